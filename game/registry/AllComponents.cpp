@@ -1,0 +1,16 @@
+#include "game/registry/AllComponents.h"
+
+#include "platform/scene/Registry.h"
+
+namespace game {
+
+void registerAllComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    [[maybe_unused]] auto& r = engine::ComponentRegistry::instance();
+    // Engine modules (each adds its line here when it lands).
+    // Game families.
+}
+
+}  // namespace game

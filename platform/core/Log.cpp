@@ -1,0 +1,78 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <tuple>
+
+namespace engine::log {
+namespace {
+
+struct State {
+    LogLevel consoleLevel = LogLevel::Info;
+    std::ofstream file;
+    std::vector<Entry> recent;
+    std::set<std::tuple<std::string, std::string, std::string>> faults;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const char* prefix(LogLevel l) {
+    switch (l) {
+        case LogLevel::Debug: return "[debug] ";
+        case LogLevel::Info: return "[info] ";
+        case LogLevel::Warning: return "[warning] ";
+        case LogLevel::Error: return "[error] ";
+    }
+    return "";
+}
+
+constexpr size_t kRecentMax = 4096;
+
+}  // namespace
+
+void write(LogLevel level, std::string_view text) {
+    State& s = state();
+    if (level >= s.consoleLevel) {
+        std::cerr << prefix(level) << text << '\n';
+    }
+    if (s.file.is_open()) {
+        s.file << prefix(level) << text << '\n';
+        s.file.flush();
+    }
+    if (s.recent.size() >= kRecentMax) s.recent.erase(s.recent.begin(), s.recent.begin() + kRecentMax / 2);
+    s.recent.push_back({level, std::string(text)});
+}
+
+void configFault(std::string_view objectPath, std::string_view component, std::string_view what) {
+    State& s = state();
+    auto key = std::make_tuple(std::string(objectPath), std::string(component), std::string(what));
+    if (!s.faults.insert(key).second) return;
+    write(LogLevel::Warning, concat("config: [", objectPath, "] ", component, ": ", what));
+}
+
+void setConsoleLevel(LogLevel level) { state().consoleLevel = level; }
+
+bool setFile(const std::string& path) {
+    State& s = state();
+    if (s.file.is_open()) s.file.close();
+    if (path.empty()) return true;
+    s.file.open(path, std::ios::out | std::ios::trunc);
+    return s.file.is_open();
+}
+
+const std::vector<Entry>& recent() { return state().recent; }
+void clearRecent() { state().recent.clear(); }
+int countRecent(std::string_view text) {
+    int n = 0;
+    for (const auto& e : state().recent)
+        if (e.text == text) ++n;
+    return n;
+}
+void resetFaults() { state().faults.clear(); }
+
+}  // namespace engine::log

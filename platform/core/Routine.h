@@ -1,0 +1,150 @@
+// Timed routines: C++20 coroutines that a component starts and the World
+// resumes on the main thread.
+//
+//   Routine Blink() {
+//       for (;;) { bar->setActive(!bar->activeSelf()); co_await WaitSeconds{0.25f}; }
+//   }
+//   startRoutine(Blink());
+//
+// Waits: WaitSeconds (scaled time), WaitRealSeconds (unscaled), NextFrame,
+// EndOfFrame, WaitUntil, and co_await of another Routine (runs it to completion).
+// Timed waits and NextFrame resume after on frame (step 4 of the frame);
+// EndOfFrame resumes after rendering. A wait never resumes in the frame it began,
+// except EndOfFrame begun before the end of that frame.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+#include "platform/core/CoroutineCompat.h"
+
+namespace engine {
+
+using RoutineId = uint64_t;
+
+enum class WaitKind { None, Seconds, RealSeconds, NextFrame, EndOfFrame, Until };
+
+// What the innermost running routine waits for; written by the awaitables.
+struct RoutineWait {
+    WaitKind kind = WaitKind::None;
+    double until = 0.0;
+    int64_t startFrame = 0;
+    std::function<bool()> predicate;
+    coro::coroutine_handle<> leaf;
+};
+
+namespace routine_detail {
+// The wait slot of the routine the World is resuming right now (nullptr outside).
+RoutineWait*& currentWait();
+double scaledNow();
+double realNow();
+int64_t frameNow();
+}  // namespace routine_detail
+
+class Routine {
+public:
+    struct promise_type {
+        coro::coroutine_handle<> parent;
+        Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
+                if (h.promise().parent) return h.promise().parent;
+                return coro::noop_coroutine();
+            }
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using Handle = coro::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (h_) h_.destroy();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    ~Routine() {
+        if (h_) h_.destroy();
+    }
+
+    bool valid() const { return static_cast<bool>(h_); }
+    bool done() const { return !h_ || h_.done(); }
+    Handle handle() const { return h_; }
+
+    // Awaiting a routine runs it inside the caller until it finishes.
+    bool await_ready() const noexcept { return !h_ || h_.done(); }
+    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> caller) noexcept {
+        h_.promise().parent = caller;
+        if (RoutineWait* w = routine_detail::currentWait()) w->leaf = h_;
+        return h_;
+    }
+    void await_resume() const noexcept {}
+
+private:
+    Handle h_;
+};
+
+namespace routine_detail {
+inline void suspendOn(WaitKind k, double until, coro::coroutine_handle<> h, std::function<bool()> pred = {}) {
+    RoutineWait* w = currentWait();
+    if (!w) return;
+    w->kind = k;
+    w->until = until;
+    w->startFrame = frameNow();
+    w->predicate = std::move(pred);
+    w->leaf = h;
+}
+}  // namespace routine_detail
+
+struct WaitSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(coro::coroutine_handle<> h) const {
+        routine_detail::suspendOn(WaitKind::Seconds, routine_detail::scaledNow() + seconds, h);
+    }
+    void await_resume() const noexcept {}
+};
+
+struct WaitRealSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(coro::coroutine_handle<> h) const {
+        routine_detail::suspendOn(WaitKind::RealSeconds, routine_detail::realNow() + seconds, h);
+    }
+    void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(coro::coroutine_handle<> h) const { routine_detail::suspendOn(WaitKind::NextFrame, 0, h); }
+    void await_resume() const noexcept {}
+};
+
+struct EndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(coro::coroutine_handle<> h) const { routine_detail::suspendOn(WaitKind::EndOfFrame, 0, h); }
+    void await_resume() const noexcept {}
+};
+
+// Resumes on the first frame (after on frame) on which the predicate holds.
+struct WaitUntil {
+    std::function<bool()> predicate;
+    bool await_ready() const { return false; }
+    void await_suspend(coro::coroutine_handle<> h) const {
+        routine_detail::suspendOn(WaitKind::Until, 0, h, predicate);
+    }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace engine
