@@ -131,6 +131,13 @@ std::string GameObject::path() const {
     return p;
 }
 
+GameObject* GameObject::adoptDetachedChild(std::unique_ptr<GameObject> child) {
+    if (!child || world_ || child->world_) return nullptr;
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    return children_.back().get();
+}
+
 Component* GameObject::addComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;

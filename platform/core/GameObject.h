@@ -78,6 +78,14 @@ public:
     const std::shared_ptr<const void>& sourceData() const { return sourceData_; }
     void setSourceData(std::shared_ptr<const void> d) { sourceData_ = std::move(d); }
 
+    // For loaders: takes a child tree that is not in any world (both sides detached).
+    GameObject* adoptDetachedChild(std::unique_ptr<GameObject> child);
+    // For loaders: a detached root's parent link, used only while reading fields so that
+    // "../" paths resolve from where the tree will live. No ownership changes.
+    void setDetachedParentLink(GameObject* p) {
+        if (!world_) parent_ = p;
+    }
+
 private:
     friend class World;
     std::string name_;

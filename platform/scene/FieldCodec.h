@@ -200,6 +200,18 @@ struct FieldCodec<EventHook> {
     }
 };
 
+// A field naming a template file under content/ ("templates/coin.json"); checked when the scene loads.
+struct TemplateRef {
+    std::string path;
+    bool empty() const { return path.empty(); }
+};
+template <>
+struct FieldCodec<TemplateRef> {
+    static constexpr const char* kName = "template";
+    static void read(const Json& j, TemplateRef& out, LoadContext& ctx);
+    static Json write(const TemplateRef& t);
+};
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static constexpr const char* kName = "list";

@@ -1,0 +1,396 @@
+#include "platform/scene/SceneLoader.h"
+
+#include <map>
+#include <set>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/Registry.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+namespace {
+
+// Where an object came from, so it can be built again (clones).
+struct SourceInfo {
+    std::shared_ptr<const Json> doc;
+    Json::json_pointer ptr;
+    std::string file;
+};
+
+std::map<std::string, std::shared_ptr<const Json>>& templateCache() {
+    static std::map<std::string, std::shared_ptr<const Json>> c;
+    return c;
+}
+
+std::string stripJsonPrefix(const std::string& what) {
+    // "[json.exception.parse_error.101] parse error at line 3, ..." -> "parse error at line 3, ..."
+    size_t p = what.find("] ");
+    return p == std::string::npos ? what : what.substr(p + 2);
+}
+
+// Parses a file given as a content-relative path or as a path on disk.
+std::shared_ptr<const Json> parseFile(const std::string& file, bool contentOnly, std::string& error) {
+    std::optional<std::string> path = content::resolve(file);
+    if (!path && contentOnly) {
+        error = file + ": not a path inside the content folder";
+        return nullptr;
+    }
+    std::optional<std::string> text = path ? content::readFile(*path) : std::nullopt;
+    if (!text && !contentOnly) text = content::readFile(file);
+    if (!text) {
+        error = file + ": cannot read the file";
+        return nullptr;
+    }
+    try {
+        return std::make_shared<const Json>(Json::parse(*text));
+    } catch (const Json::parse_error& e) {
+        error = file + ": " + stripJsonPrefix(e.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const Json> loadTemplate(const std::string& path, std::string& error) {
+    auto& cache = templateCache();
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    auto doc = parseFile(path, true, error);
+    if (doc) cache[path] = doc;
+    return doc;
+}
+
+struct PendingFields {
+    GameObject* obj;
+    Component* comp;
+    const ComponentType* type;
+    const Json* fields;
+    std::shared_ptr<const Json> keepAlive;
+    std::string file;
+};
+
+const std::set<std::string>& objectKeys() {
+    static const std::set<std::string> k{"name",     "tag",   "layer",      "active",   "position",
+                                         "rotation", "scale", "components", "children", "template"};
+    return k;
+}
+
+class Builder {
+public:
+    explicit Builder(World& w) : world_(w) {}
+
+    std::vector<std::string> errors;
+
+    std::unique_ptr<GameObject> build(const std::shared_ptr<const Json>& doc, const Json::json_pointer& ptr,
+                                      const std::string& file, const std::string& parentPath, int depth) {
+        const Json& spec = (*doc)[ptr];
+        std::string at = file + ": at " + (ptr.empty() ? std::string("/") : ptr.to_string());
+        if (!spec.is_object()) {
+            errors.push_back(at + ": expected an object description, got " + jsonKind(spec));
+            return nullptr;
+        }
+        if (depth > 32) {
+            errors.push_back(at + ": templates nest more than 32 deep (a template that includes itself?)");
+            return nullptr;
+        }
+        std::string name = "GameObject";
+        if (spec.contains("name")) {
+            if (spec["name"].is_string())
+                name = spec["name"].get<std::string>();
+            else
+                errors.push_back(at + ".name: expected a string");
+        }
+
+        std::unique_ptr<GameObject> obj;
+        std::string objPath = parentPath + "/" + name;
+        if (spec.contains("template")) {
+            if (!spec["template"].is_string()) {
+                errors.push_back(at + ".template: expected a template path");
+                return nullptr;
+            }
+            std::string tplPath = spec["template"].get<std::string>();
+            std::string err;
+            auto tdoc = loadTemplate(tplPath, err);
+            if (!tdoc) {
+                errors.push_back(file + ": " + objPath + ": template \"" + tplPath + "\": " + err);
+                return nullptr;
+            }
+            obj = build(tdoc, Json::json_pointer(), tplPath, parentPath, depth + 1);
+            if (!obj) return nullptr;
+            if (spec.contains("name")) obj->setName(name);
+            objPath = parentPath + "/" + obj->name();
+        } else {
+            obj = std::make_unique<GameObject>(name);
+        }
+        obj->setSourceData(std::make_shared<SourceInfo>(SourceInfo{doc, ptr, file}));
+
+        LoadContext ctx;
+        ctx.file = file;
+        for (auto it = spec.begin(); it != spec.end(); ++it)
+            if (!objectKeys().count(it.key()))
+                errors.push_back(file + ": " + objPath + ": unknown object key \"" + it.key() + "\"");
+        auto readInto = [&](const char* key, auto& value) {
+            if (!spec.contains(key)) return false;
+            ctx.where = objPath + "." + key;
+            size_t before = ctx.errors.size();
+            FieldCodec<std::decay_t<decltype(value)>>::read(spec[key], value, ctx);
+            return ctx.errors.size() == before;
+        };
+        std::string tag;
+        if (readInto("tag", tag)) obj->setTag(tag);
+        if (spec.contains("layer")) {
+            const Json& l = spec["layer"];
+            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32)
+                obj->setLayer(l.get<int>());
+            else if (l.is_string() && layers::indexOf(l.get<std::string>()) >= 0)
+                obj->setLayer(layers::indexOf(l.get<std::string>()));
+            else
+                errors.push_back(file + ": " + objPath + ".layer: unknown layer " + l.dump());
+        }
+        bool active = true;
+        if (readInto("active", active)) obj->setActive(active);
+        Vector3 v;
+        Quaternion q;
+        if (readInto("position", v)) obj->transform().setLocalPosition(v);
+        if (readInto("rotation", q)) obj->transform().setLocalRotation(q);
+        if (readInto("scale", v)) obj->transform().setLocalScale(v);
+        for (auto& e : ctx.errors) errors.push_back(e);
+
+        if (spec.contains("components")) {
+            const Json& comps = spec["components"];
+            if (!comps.is_array()) {
+                errors.push_back(file + ": " + objPath + ".components: expected a list");
+            } else {
+                std::set<Component*> claimed;
+                for (size_t i = 0; i < comps.size(); ++i) {
+                    const Json& c = comps[i];
+                    std::string cat = file + ": " + objPath + ": components[" + std::to_string(i) + "]";
+                    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                        errors.push_back(cat + ": expected { \"type\": name, fields... }");
+                        continue;
+                    }
+                    std::string typeName = c["type"].get<std::string>();
+                    const ComponentType* type = ComponentRegistry::instance().find(typeName);
+                    if (!type) {
+                        errors.push_back(cat + ": unknown component type \"" + typeName + "\"");
+                        continue;
+                    }
+                    // On a template instance, a component of a type the template already has
+                    // overrides that component's fields instead of adding another.
+                    Component* target = nullptr;
+                    if (spec.contains("template"))
+                        for (const auto& existing : obj->components())
+                            if (std::type_index(typeid(*existing)) == type->type && !claimed.count(existing.get())) {
+                                target = existing.get();
+                                break;
+                            }
+                    if (!target) target = obj->addComponent(type->create());
+                    claimed.insert(target);
+                    if (c.contains("enabled")) {
+                        if (c["enabled"].is_boolean())
+                            target->setEnabled(c["enabled"].get<bool>());
+                        else
+                            errors.push_back(file + ": " + objPath + "/" + typeName + ".enabled: expected a bool");
+                    }
+                    pending_.push_back({obj.get(), target, type, &c, doc, file});
+                }
+            }
+        }
+
+        if (spec.contains("children")) {
+            const Json& ch = spec["children"];
+            if (!ch.is_array()) {
+                errors.push_back(file + ": " + objPath + ".children: expected a list");
+            } else {
+                for (size_t i = 0; i < ch.size(); ++i) {
+                    Json::json_pointer cp = ptr / "children" / i;
+                    auto child = build(doc, cp, file, objPath, depth);
+                    if (child) obj->adoptDetachedChild(std::move(child));
+                }
+            }
+        }
+        return obj;
+    }
+
+    void applyFields(const std::vector<GameObject*>& roots) {
+        for (auto& p : pending_) {
+            LoadContext ctx;
+            ctx.self = p.obj;
+            ctx.world = &world_;
+            ctx.roots = roots;
+            ctx.file = p.file;
+            for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+                if (it.key() == "type" || it.key() == "enabled") continue;
+                ctx.where = p.obj->path() + "/" + p.type->name + "." + it.key();
+                const FieldInfo* f = p.type->field(it.key());
+                if (!f) {
+                    ctx.error("unknown field \"" + it.key() + "\"");
+                    continue;
+                }
+                if (!f->read) {
+                    ctx.error("field \"" + it.key() + "\" cannot be set from scene data");
+                    continue;
+                }
+                f->read(*p.comp, it.value(), ctx);
+            }
+            for (auto& e : ctx.errors) errors.push_back(e);
+        }
+        pending_.clear();
+    }
+
+private:
+    World& world_;
+    std::vector<PendingFields> pending_;
+};
+
+std::string joinErrors(const std::vector<std::string>& errors) {
+    std::string out;
+    for (size_t i = 0; i < errors.size(); ++i) {
+        if (i) out += "\n";
+        out += errors[i];
+    }
+    return out;
+}
+
+GameObject* finishInstance(World& world, Builder& b, std::unique_ptr<GameObject> root, GameObject* resolveParent,
+                           GameObject* parent, const Vector3* pos, const Quaternion* rot, const std::string& what) {
+    if (!root) {
+        log::error("scene: cannot create ", what, ": ", joinErrors(b.errors));
+        return nullptr;
+    }
+    GameObject* raw = root.get();
+    raw->setDetachedParentLink(resolveParent);  // lets "../" paths resolve while fields are read
+    b.applyFields({});
+    raw->setDetachedParentLink(nullptr);
+    if (!b.errors.empty()) {
+        log::error("scene: cannot create ", what, ": ", joinErrors(b.errors));
+        return nullptr;
+    }
+    if (pos) {
+        Transform* pt = parent ? &parent->transform() : nullptr;
+        raw->transform().setLocalPosition(pt ? pt->inverseTransformPoint(*pos) : *pos);
+    }
+    if (rot) {
+        Transform* pt = parent ? &parent->transform() : nullptr;
+        raw->transform().setLocalRotation(pt ? pt->rotation().inverse() * *rot : *rot);
+    }
+    return world.attach(std::move(root), parent);
+}
+
+}  // namespace
+
+bool SceneLoader::loadScene(World& world, const std::string& file, std::string& error) {
+    auto doc = parseFile(file, false, error);
+    if (!doc) return false;
+    return loadScene(world, *doc, file, error);
+}
+
+bool SceneLoader::loadScene(World& world, const Json& docIn, const std::string& file, std::string& error) {
+    auto doc = std::make_shared<const Json>(docIn);
+    if (!doc->is_object()) {
+        error = file + ": expected a scene object { \"name\": ..., \"objects\": [...] }";
+        return false;
+    }
+    std::vector<std::string> errors;
+    for (auto it = doc->begin(); it != doc->end(); ++it)
+        if (it.key() != "name" && it.key() != "objects") errors.push_back(file + ": unknown scene key \"" + it.key() + "\"");
+    if (!doc->contains("objects") || !(*doc)["objects"].is_array()) {
+        error = file + ": expected \"objects\": a list of objects";
+        return false;
+    }
+    Builder b(world);
+    std::vector<std::unique_ptr<GameObject>> roots;
+    const Json& objs = (*doc)["objects"];
+    for (size_t i = 0; i < objs.size(); ++i) {
+        auto r = b.build(doc, Json::json_pointer("/objects") / i, file, "", 0);
+        if (r) roots.push_back(std::move(r));
+    }
+    std::vector<GameObject*> raws;
+    for (auto& r : roots) raws.push_back(r.get());
+    b.applyFields(raws);
+    errors.insert(errors.end(), b.errors.begin(), b.errors.end());
+    if (!errors.empty()) {
+        error = joinErrors(errors);
+        return false;  // the half-built tree is dropped; the world keeps its scene
+    }
+    world.clear();
+    world.attachScene(std::move(roots));
+    world.notifySceneLoaded();
+    return true;
+}
+
+GameObject* SceneLoader::instantiate(World& world, const TemplateRef& tpl, GameObject* parent) {
+    Builder b(world);
+    std::string err;
+    auto doc = loadTemplate(tpl.path, err);
+    if (!doc) {
+        log::error("scene: cannot instantiate \"", tpl.path, "\": ", err);
+        return nullptr;
+    }
+    auto root = b.build(doc, Json::json_pointer(), tpl.path, parent ? parent->path() : "", 0);
+    return finishInstance(world, b, std::move(root), parent, parent, nullptr, nullptr, "\"" + tpl.path + "\"");
+}
+
+GameObject* SceneLoader::instantiate(World& world, const TemplateRef& tpl, const Vector3& position,
+                                     const Quaternion& rotation, GameObject* parent) {
+    Builder b(world);
+    std::string err;
+    auto doc = loadTemplate(tpl.path, err);
+    if (!doc) {
+        log::error("scene: cannot instantiate \"", tpl.path, "\": ", err);
+        return nullptr;
+    }
+    auto root = b.build(doc, Json::json_pointer(), tpl.path, parent ? parent->path() : "", 0);
+    return finishInstance(world, b, std::move(root), parent, parent, &position, &rotation,
+                          "\"" + tpl.path + "\"");
+}
+
+namespace {
+GameObject* cloneImpl(World& world, const GameObject& original, GameObject* parent, const Vector3* pos,
+                      const Quaternion* rot) {
+    auto src = std::static_pointer_cast<const SourceInfo>(original.sourceData());
+    if (!src) {
+        log::error("scene: cannot copy ", original.path(), ": it was not built from scene data");
+        return nullptr;
+    }
+    Builder b(world);
+    auto root = b.build(src->doc, src->ptr, src->file, original.parent() ? original.parent()->path() : "", 0);
+    if (root) root->setName(original.name());
+    // References that leave the copied tree resolve from the original's place, as they did there.
+    return finishInstance(world, b, std::move(root), original.parent(), parent, pos, rot, original.path());
+}
+}  // namespace
+
+GameObject* SceneLoader::clone(World& world, const GameObject& original, GameObject* parent) {
+    return cloneImpl(world, original, parent, nullptr, nullptr);
+}
+
+GameObject* SceneLoader::clone(World& world, const GameObject& original, const Vector3& position,
+                               const Quaternion& rotation, GameObject* parent) {
+    return cloneImpl(world, original, parent, &position, &rotation);
+}
+
+void FieldCodec<TemplateRef>::read(const Json& j, TemplateRef& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out.path.clear();
+        return;
+    }
+    if (!j.is_string()) {
+        ctx.error(std::string("expected a template path, got ") + jsonKind(j));
+        return;
+    }
+    std::string err;
+    if (!loadTemplate(j.get<std::string>(), err)) {
+        ctx.error("template \"" + j.get<std::string>() + "\": " + err);
+        return;
+    }
+    out.path = j.get<std::string>();
+}
+
+Json FieldCodec<TemplateRef>::write(const TemplateRef& t) { return t.path; }
+
+void SceneLoader::clearTemplateCache() { templateCache().clear(); }
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// Builds object trees from scene and template JSON (see docs/SCENES.md).
+//
+// Loading is all-or-nothing: the whole tree is built detached, every component's
+// fields are read (references resolved against the finished tree), and only when
+// there is no error does the tree enter the World. Errors name the file, the JSON
+// position or object path, and what was expected.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/World.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/FieldCodec.h"
+
+namespace engine {
+
+class SceneLoader {
+public:
+    // Replaces the world's scene with the one in 'file' (content-relative or a path on disk).
+    // On failure the world is left untouched and 'error' holds one line per problem.
+    static bool loadScene(World& world, const std::string& file, std::string& error);
+    // Same, from a parsed document ('file' is used in messages).
+    static bool loadScene(World& world, const nlohmann::json& doc, const std::string& file, std::string& error);
+
+    // Creates a template's tree in the scene (onCreate + onActivate run inside the call).
+    // nullptr (and a logged error) when the template cannot be built.
+    static GameObject* instantiate(World& world, const TemplateRef& tpl, GameObject* parent = nullptr);
+    static GameObject* instantiate(World& world, const TemplateRef& tpl, const Vector3& position,
+                                   const Quaternion& rotation, GameObject* parent = nullptr);
+    // Creates a copy of an object that was built from scene data (its scene description is
+    // instantiated again; run-time changes to the original are not copied).
+    static GameObject* clone(World& world, const GameObject& original, GameObject* parent = nullptr);
+    static GameObject* clone(World& world, const GameObject& original, const Vector3& position,
+                             const Quaternion& rotation, GameObject* parent = nullptr);
+
+    // Forgets cached template files (tests that rewrite them).
+    static void clearTemplateCache();
+};
+
+}  // namespace engine

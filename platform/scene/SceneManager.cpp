@@ -1,0 +1,146 @@
+#include "platform/scene/SceneManager.h"
+
+#include <cstdlib>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+SceneManager::SceneManager(World& world) : Subsystem(world) {
+    world.setEndOfFrameHook([this] { performRequested(); });
+}
+
+bool SceneManager::loadBuildList(std::string& error) {
+    const std::string file = "build.json";
+    auto path = content::resolve(file);
+    auto text = path ? content::readFile(*path) : std::nullopt;
+    if (!text) {
+        error = content::root() + "/build.json: cannot read the build list";
+        return false;
+    }
+    Json doc;
+    try {
+        doc = Json::parse(*text);
+    } catch (const Json::parse_error& e) {
+        std::string w = e.what();
+        size_t p = w.find("] ");
+        error = "build.json: " + (p == std::string::npos ? w : w.substr(p + 2));
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+        error = "build.json: expected { \"scenes\": [ { \"name\": ..., \"file\": ... } ] }";
+        return false;
+    }
+    std::vector<BuildScene> scenes;
+    for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+        const Json& s = doc["scenes"][i];
+        if (!s.is_object() || !s.contains("name") || !s.contains("file") || !s["name"].is_string() ||
+            !s["file"].is_string()) {
+            error = "build.json: scenes[" + std::to_string(i) + "]: expected { \"name\": ..., \"file\": ... }";
+            return false;
+        }
+        scenes.push_back({s["name"].get<std::string>(), s["file"].get<std::string>()});
+    }
+    layers::resetToDefaults();
+    if (doc.contains("layers")) {
+        if (!doc["layers"].is_object()) {
+            error = "build.json: layers: expected { \"index\": \"name\" }";
+            return false;
+        }
+        for (auto it = doc["layers"].begin(); it != doc["layers"].end(); ++it) {
+            char* end = nullptr;
+            long idx = std::strtol(it.key().c_str(), &end, 10);
+            if (!end || *end || idx < 0 || idx > 31 || !it.value().is_string()) {
+                error = "build.json: layers: \"" + it.key() + "\" is not a layer index 0..31 with a name";
+                return false;
+            }
+            layers::setName(static_cast<int>(idx), it.value().get<std::string>());
+        }
+    }
+    if (doc.contains("collisions")) {
+        for (const auto& c : doc["collisions"]) {
+            if (!c.is_array() || c.size() != 3 || !c[0].is_string() || !c[1].is_string() || !c[2].is_boolean()) {
+                error = "build.json: collisions: expected [layer, layer, bool] entries";
+                return false;
+            }
+            int a = layers::indexOf(c[0].get<std::string>()), b = layers::indexOf(c[1].get<std::string>());
+            if (a < 0 || b < 0) {
+                error = "build.json: collisions: unknown layer in " + c.dump();
+                return false;
+            }
+            layers::setCollides(a, b, c[2].get<bool>());
+        }
+    }
+    if (doc.contains("physics")) {
+        const Json& p = doc["physics"];
+        if (p.contains("fixedStep") && p["fixedStep"].is_number())
+            world().time().setFixedDeltaTime(p["fixedStep"].get<float>());
+        if (p.contains("maxStepsPerFrame") && p["maxStepsPerFrame"].is_number_integer())
+            world().time().setMaxStepsPerFrame(p["maxStepsPerFrame"].get<int>());
+    }
+    scenes_ = std::move(scenes);
+    build_ = std::move(doc);
+    return true;
+}
+
+int SceneManager::indexOf(const std::string& nameOrIndex) const {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].name == nameOrIndex) return static_cast<int>(i);
+    if (!nameOrIndex.empty() && nameOrIndex.find_first_not_of("0123456789") == std::string::npos &&
+        nameOrIndex.size() < 9) {
+        int idx = std::atoi(nameOrIndex.c_str());
+        if (idx >= 0 && idx < sceneCount()) return idx;
+    }
+    return -1;
+}
+
+const Json& SceneManager::section(const std::string& name) const {
+    static const Json null;
+    if (!build_.is_object() || !build_.contains(name)) return null;
+    return build_[name];
+}
+
+bool SceneManager::loadNow(int index, std::string& error) {
+    if (index < 0 || index >= sceneCount()) {
+        error = "no scene with build index " + std::to_string(index) + " (the build list has " +
+                std::to_string(sceneCount()) + ")";
+        return false;
+    }
+    if (!SceneLoader::loadScene(world(), scenes_[static_cast<size_t>(index)].file, error)) return false;
+    active_ = index;
+    activeName_ = scenes_[static_cast<size_t>(index)].name;
+    return true;
+}
+
+bool SceneManager::loadFileNow(const std::string& file, std::string& error) {
+    if (!SceneLoader::loadScene(world(), file, error)) return false;
+    active_ = -1;
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].file == file) active_ = static_cast<int>(i);
+    activeName_ = file;
+    return true;
+}
+
+void SceneManager::requestLoad(int index) {
+    if (index < 0 || index >= sceneCount()) {
+        log::error("scene: no scene with build index ", index, " (the build list has ", sceneCount(), ")");
+        return;
+    }
+    requested_ = index;
+}
+
+void SceneManager::performRequested() {
+    if (requested_ < 0) return;
+    int idx = requested_;
+    requested_ = -1;
+    std::string error;
+    if (!loadNow(idx, error)) log::error("scene: ", error);
+}
+
+}  // namespace engine

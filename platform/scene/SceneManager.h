@@ -1,0 +1,56 @@
+// The build list (content/build.json) and scene changes by build index.
+//
+// build.json:
+//   { "scenes": [ { "name": "sandbox", "file": "scenes/sandbox.json" }, ... ],
+//     "layers": { "8": "Ground", "9": "Props" },
+//     "collisions": [ ["Props", "Props", false] ],
+//     "physics": { "gravity": [0, -9.81, 0], "fixedStep": 0.02, "maxStepsPerFrame": 8 } }
+//
+// A load requested during a frame happens at the end of that frame.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Subsystem.h"
+
+namespace engine {
+
+struct BuildScene {
+    std::string name;
+    std::string file;  // content-relative
+};
+
+class SceneManager : public Subsystem {
+public:
+    explicit SceneManager(World& world);
+
+    // Reads content/build.json (layers, collision matrix, physics step settings, scenes).
+    bool loadBuildList(std::string& error);
+    const std::vector<BuildScene>& scenes() const { return scenes_; }
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    // Build index of a scene name, a decimal index, or -1.
+    int indexOf(const std::string& nameOrIndex) const;
+    // A section of build.json ("physics", ...); null when absent.
+    const nlohmann::json& section(const std::string& name) const;
+
+    // Loads now (start-up, tests). False with 'error' set when the scene is broken.
+    bool loadNow(int index, std::string& error);
+    bool loadFileNow(const std::string& file, std::string& error);
+    // Loads at the end of the current frame (game code: reload, next level).
+    void requestLoad(int index);
+    int activeSceneIndex() const { return active_; }
+    const std::string& activeSceneName() const { return activeName_; }
+
+private:
+    void performRequested();
+    std::vector<BuildScene> scenes_;
+    nlohmann::json build_;
+    int active_ = -1;
+    std::string activeName_;
+    int requested_ = -1;
+};
+
+}  // namespace engine
