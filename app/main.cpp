@@ -1,6 +1,20 @@
+// scrapdash: the game. With no arguments it opens a window on the first scene of
+// the build list; with --headless it runs a fixed number of frames without one.
 #include <cstdio>
 
-int main() {
-    std::fprintf(stderr, "scrapdash: the runner is not built yet\n");
-    return 1;
+#include "app/CommandLine.h"
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = app::parseCommandLine(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "scrapdash: %s\n%s", error.c_str(), app::usageText());
+        return 1;
+    }
+    if (options->help) {
+        std::fputs(app::usageText(), stdout);
+        return 0;
+    }
+    return app::run(*options);
 }

@@ -1,5 +1,6 @@
 #include "game/registry/AllComponents.h"
 
+#include "game/decor/DecorComponents.h"
 #include "platform/scene/Registry.h"
 
 namespace game {
@@ -11,6 +12,7 @@ void registerAllComponents() {
     [[maybe_unused]] auto& r = engine::ComponentRegistry::instance();
     // Engine modules (each adds its line here when it lands).
     // Game families.
+    registerDecorComponents(r);
 }
 
 }  // namespace game

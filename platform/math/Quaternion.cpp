@@ -29,7 +29,7 @@ float wrap360(float deg) {
     if (r >= 360.0f) r -= 360.0f;
     // Values within rounding noise of a full turn read as zero.
     if (r > 359.9999f) r = 0.0f;
-    return r;
+    return r + 0.0f;  // no negative zero
 }
 }  // namespace
 

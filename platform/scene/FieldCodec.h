@@ -9,7 +9,10 @@
 //   };
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -32,6 +35,16 @@ using Json = nlohmann::json;
 
 template <class T, class Enable = void>
 struct FieldCodec;
+
+// A float as the JSON number with the shortest text that reads back as the same
+// float (99.8f is written 99.8, not 99.80000305175781).
+inline Json floatJson(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf - 1, v);
+    *r.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
 
 // Short description of a JSON value's type, for messages.
 const char* jsonKind(const Json& j);
@@ -71,7 +84,7 @@ struct FieldCodec<float> {
         else
             ctx.error(std::string("expected a number, got ") + jsonKind(j));
     }
-    static Json write(float v) { return v; }
+    static Json write(float v) { return floatJson(v); }
 };
 
 template <>
@@ -93,7 +106,7 @@ template <>
 struct FieldCodec<Vector2> {
     static constexpr const char* kName = "Vector2";
     static void read(const Json& j, Vector2& out, LoadContext& ctx) { readNumbers(j, &out.x, 2, ctx); }
-    static Json write(const Vector2& v) { return Json::array({v.x, v.y}); }
+    static Json write(const Vector2& v) { return Json::array({floatJson(v.x), floatJson(v.y)}); }
 };
 
 template <>
@@ -103,7 +116,7 @@ struct FieldCodec<Vector3> {
         float v[3] = {0, 0, 0};
         if (readNumbers(j, v, 3, ctx)) out = {v[0], v[1], v[2]};
     }
-    static Json write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+    static Json write(const Vector3& v) { return Json::array({floatJson(v.x), floatJson(v.y), floatJson(v.z)}); }
 };
 
 // Rotations are Euler degrees [x, y, z] in scene files (a 4-number array is x, y, z, w).
@@ -113,7 +126,7 @@ struct FieldCodec<Quaternion> {
     static void read(const Json& j, Quaternion& out, LoadContext& ctx);
     static Json write(const Quaternion& q) {
         Vector3 e = q.eulerAngles();
-        return Json::array({e.x, e.y, e.z});
+        return Json::array({floatJson(e.x), floatJson(e.y), floatJson(e.z)});
     }
 };
 
@@ -122,7 +135,9 @@ template <>
 struct FieldCodec<Color> {
     static constexpr const char* kName = "Color";
     static void read(const Json& j, Color& out, LoadContext& ctx);
-    static Json write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+    static Json write(const Color& c) {
+        return Json::array({floatJson(c.r), floatJson(c.g), floatJson(c.b), floatJson(c.a)});
+    }
 };
 
 // A layer mask is a list of layer names, a single name, or an integer bit mask.

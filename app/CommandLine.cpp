@@ -1,0 +1,135 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+
+const char* usageText() {
+    return "usage: scrapdash [--headless --scene NAME|INDEX|FILE --frames N] [--dt S] [--seed N]\n"
+           "                 [--input FILE] [--prefs FILE] [--trace FILE] [--trace-every K]\n"
+           "                 [--watch OBJECT/Component.field ...] [--screenshot FRAME:FILE ...]\n"
+           "                 [--log FILE] [--content DIR] [--size WxH] [--offscreen]\n";
+}
+
+namespace {
+bool parseLong(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno || !end || *end) return false;
+    out = v;
+    return true;
+}
+bool parseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(s.c_str(), &end);
+    if (errno || !end || *end || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--offscreen") {
+            o.offscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!parseLong(v, o.frames) || o.frames < 0) {
+                error = "--frames needs a whole number of frames, got \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--dt") {
+            if (!value(v)) return std::nullopt;
+            if (!parseFloat(v, o.dt) || o.dt <= 0.0f || o.dt > 1.0f) {
+                error = "--dt needs a frame length in seconds (0 < dt <= 1), got \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            long s = 0;
+            if (!parseLong(v, s) || s < 0 || s > 4294967295L) {
+                error = "--seed needs a whole number 0..4294967295, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.seed = static_cast<unsigned>(s);
+        } else if (a == "--input") {
+            if (!value(o.input)) return std::nullopt;
+        } else if (a == "--prefs") {
+            if (!value(o.prefs)) return std::nullopt;
+        } else if (a == "--trace") {
+            if (!value(o.trace)) return std::nullopt;
+        } else if (a == "--trace-every") {
+            if (!value(v)) return std::nullopt;
+            long k = 0;
+            if (!parseLong(v, k) || k < 1 || k > 1000000) {
+                error = "--trace-every needs a whole number >= 1, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.traceEvery = static_cast<int>(k);
+        } else if (a == "--watch") {
+            if (!value(v)) return std::nullopt;
+            o.watches.push_back(v);
+            // Several watches may follow one --watch.
+            while (i + 1 < argc && argv[i + 1][0] != '-') o.watches.push_back(argv[++i]);
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            size_t colon = v.find(':');
+            Screenshot s;
+            if (colon == std::string::npos || !parseLong(v.substr(0, colon), s.frame) || s.frame < 0 ||
+                colon + 1 >= v.size()) {
+                error = "--screenshot needs FRAME:FILE, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            s.file = v.substr(colon + 1);
+            o.screenshots.push_back(s);
+        } else if (a == "--log") {
+            if (!value(o.log)) return std::nullopt;
+        } else if (a == "--content") {
+            if (!value(o.content)) return std::nullopt;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            size_t x = v.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) || w < 16 ||
+                h < 16 || w > 8192 || h > 8192) {
+                error = "--size needs WIDTHxHEIGHT in pixels, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    if (o.headless && o.frames < 0) {
+        error = "--headless needs --frames N";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+// The executable's command line (see README, "Headless runner").
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Screenshot {
+    long frame = 0;
+    std::string file;
+};
+
+struct Options {
+    bool headless = false;
+    bool offscreen = false;  // render without a window (screenshots in headless runs)
+    std::string scene;       // build-list name, index or file; empty: the first scene
+    long frames = -1;        // headless: frames to run (required)
+    float dt = 1.0f / 60.0f;
+    std::optional<unsigned> seed;
+    std::string input;
+    std::string prefs;
+    std::string trace;
+    int traceEvery = 1;
+    std::vector<std::string> watches;
+    std::vector<Screenshot> screenshots;
+    std::string log;
+    std::string content;
+    int width = 540;
+    int height = 960;
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns nullopt with a one-line 'error'.
+std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error);
+const char* usageText();
+
+}  // namespace app

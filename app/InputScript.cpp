@@ -1,0 +1,211 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/Registry.h"
+
+namespace app {
+
+using engine::Json;
+
+namespace {
+
+bool readPos(const Json& e, const char* key, engine::Vector2& out) {
+    if (!e.contains(key) || !e[key].is_array() || e[key].size() != 2 || !e[key][0].is_number() ||
+        !e[key][1].is_number())
+        return false;
+    out = {e[key][0].get<float>(), e[key][1].get<float>()};
+    return true;
+}
+
+std::string str(const Json& e, const char* key) {
+    return e.contains(key) && e[key].is_string() ? e[key].get<std::string>() : std::string();
+}
+
+}  // namespace
+
+bool InputScript::load(const std::string& file, float dt, std::string& error) {
+    auto text = engine::content::readFile(file);
+    if (!text) {
+        error = file + ": cannot read the input script";
+        return false;
+    }
+    Json doc;
+    try {
+        doc = Json::parse(*text);
+    } catch (const Json::parse_error& e) {
+        std::string w = e.what();
+        size_t p = w.find("] ");
+        error = file + ": " + (p == std::string::npos ? w : w.substr(p + 2));
+        return false;
+    }
+    if (!doc.is_array()) {
+        error = file + ": expected a list of timed events";
+        return false;
+    }
+    std::vector<ScriptEvent> out;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        const Json& e = doc[i];
+        std::string at = file + ": event " + std::to_string(i);
+        auto fail = [&](const std::string& what) {
+            error = at + ": " + what;
+            return false;
+        };
+        if (!e.is_object()) return fail("expected an object");
+        ScriptEvent ev;
+        if (e.contains("frame")) {
+            if (!e["frame"].is_number_integer() || e["frame"].get<long>() < 1) return fail("\"frame\" must be >= 1");
+            ev.frame = e["frame"].get<long>();
+        } else if (e.contains("time")) {
+            if (!e["time"].is_number() || e["time"].get<double>() < 0 || !std::isfinite(e["time"].get<double>()))
+                return fail("\"time\" must be a number of seconds >= 0");
+            ev.time = e["time"].get<double>();
+        } else {
+            return fail("needs \"time\" or \"frame\"");
+        }
+        std::string type = str(e, "type");
+        if (type == "pointerDown" || type == "pointerMove" || type == "pointerUp") {
+            ev.kind = type == "pointerDown" ? ScriptEvent::Kind::PointerDown
+                      : type == "pointerUp" ? ScriptEvent::Kind::PointerUp
+                                            : ScriptEvent::Kind::PointerMove;
+            if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number())
+                return fail(type + " needs numbers \"x\" and \"y\"");
+            ev.pos = {e["x"].get<float>(), e["y"].get<float>()};
+            out.push_back(ev);
+        } else if (type == "drag") {
+            engine::Vector2 from, to;
+            if (!readPos(e, "from", from) || !readPos(e, "to", to))
+                return fail("drag needs \"from\" and \"to\" as [x, y]");
+            if (!e.contains("duration") || !e["duration"].is_number() || e["duration"].get<double>() < 0)
+                return fail("drag needs a \"duration\" in seconds");
+            double dur = e["duration"].get<double>();
+            bool release = !e.contains("release") || (e["release"].is_boolean() && e["release"].get<bool>());
+            double t0 = ev.frame >= 0 ? (ev.frame - 1) * static_cast<double>(dt) : ev.time;
+            ScriptEvent down = ev;
+            down.kind = ScriptEvent::Kind::PointerDown;
+            down.pos = from;
+            down.frame = -1;
+            down.time = t0;
+            out.push_back(down);
+            long steps = std::max<long>(1, std::lround(dur / dt));
+            for (long s = 1; s <= steps; ++s) {
+                ScriptEvent mv = down;
+                mv.kind = ScriptEvent::Kind::PointerMove;
+                float f = static_cast<float>(s) / static_cast<float>(steps);
+                mv.pos = from + (to - from) * f;
+                mv.time = t0 + dur * f;
+                out.push_back(mv);
+            }
+            if (release) {
+                ScriptEvent up = down;
+                up.kind = ScriptEvent::Kind::PointerUp;
+                up.pos = to;
+                up.time = t0 + dur;
+                out.push_back(up);
+            }
+        } else if (type == "keyDown" || type == "keyUp") {
+            ev.kind = type == "keyDown" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
+            ev.key = str(e, "key");
+            if (ev.key.empty()) return fail(type + " needs a \"key\"");
+            out.push_back(ev);
+        } else if (type == "click") {
+            ev.kind = ScriptEvent::Kind::Click;
+            ev.path = str(e, "path");
+            if (ev.path.empty()) return fail("click needs an object \"path\"");
+            out.push_back(ev);
+        } else if (type == "call" || type == "set") {
+            ev.kind = type == "call" ? ScriptEvent::Kind::Call : ScriptEvent::Kind::Set;
+            ev.path = str(e, "path");
+            ev.component = str(e, "component");
+            ev.name = str(e, type == "call" ? "method" : "field");
+            if (ev.path.empty() || ev.name.empty())
+                return fail(type + " needs \"path\" and \"" + (type == "call" ? "method" : "field") + "\"");
+            if (!ev.component.empty() && !engine::ComponentRegistry::instance().find(ev.component))
+                return fail("unknown component type \"" + ev.component + "\"");
+            if (type == "set" && ev.component.empty() && ev.name != "active" && ev.name != "position")
+                return fail("set without a component can only set \"active\" or \"position\"");
+            ev.value = type == "call" ? (e.contains("arg") ? e["arg"] : Json()) : (e.contains("value") ? e["value"] : Json());
+            out.push_back(ev);
+        } else {
+            return fail("unknown event type \"" + type + "\"");
+        }
+    }
+    // Stable by due time; frame-numbered events are placed at their start time.
+    for (auto& ev : out)
+        if (ev.frame >= 0) ev.time = (ev.frame - 1) * static_cast<double>(dt);
+    std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+    events_ = std::move(out);
+    next_ = 0;
+    return true;
+}
+
+namespace {
+
+void runCall(engine::World& world, const ScriptEvent& ev) {
+    engine::GameObject* obj = world.find(ev.path);
+    if (!obj) {
+        engine::log::warning("input: ", ev.path, ": no such object");
+        return;
+    }
+    auto& reg = engine::ComponentRegistry::instance();
+    engine::LoadContext ctx;
+    ctx.self = obj;
+    ctx.world = &world;
+    ctx.file = "input";
+    ctx.where = ev.path + "/" + ev.component + "." + ev.name;
+    if (ev.kind == ScriptEvent::Kind::Set && ev.component.empty()) {
+        if (ev.name == "active") {
+            if (ev.value.is_boolean()) obj->setActive(ev.value.get<bool>());
+        } else {
+            engine::Vector3 p;
+            engine::FieldCodec<engine::Vector3>::read(ev.value, p, ctx);
+            if (ctx.ok()) obj->transform().setPosition(p);
+        }
+    } else {
+        for (const auto& c : obj->components()) {
+            const engine::ComponentType* t = reg.typeOf(*c);
+            if (!t || (!ev.component.empty() && t->name != ev.component)) continue;
+            if (ev.kind == ScriptEvent::Kind::Call) {
+                const engine::MethodInfo* m = t->method(ev.name);
+                if (!m) continue;
+                auto fn = m->bind(ev.value, ctx);
+                if (ctx.ok()) fn(*c);
+            } else {
+                const engine::FieldInfo* f = t->field(ev.name);
+                if (!f || !f->read) continue;
+                f->read(*c, ev.value, ctx);
+            }
+            for (const auto& e : ctx.errors) engine::log::warning("input: ", e);
+            return;
+        }
+        engine::log::warning("input: ", ev.path, ": no component with ", ev.kind == ScriptEvent::Kind::Call ? "method " : "field ",
+                             ev.name);
+        return;
+    }
+    for (const auto& e : ctx.errors) engine::log::warning("input: ", e);
+}
+
+}  // namespace
+
+void InputScript::apply(engine::World& world, long frame, double frameStart) {
+    (void)frame;
+    while (next_ < events_.size() && events_[next_].time <= frameStart + 1e-6) {
+        const ScriptEvent& ev = events_[next_++];
+        switch (ev.kind) {
+            case ScriptEvent::Kind::PointerDown:
+            case ScriptEvent::Kind::PointerMove:
+            case ScriptEvent::Kind::PointerUp: deliverPointer(world, ev.kind, ev.pos); break;
+            case ScriptEvent::Kind::KeyDown: deliverKey(world, ev.key, true); break;
+            case ScriptEvent::Kind::KeyUp: deliverKey(world, ev.key, false); break;
+            case ScriptEvent::Kind::Click: deliverClick(world, ev.path); break;
+            case ScriptEvent::Kind::Call:
+            case ScriptEvent::Kind::Set: runCall(world, ev); break;
+        }
+    }
+}
+
+}  // namespace app

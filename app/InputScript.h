@@ -1,0 +1,61 @@
+// Timed input for headless runs: pointer and key events, clicks on UI objects by
+// path, and two test affordances (call a registered method, set a field).
+//
+// [ { "time": 0.5, "type": "pointerDown", "x": 270, "y": 200 },
+//   { "frame": 40, "type": "pointerMove", "x": 400, "y": 200 },
+//   { "time": 0.5, "type": "drag", "from": [270, 200], "to": [470, 200], "duration": 3 },
+//   { "time": 4, "type": "keyDown", "key": "W" },
+//   { "time": 5, "type": "click", "path": "/UI/Shop/Buy" },
+//   { "time": 6, "type": "call", "path": "/Car", "component": "Status_Player", "method": "AddPoints", "arg": 100 },
+//   { "time": 7, "type": "set", "path": "/Car", "component": "Status_Player", "field": "Gas", "value": 50 } ]
+//
+// Screen coordinates are pixels with the origin at the bottom left. An event at
+// "time" t runs before the first frame that starts at or after t; at "frame" n,
+// before frame n (frames count from 1).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/math/Vector2.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct ScriptEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Click, Call, Set };
+    Kind kind = Kind::PointerMove;
+    long frame = -1;     // run before this frame (when >= 0)
+    double time = -1.0;  // or at this time
+    engine::Vector2 pos;
+    std::string key;
+    std::string path;
+    std::string component;
+    std::string name;  // method or field
+    nlohmann::json value;
+};
+
+class InputScript {
+public:
+    // Parses a script file; false with a one-line error naming the file and the event.
+    bool load(const std::string& file, float dt, std::string& error);
+    // Runs the events due before frame 'frame' (starting at time 'frameStart').
+    void apply(engine::World& world, long frame, double frameStart);
+    bool empty() const { return events_.empty(); }
+
+private:
+    std::vector<ScriptEvent> events_;
+    size_t next_ = 0;
+};
+
+// Delivers pointer, key and click events to the engine's input module.
+void deliverPointer(engine::World& world, ScriptEvent::Kind kind, engine::Vector2 pos);
+void deliverKey(engine::World& world, const std::string& key, bool down);
+void deliverClick(engine::World& world, const std::string& path);
+
+}  // namespace app

@@ -1,0 +1,19 @@
+// The executable's link to the renderer: window and offscreen start-up and screenshots.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+// Opens a window (or an offscreen surface) of the given size; false when there is no renderer.
+bool startRenderer(engine::World& world, bool window, int width, int height, std::string& error);
+// Writes the last rendered frame as PNG; false with a message when it cannot.
+bool saveScreenshot(engine::World& world, const std::string& file, std::string& error);
+// Window mode: pumps window events into input; false when the window was closed.
+bool pumpWindow(engine::World& world);
+
+}  // namespace app

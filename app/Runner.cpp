@@ -1,0 +1,138 @@
+#include "app/Runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/InputScript.h"
+#include "app/RenderBridge.h"
+#include "app/StoreBridge.h"
+#include "app/Watch.h"
+#include "game/registry/AllComponents.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/FieldCodec.h"
+#include "platform/scene/SceneManager.h"
+
+namespace app {
+
+namespace {
+
+int fail(const std::string& msg) {
+    std::fprintf(stderr, "scrapdash: %s\n", msg.c_str());
+    return 1;
+}
+
+// A multi-line load error is reported as its first line plus a count, so the message stays one line.
+std::string oneLine(const std::string& error) {
+    size_t nl = error.find('\n');
+    if (nl == std::string::npos) return error;
+    size_t more = 0;
+    for (char c : error)
+        if (c == '\n') ++more;
+    return error.substr(0, nl) + " (and " + std::to_string(more) + " more)";
+}
+
+bool loadStartScene(engine::World& world, engine::SceneManager& scenes, const std::string& scene, std::string& error) {
+    if (scene.empty()) {
+        if (scenes.sceneCount() == 0) {
+            error = "the build list has no scenes";
+            return false;
+        }
+        return scenes.loadNow(0, error);
+    }
+    int idx = scenes.indexOf(scene);
+    if (idx >= 0) return scenes.loadNow(idx, error);
+    if (std::filesystem::is_regular_file(scene)) return scenes.loadFileNow(scene, error);
+    (void)world;
+    error = "no scene \"" + scene + "\" in the build list, and no such file";
+    return false;
+}
+
+}  // namespace
+
+int run(const Options& o) {
+    if (!o.content.empty()) engine::content::setRoot(o.content);
+    if (!o.log.empty() && !engine::log::setFile(o.log)) return fail("cannot write the log file \"" + o.log + "\"");
+
+    game::registerAllComponents();
+    engine::World world;
+    if (o.seed) world.random().seed(*o.seed);
+
+    auto& scenes = world.system<engine::SceneManager>();
+    std::string error;
+    if (!scenes.loadBuildList(error)) return fail(error);
+
+    InputScript script;
+    if (!o.input.empty() && !script.load(o.input, o.dt, error)) return fail(error);
+
+    std::vector<Watch> watches;
+    for (const auto& w : o.watches) {
+        Watch watch;
+        if (!watch.parse(w, error)) return fail(error);
+        watches.push_back(watch);
+    }
+    std::ofstream trace;
+    if (!o.trace.empty()) {
+        trace.open(o.trace, std::ios::out | std::ios::trunc);
+        if (!trace) return fail("cannot write the trace file \"" + o.trace + "\"");
+    }
+
+    if (!openStore(world, o.prefs, error)) return fail(error);
+
+    const bool window = !o.headless;
+    const bool wantRender = window || o.offscreen || !o.screenshots.empty();
+    if (wantRender && !startRenderer(world, window, o.width, o.height, error)) {
+        if (window || !o.screenshots.empty()) return fail(error);
+        engine::log::warning("render: ", error);
+    }
+
+    if (!loadStartScene(world, scenes, o.scene, error)) return fail(oneLine(error));
+
+    auto writeTrace = [&](long frame) {
+        if (!trace.is_open() || watches.empty() || frame % o.traceEvery != 0) return;
+        nlohmann::json line;
+        line["frame"] = frame;
+        line["time"] = engine::FieldCodec<float>::write(static_cast<float>(world.time().time()));
+        nlohmann::json values = nlohmann::json::object();
+        for (const auto& w : watches) values[w.text()] = w.read(world);
+        line["values"] = std::move(values);
+        trace << line.dump() << '\n';
+    };
+
+    if (o.headless) {
+        for (long frame = 1; frame <= o.frames; ++frame) {
+            script.apply(world, frame, world.time().time());
+            world.tick(o.dt);
+            writeTrace(frame);
+            for (const auto& s : o.screenshots)
+                if (s.frame == frame && !saveScreenshot(world, s.file, error))
+                    engine::log::error("screenshot: ", error);
+        }
+        trace.flush();
+        return 0;
+    }
+
+    // Window mode: real frame times, capped so a stall does not explode the physics.
+    auto last = std::chrono::steady_clock::now();
+    long frame = 0;
+    while (pumpWindow(world)) {
+        auto now = std::chrono::steady_clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (dt > 0.1f) dt = 0.1f;
+        ++frame;
+        script.apply(world, frame, world.time().time());
+        world.tick(dt);
+        writeTrace(frame);
+        for (const auto& s : o.screenshots)
+            if (s.frame == frame && !saveScreenshot(world, s.file, error)) engine::log::error("screenshot: ", error);
+        if (o.frames >= 0 && frame >= o.frames) break;
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+// A watched value for traces: "/Car/Status_Player.CurrentGas" (a component field)
+// or "/Car.position" / ".rotation" (Euler degrees) / ".active" (in the scene).
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+class Watch {
+public:
+    // False with an error for text that is not OBJECT.field or OBJECT/Component.field.
+    bool parse(const std::string& text, std::string& error);
+    const std::string& text() const { return text_; }
+    // The current value, or null when the object or component is not there.
+    nlohmann::json read(engine::World& world) const;
+
+private:
+    std::string text_, objectPath_, component_, field_;
+};
+
+}  // namespace app
