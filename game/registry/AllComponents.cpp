@@ -1,6 +1,7 @@
 #include "game/registry/AllComponents.h"
 
 #include "game/decor/DecorComponents.h"
+#include "platform/physics/PhysicsRegistry.h"
 #include "platform/scene/Registry.h"
 
 namespace game {
@@ -11,6 +12,7 @@ void registerAllComponents() {
     done = true;
     [[maybe_unused]] auto& r = engine::ComponentRegistry::instance();
     // Engine modules (each adds its line here when it lands).
+    engine::registerPhysicsComponents(r);
     // Game families.
     registerDecorComponents(r);
 }
