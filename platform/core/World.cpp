@@ -427,7 +427,7 @@ void World::destroyNow(GameObject* obj) {
         }
     }
     for (auto& r : refs)
-        if (r) r->onDestroy();
+        if (r && r->created_) r->onDestroy();
     compactRoutines();
     std::unique_ptr<GameObject> owned;
     auto takeFrom = [&](std::vector<std::unique_ptr<GameObject>>& list) {
@@ -474,7 +474,7 @@ void World::processDestroys() {
                 c->onDeactivate();
             }
             if (!r) continue;
-            c->onDestroy();
+            if (c->created_) c->onDestroy();
             compactRoutines();
             auto& list = c->gameObject_->components_;
             for (auto it = list.begin(); it != list.end(); ++it)
