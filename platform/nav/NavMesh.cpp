@@ -1,0 +1,387 @@
+#include "platform/nav/NavMesh.h"
+
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "platform/nav/internal/NavMeshImpl.h"
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+constexpr int kMaxPathPolys = 512;
+
+// Keeps the last error Recast reports, for the bake's error message.
+class BuildContext : public rcContext {
+public:
+    BuildContext() : rcContext(true) {}
+    std::string lastError;
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category == RC_LOG_ERROR) lastError.assign(msg, static_cast<size_t>(std::max(0, len)));
+    }
+};
+
+// Owns the intermediate Recast results of one bake.
+struct BuildScratch {
+    rcHeightfield* solid = nullptr;
+    rcCompactHeightfield* chf = nullptr;
+    rcContourSet* cset = nullptr;
+    rcPolyMesh* pmesh = nullptr;
+    rcPolyMeshDetail* dmesh = nullptr;
+    ~BuildScratch() {
+        rcFreeHeightField(solid);
+        rcFreeCompactHeightfield(chf);
+        rcFreeContourSet(cset);
+        rcFreePolyMesh(pmesh);
+        rcFreePolyMeshDetail(dmesh);
+    }
+};
+
+Vector3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
+
+bool fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- geometry
+
+void NavMeshSourceGeometry::addMesh(const std::vector<Vector3>& verts, const std::vector<int>& tris,
+                                    const Matrix4x4& localToWorld) {
+    const int base = static_cast<int>(vertices.size());
+    const int n = static_cast<int>(verts.size());
+    vertices.reserve(vertices.size() + verts.size());
+    for (const Vector3& v : verts) vertices.push_back(localToWorld.multiplyPoint3x4(v));
+    // Indices come from data: triangles that point outside the vertex list are dropped.
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+        int a = tris[i], b = tris[i + 1], c = tris[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+        triangles.push_back(base + a);
+        triangles.push_back(base + b);
+        triangles.push_back(base + c);
+    }
+}
+
+void NavMeshSourceGeometry::addBox(const Matrix4x4& localToWorld, const Vector3& size) {
+    const Vector3 h = size * 0.5f;
+    // Corners: bit 0 -> +x, bit 1 -> +y, bit 2 -> +z.
+    std::vector<Vector3> v(8);
+    for (int i = 0; i < 8; ++i) v[static_cast<size_t>(i)] = {i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
+    // Each face clockwise seen from outside.
+    static const std::vector<int> kTris = {
+        2, 6, 7, 2, 7, 3,  // +y
+        0, 1, 5, 0, 5, 4,  // -y
+        1, 3, 7, 1, 7, 5,  // +x
+        0, 4, 6, 0, 6, 2,  // -x
+        4, 5, 7, 4, 7, 6,  // +z
+        0, 2, 3, 0, 3, 1,  // -z
+    };
+    addMesh(v, kTris, localToWorld);
+}
+
+void NavMeshSourceGeometry::addGround(const Vector3& center, float sizeX, float sizeZ) {
+    const float hx = sizeX * 0.5f, hz = sizeZ * 0.5f;
+    const int base = static_cast<int>(vertices.size());
+    vertices.push_back(center + Vector3(-hx, 0, -hz));
+    vertices.push_back(center + Vector3(-hx, 0, hz));
+    vertices.push_back(center + Vector3(hx, 0, hz));
+    vertices.push_back(center + Vector3(hx, 0, -hz));
+    for (int i : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + i);
+}
+
+float NavMeshPath::length() const {
+    float d = 0;
+    for (size_t i = 1; i < corners.size(); ++i) d += Vector3::distance(corners[i - 1], corners[i]);
+    return d;
+}
+
+// ---------------------------------------------------------------- impl helpers
+
+dtPolyRef NavMesh::Impl::nearest(const Vector3& p, const Vector3& halfExtents, Vector3& onMesh) const {
+    dtPolyRef ref = 0;
+    float out[3];
+    const float c[3] = {p.x, p.y, p.z};
+    const float e[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    if (dtStatusFailed(query->findNearestPoly(c, e, &filter, &ref, out)) || ref == 0) return 0;
+    onMesh = toVec(out);
+    return ref;
+}
+
+dtPolyRef NavMesh::Impl::nearestAnywhere(const Vector3& p, Vector3& onMesh) const {
+    if (dtPolyRef r = nearest(p, snapExtents(), onMesh)) return r;
+    if (dtPolyRef r = nearest(p, {10, 10, 10}, onMesh)) return r;
+    // Wide enough to cover the whole mesh from anywhere near it.
+    const Vector3 far = Vector3::max(bounds.max() - p, p - bounds.min()) + Vector3::one();
+    return nearest(p, far, onMesh);
+}
+
+Vector3 NavMesh::Impl::snapExtents() const {
+    const float across = std::max(2.0f, settings.agentRadius * 4.0f);
+    return {across, std::max(4.0f, settings.agentHeight * 2.0f), across};
+}
+
+// ---------------------------------------------------------------- NavMesh
+
+NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
+NavMesh::~NavMesh() = default;
+
+const NavMeshBuildSettings& NavMesh::settings() const { return impl_->settings; }
+const NavMeshBuildStats& NavMesh::stats() const { return impl_->stats; }
+Bounds NavMesh::bounds() const { return impl_->bounds; }
+int NavMesh::polygonCount() const { return impl_->stats.polygons; }
+
+std::unique_ptr<NavMesh> NavMesh::build(const NavMeshSourceGeometry& geometry, const NavMeshBuildSettings& s,
+                                        std::string* error, NavMeshBuildStats* statsOut) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int nv = static_cast<int>(geometry.vertices.size());
+    const int nt = static_cast<int>(geometry.triangles.size() / 3);
+    if (nt == 0) {
+        fail(error, "no source geometry (no colliders or meshes on the surface's layers)");
+        return nullptr;
+    }
+    if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f) || s.agentRadius < 0.0f ||
+        s.stepHeight < 0.0f) {
+        fail(error, "cellSize, cellHeight and agentHeight must be positive, agentRadius and stepHeight not negative");
+        return nullptr;
+    }
+    for (int idx : geometry.triangles)
+        if (idx < 0 || idx >= nv) {
+            fail(error, "triangle index outside the vertex list");
+            return nullptr;
+        }
+
+    static_assert(sizeof(Vector3) == 3 * sizeof(float), "Vector3 is read as three packed floats");
+    const float* verts = &geometry.vertices[0].x;
+    const int* tris = geometry.triangles.data();
+
+    rcConfig cfg;
+    std::memset(&cfg, 0, sizeof(cfg));
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = std::clamp(s.maxSlope, 0.0f, 89.9f);
+    cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / cfg.ch)));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.stepHeight / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = static_cast<int>(std::max(0.0f, s.minRegionArea) / (cfg.cs * cfg.cs));
+    cfg.mergeRegionArea = 400;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6.0f;
+    cfg.detailSampleMaxError = cfg.ch;
+    rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+    // Room above the highest surface for the agent's height.
+    cfg.bmax[1] += s.agentHeight;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0) {
+        fail(error, "source geometry has no horizontal extent");
+        return nullptr;
+    }
+    if (static_cast<long long>(cfg.width) * cfg.height > 16LL * 1024 * 1024) {
+        fail(error, "area too large for one bake at this cell size: increase cellSize or bake a smaller area");
+        return nullptr;
+    }
+
+    BuildContext ctx;
+    BuildScratch b;
+    auto libFail = [&](const char* step) {
+        fail(error, std::string("navigation bake failed at ") + step +
+                        (ctx.lastError.empty() ? "" : " (" + ctx.lastError + ")"));
+        return nullptr;
+    };
+
+    b.solid = rcAllocHeightfield();
+    if (!b.solid || !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return libFail("heightfield");
+    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, tris, nt, areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts, nv, tris, areas.data(), nt, *b.solid, cfg.walkableClimb))
+        return libFail("rasterisation");
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *b.solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *b.solid);
+
+    b.chf = rcAllocCompactHeightfield();
+    if (!b.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.chf))
+        return libFail("compact heightfield");
+    rcFreeHeightField(b.solid);
+    b.solid = nullptr;
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.chf)) return libFail("erosion");
+    if (!rcBuildDistanceField(&ctx, *b.chf)) return libFail("distance field");
+    if (!rcBuildRegions(&ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return libFail("regions");
+
+    b.cset = rcAllocContourSet();
+    if (!b.cset || !rcBuildContours(&ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset))
+        return libFail("contours");
+    if (b.cset->nconts == 0) {
+        fail(error, "nothing walkable: no surface is flat enough, wide enough for agentRadius and high enough for "
+                    "agentHeight");
+        return nullptr;
+    }
+    b.pmesh = rcAllocPolyMesh();
+    if (!b.pmesh || !rcBuildPolyMesh(&ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh)) return libFail("polygons");
+    b.dmesh = rcAllocPolyMeshDetail();
+    if (!b.dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh))
+        return libFail("detail mesh");
+    if (b.pmesh->nverts >= 0xffff) {
+        fail(error, "too many navigation vertices for one bake: increase cellSize or bake a smaller area");
+        return nullptr;
+    }
+    if (b.pmesh->npolys == 0) {
+        fail(error, "nothing walkable after simplification");
+        return nullptr;
+    }
+
+    for (int i = 0; i < b.pmesh->npolys; ++i)
+        b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    // Detour keeps area ids below 64; every walkable polygon is one plain area.
+    for (int i = 0; i < b.pmesh->npolys; ++i) b.pmesh->areas[i] = 0;
+
+    dtNavMeshCreateParams params;
+    std::memset(&params, 0, sizeof(params));
+    params.verts = b.pmesh->verts;
+    params.vertCount = b.pmesh->nverts;
+    params.polys = b.pmesh->polys;
+    params.polyAreas = b.pmesh->areas;
+    params.polyFlags = b.pmesh->flags;
+    params.polyCount = b.pmesh->npolys;
+    params.nvp = b.pmesh->nvp;
+    params.detailMeshes = b.dmesh->meshes;
+    params.detailVerts = b.dmesh->verts;
+    params.detailVertsCount = b.dmesh->nverts;
+    params.detailTris = b.dmesh->tris;
+    params.detailTriCount = b.dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.stepHeight;
+    rcVcopy(params.bmin, b.pmesh->bmin);
+    rcVcopy(params.bmax, b.pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+
+    unsigned char* navData = nullptr;
+    int navDataSize = 0;
+    if (!dtCreateNavMeshData(&params, &navData, &navDataSize)) return libFail("navigation data");
+
+    auto mesh = std::unique_ptr<NavMesh>(new NavMesh());
+    Impl& m = *mesh->impl_;
+    m.settings = s;
+    m.nav = dtAllocNavMesh();
+    if (!m.nav || dtStatusFailed(m.nav->init(navData, navDataSize, DT_TILE_FREE_DATA))) {
+        // A failed init does not take the tile data over.
+        dtFree(navData);
+        return libFail("navigation mesh init");
+    }
+    m.query = dtAllocNavMeshQuery();
+    if (!m.query || dtStatusFailed(m.query->init(m.nav, 4096))) return libFail("query init");
+    m.filter.setIncludeFlags(kWalkFlag);
+    m.filter.setExcludeFlags(0);
+
+    // Bounds of the walkable polygons (poly mesh vertices are in cell units from bmin).
+    Vector3 mn(1e30f, 1e30f, 1e30f), mx(-1e30f, -1e30f, -1e30f);
+    for (int i = 0; i < b.pmesh->nverts; ++i) {
+        const unsigned short* v = &b.pmesh->verts[i * 3];
+        Vector3 p(b.pmesh->bmin[0] + v[0] * cfg.cs, b.pmesh->bmin[1] + v[1] * cfg.ch, b.pmesh->bmin[2] + v[2] * cfg.cs);
+        mn = Vector3::min(mn, p);
+        mx = Vector3::max(mx, p);
+    }
+    m.bounds.setMinMax(mn, mx);
+
+    m.stats.inputTriangles = nt;
+    m.stats.gridWidth = cfg.width;
+    m.stats.gridHeight = cfg.height;
+    m.stats.polygons = b.pmesh->npolys;
+    m.stats.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (statsOut) *statsOut = m.stats;
+    return mesh;
+}
+
+bool NavMesh::samplePosition(const Vector3& point, float maxDistance, NavMeshHit& hit) const {
+    hit = NavMeshHit{};
+    if (!(maxDistance >= 0.0f)) return false;
+    const float r = std::max(maxDistance, 1e-3f);
+    Vector3 on;
+    if (!impl_->nearest(point, {r, r, r}, on)) return false;
+    const float d = Vector3::distance(point, on);
+    // The search box is wider than the sphere of maxDistance in its corners.
+    if (d > maxDistance + 1e-4f) return false;
+    hit.position = on;
+    hit.distance = d;
+    hit.hit = true;
+    return true;
+}
+
+bool NavMesh::calculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path) const {
+    path.corners.clear();
+    path.status = NavMeshPathStatus::Invalid;
+    const Impl& m = *impl_;
+    Vector3 start, end;
+    dtPolyRef startRef = m.nearest(from, m.snapExtents(), start);
+    dtPolyRef endRef = m.nearest(to, m.snapExtents(), end);
+    if (!startRef || !endRef) return false;
+
+    dtPolyRef polys[kMaxPathPolys];
+    int npolys = 0;
+    dtStatus st = m.query->findPath(startRef, endRef, &start.x, &end.x, &m.filter, polys, &npolys, kMaxPathPolys);
+    if (dtStatusFailed(st) || npolys == 0) return false;
+    bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
+    Vector3 goal = end;
+    if (polys[npolys - 1] != endRef) {
+        float c[3];
+        if (dtStatusSucceed(m.query->closestPointOnPoly(polys[npolys - 1], &end.x, c, nullptr))) goal = toVec(c);
+    }
+
+    float straight[kMaxPathPolys * 3];
+    int nstraight = 0;
+    st = m.query->findStraightPath(&start.x, &goal.x, polys, npolys, straight, nullptr, nullptr, &nstraight,
+                                   kMaxPathPolys);
+    if (dtStatusFailed(st) || nstraight == 0) return false;
+    path.corners.reserve(static_cast<size_t>(nstraight));
+    for (int i = 0; i < nstraight; ++i) path.corners.push_back(toVec(&straight[i * 3]));
+    path.status = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
+    return true;
+}
+
+bool NavMesh::raycast(const Vector3& from, const Vector3& to, NavMeshHit& hit) const {
+    hit = NavMeshHit{};
+    const Impl& m = *impl_;
+    Vector3 start;
+    dtPolyRef startRef = m.nearest(from, m.snapExtents(), start);
+    if (!startRef) return false;
+    float t = 0;
+    float normal[3] = {0, 0, 0};
+    dtPolyRef polys[kMaxPathPolys];
+    int npolys = 0;
+    Vector3 end = to;
+    end.y = start.y;
+    if (dtStatusFailed(m.query->raycast(startRef, &start.x, &end.x, &m.filter, &t, normal, polys, &npolys,
+                                        kMaxPathPolys)))
+        return false;
+    const bool blocked = t <= 1.0f;
+    const float f = blocked ? t : 1.0f;
+    Vector3 p = start + (end - start) * f;
+    if (npolys > 0) {
+        float h = p.y;
+        if (dtStatusSucceed(m.query->getPolyHeight(polys[npolys - 1], &p.x, &h))) p.y = h;
+    }
+    hit.position = p;
+    hit.normal = blocked ? toVec(normal) : Vector3::zero();
+    hit.distance = Vector3::distance(start, p);
+    hit.hit = blocked;
+    return true;
+}
+
+}  // namespace engine

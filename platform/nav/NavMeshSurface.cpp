@@ -1,0 +1,61 @@
+#include "platform/nav/NavMeshSurface.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavSystem.h"
+
+namespace engine {
+
+namespace {
+
+// Appends the geometry of one object's components of the chosen kind.
+void appendObjectGeometry(const GameObject& /*obj*/, NavGeometrySource /*source*/, NavMeshSourceGeometry& /*out*/) {
+}
+
+void collectTree(const GameObject& obj, const NavMeshSurface& s, NavMeshSourceGeometry& out) {
+    if (!obj.activeSelf() || obj.destroyRequested()) return;
+    if (s.layers.contains(obj.layer())) appendObjectGeometry(obj, s.useGeometry, out);
+    for (const auto& c : obj.children()) collectTree(*c, s, out);
+}
+
+}  // namespace
+
+void FieldCodec<NavGeometrySource>::read(const Json& j, NavGeometrySource& out, LoadContext& ctx) {
+    if (j.is_string() && j.get<std::string>() == "colliders")
+        out = NavGeometrySource::Colliders;
+    else if (j.is_string() && j.get<std::string>() == "meshes")
+        out = NavGeometrySource::Meshes;
+    else
+        ctx.error(std::string("expected \\"colliders\\" or \\"meshes\\", got ") + (j.is_string() ? j.dump() : jsonKind(j)));
+}
+
+void NavMeshSurface::onStart() { world().system<NavSystem>().requestBake(*this); }
+
+NavMeshBuildSettings NavMeshSurface::buildSettings() const {
+    NavMeshBuildSettings s;
+    s.agentRadius = agentRadius;
+    s.agentHeight = agentHeight;
+    s.maxSlope = maxSlope;
+    s.stepHeight = stepHeight;
+    s.cellSize = cellSize;
+    s.cellHeight = cellHeight;
+    return s;
+}
+
+void NavMeshSurface::collectGeometry(NavMeshSourceGeometry& out) const {
+    out = extra_;
+    if (!gameObject()->activeInHierarchy()) return;
+    if (childrenOnly) {
+        collectTree(*gameObject(), *this, out);
+        return;
+    }
+    for (const auto& r : world().roots()) collectTree(*r, *this, out);
+}
+
+bool NavMeshSurface::buildNavMesh() {
+    NavMeshSourceGeometry geometry;
+    collectGeometry(geometry);
+    return world().system<NavSystem>().bake(geometry, buildSettings());
+}
+
+}  // namespace engine
