@@ -1,6 +1,7 @@
 #include "game/registry/AllComponents.h"
 
 #include "game/decor/DecorComponents.h"
+#include "platform/nav/NavRegistration.h"
 #include "platform/physics/PhysicsRegistry.h"
 #include "platform/scene/Registry.h"
 
@@ -13,6 +14,7 @@ void registerAllComponents() {
     [[maybe_unused]] auto& r = engine::ComponentRegistry::instance();
     // Engine modules (each adds its line here when it lands).
     engine::registerPhysicsComponents(r);
+    engine::registerNavComponents(r);
     // Game families.
     registerDecorComponents(r);
 }

@@ -26,7 +26,7 @@ void FieldCodec<NavGeometrySource>::read(const Json& j, NavGeometrySource& out, 
     else if (j.is_string() && j.get<std::string>() == "meshes")
         out = NavGeometrySource::Meshes;
     else
-        ctx.error(std::string("expected \\"colliders\\" or \\"meshes\\", got ") + (j.is_string() ? j.dump() : jsonKind(j)));
+        ctx.error(std::string("expected \"colliders\" or \"meshes\", got ") + (j.is_string() ? j.dump() : jsonKind(j)));
 }
 
 void NavMeshSurface::onStart() { world().system<NavSystem>().requestBake(*this); }

@@ -1,5 +1,6 @@
 #include "platform/nav/NavSystem.h"
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 
 #include <algorithm>
