@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace testing_support {
 
@@ -62,6 +63,11 @@ engine::Routine Ticker::EndOfFrameOnce() {
     journal().push_back("eof");
 }
 
+void Linker::Spawn() {
+    engine::GameObject* o = engine::SceneLoader::instantiate(world(), prefab, gameObject());
+    journal().push_back(o ? "spawned " + o->name() : std::string("spawn failed"));
+}
+
 namespace {
 template <class T>
 void addSpy(engine::ComponentRegistry& r, const char* name, int order) {
@@ -84,6 +90,17 @@ void registerTestComponents() {
     addSpy<Spy>(r, "TestSpy", 0);
     addSpy<EarlySpy>(r, "TestEarlySpy", -100);
     addSpy<LateSpy>(r, "TestLateSpy", 100);
+    r.add<Linker>("TestLinker")
+        .field("target", &Linker::target)
+        .field("spy", &Linker::spy)
+        .field("list", &Linker::list)
+        .field("prefab", &Linker::prefab)
+        .field("offset", &Linker::offset)
+        .field("tint", &Linker::tint)
+        .field("mask", &Linker::mask)
+        .field("onFire", &Linker::onFire)
+        .method("Fire", &Linker::Fire)
+        .method("Spawn", &Linker::Spawn);
     r.add<Ticker>("TestTicker")
         .field("interval", &Ticker::interval)
         .field("useRealTime", &Ticker::useRealTime)

@@ -7,6 +7,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
+#include "platform/core/Layers.h"
+#include "platform/math/Color.h"
+#include "platform/scene/FieldCodec.h"
 
 namespace testing_support {
 
@@ -51,6 +54,22 @@ public:
 private:
     engine::Routine Tick();
     engine::Routine EndOfFrameOnce();
+};
+
+// Holds one field of each reference and value kind, for loader tests.
+class Linker : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> target;
+    engine::Ref<Spy> spy;
+    std::vector<engine::Ref<engine::GameObject>> list;
+    engine::TemplateRef prefab;
+    engine::Vector3 offset;
+    engine::Color tint;
+    engine::LayerMask mask;
+    engine::EventHook onFire;
+    void Fire() { onFire.invoke(); }
+    // Instantiates 'prefab' under this object; journals the new object's name.
+    void Spawn();
 };
 
 void registerTestComponents();
