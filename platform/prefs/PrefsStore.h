@@ -1,0 +1,73 @@
+// The persistent key-value store that holds the player's progress.
+//
+// Typed values by key: 32-bit integers, 32-bit floats and strings. Keys are
+// case-sensitive and stored verbatim. Writing a key replaces its value and its
+// type (last write wins). Reading an absent key, or a key holding another type,
+// gives the type's zero (0, 0.0f, "").
+//
+// Backed by one SQLite file (table prefs(key TEXT PRIMARY KEY, type TEXT, value),
+// readable in the sqlite3 shell). Every set is committed before it returns
+// (WAL journal, synchronous=NORMAL: a killed process loses nothing it set; a
+// power cut may lose the last writes). All statements are prepared and bound.
+//
+// A file that is not a readable store (not a database, damaged, or holding
+// another layout) is never overwritten: it is renamed to
+// "<file>.corrupt-YYYYMMDD-HHMMSS[-N]" (UTC), a warning names both files, and a
+// fresh store is created in its place. When no file can be used at all, the
+// store keeps its values in memory for the run and logs an error.
+//
+// Single-threaded: use from the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PrefsStore {
+  public:
+    enum class ValueType { None, Int, Float, String };
+
+    PrefsStore();
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // Opens the store file, creating it and its directories when missing. A bad file is set
+    // aside (see above). Returns true when the store is backed by the file at 'path'; false when
+    // it fell back to memory. Closes any store opened before.
+    bool open(const std::string& path);
+    // Closes the file (a later use without open() keeps values in memory).
+    void close();
+    // True while backed by a file.
+    bool isOpen() const;
+    // The file backing the store ("" when in memory).
+    const std::string& path() const;
+    // Where the last open() kept a bad file ("" when it found none).
+    const std::string& setAsidePath() const;
+
+    bool hasKey(std::string_view key) const;
+    ValueType type(std::string_view key) const;
+
+    // Absent or not an integer: 0.
+    int32_t getInt(std::string_view key) const;
+    void setInt(std::string_view key, int32_t value);
+    // Absent or not a float: 0.0f. NaN and the infinities round-trip.
+    float getFloat(std::string_view key) const;
+    void setFloat(std::string_view key, float value);
+    // Absent or not a string: "". For tools and tests; the game only tests string keys' presence.
+    std::string getString(std::string_view key) const;
+    void setString(std::string_view key, std::string_view value);
+
+    // $XDG_DATA_HOME/scrapdash/prefs.db, else ~/.local/share/scrapdash/prefs.db.
+    static std::string defaultPath();
+
+  private:
+    struct Impl;
+    Impl& impl() const;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
