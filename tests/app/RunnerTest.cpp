@@ -1,0 +1,128 @@
+// Runs the game executable headless, as a person or CI would, and reads what it wrote.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string err;
+};
+
+std::string tmpPath(const std::string& name) {
+    return std::string(::testing::TempDir()) + "runner_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
+
+RunResult run(const char* bin, const std::string& args) {
+    std::string errFile = tmpPath("stderr.txt");
+    std::string cmd = std::string(bin) + " " + args + " 2>" + errFile + " >/dev/null";
+    int rc = std::system(cmd.c_str());
+    RunResult r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.err = ss.str();
+    return r;
+}
+
+std::vector<nlohmann::json> readTrace(const std::string& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+const std::string kData = std::string(SD_TEST_DIR) + "/data/";
+
+TEST(Runner, SandboxWritesOneJsonLinePerFrameWithTheWatchedValues) {
+    std::string trace = tmpPath("t.jsonl");
+    RunResult r = run(SD_GAME_BIN, "--headless --scene sandbox --frames 600 --trace " + trace +
+                                           " --watch /Spinner.rotation /Spinner/Arm.position /Spark.active "
+                                           "/Spinner/RotateObject.speed");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = readTrace(trace);
+    ASSERT_EQ(lines.size(), 600u);
+    EXPECT_EQ(lines[59]["frame"], 60);
+    EXPECT_NEAR(lines[59]["time"].get<double>(), 1.0, 1e-4);
+    // One second at 90 degrees per second: heading 90, the arm (forward 2) now points along +X.
+    EXPECT_NEAR(lines[59]["values"]["/Spinner.rotation"][1].get<double>(), 90.0, 1e-2);
+    EXPECT_NEAR(lines[59]["values"]["/Spinner/Arm.position"][0].get<double>(), 2.0, 1e-3);
+    EXPECT_EQ(lines[59]["values"]["/Spinner/RotateObject.speed"], 90.0);
+    // The spark destroys itself after 5 s: present, then gone (null).
+    EXPECT_EQ(lines[290]["values"]["/Spark.active"], true);
+    EXPECT_TRUE(lines[310]["values"]["/Spark.active"].is_null());
+}
+
+TEST(Runner, InputScriptCallsMethodsSetsFieldsAndFiresHooks) {
+    std::string trace = tmpPath("t.jsonl");
+    RunResult r = run(SD_TESTBED_BIN, "--headless --scene " + kData + "spies.json --frames 120 --input " + kData +
+                                               "spies_input.json --trace " + trace +
+                                               " --watch /Hud/TestSpy.pings /Hud/TestSpy.label "
+                                               "/Clock/TestTicker.ticks /Clock.active");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = readTrace(trace);
+    ASSERT_EQ(lines.size(), 120u);
+    auto at = [&](int frame, const char* key) { return lines[static_cast<size_t>(frame - 1)]["values"][key]; };
+    EXPECT_EQ(at(9, "/Hud/TestSpy.pings"), 0);
+    EXPECT_EQ(at(10, "/Hud/TestSpy.pings"), 1);  // "frame": 10 runs before frame 10
+    EXPECT_EQ(at(40, "/Hud/TestSpy.pings"), 2);  // "time": 0.5
+    EXPECT_EQ(at(70, "/Hud/TestSpy.label"), "renamed");
+    // The routine ticks every 0.25 s until the hook deactivates its object at 1.5 s.
+    EXPECT_EQ(at(60, "/Clock/TestTicker.ticks"), 4);
+    EXPECT_EQ(at(91, "/Clock.active"), false);
+    EXPECT_EQ(at(91, "/Hud/TestSpy.pings"), 3);
+    EXPECT_EQ(at(120, "/Clock/TestTicker.ticks"), at(91, "/Clock/TestTicker.ticks"));
+}
+
+TEST(Runner, BadInputFailsWithOneLineAndStatusOne) {
+    struct Case {
+        const char* what;
+        std::string args;
+        std::string expect;
+    } cases[] = {
+        {"unknown component", "--headless --frames 5 --scene " + kData + "broken_type.json",
+         "broken_type.json: /Car/Body: components[0]: unknown component type \"Status_Nobody\""},
+        {"malformed input script", "--headless --frames 5 --scene sandbox --input " + kData + "bad_input.json",
+         "bad_input.json: event 0: pointerDown needs numbers \"x\" and \"y\""},
+        {"no such scene", "--headless --frames 5 --scene nowhere", "no scene \"nowhere\""},
+        {"frames not a number", "--headless --frames ten --scene sandbox", "--frames needs a whole number"},
+        {"headless without frames", "--headless --scene sandbox", "--headless needs --frames N"},
+        {"bad watch", "--headless --frames 5 --scene sandbox --watch Spinner", "expected OBJECT/Component.field"},
+        {"unknown argument", "--fly", "unknown argument \"--fly\""},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run(SD_GAME_BIN, c.args);
+        EXPECT_EQ(r.status, 1) << c.what << ": " << r.err;
+        std::string first = r.err.substr(0, r.err.find('\n'));
+        EXPECT_NE(first.find("scrapdash: "), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_NE(first.find(c.expect), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+TEST(Runner, SeedMakesRunsRepeatable) {
+    // Two seeded runs of the same scene produce the same trace, byte for byte.
+    std::string a = tmpPath("a.jsonl"), b = tmpPath("b.jsonl");
+    for (const auto& f : {a, b})
+        ASSERT_EQ(run(SD_GAME_BIN, "--headless --seed 7 --frames 120 --scene sandbox --trace " + f +
+                                           " --watch /Turntable.rotation")
+                      .status,
+                  0);
+    std::ifstream ia(a), ib(b);
+    std::stringstream sa, sb;
+    sa << ia.rdbuf();
+    sb << ib.rdbuf();
+    EXPECT_FALSE(sa.str().empty());
+    EXPECT_EQ(sa.str(), sb.str());
+}
+
+}  // namespace
