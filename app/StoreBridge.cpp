@@ -1,8 +1,18 @@
 #include "app/StoreBridge.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PrefsSystem.h"
+
 namespace app {
 
-// The store module arrives separately; until then runs keep no saves.
-bool openStore(engine::World&, const std::string&, std::string&) { return true; }
+// A store that cannot be backed by a file still lets the game run (in memory, with an
+// error in the log): losing saves must not stop play.
+bool openStore(engine::World& world, const std::string& path, std::string&) {
+    auto& store = world.system<engine::PrefsSystem>();
+    std::string file = path.empty() ? engine::PrefsStore::defaultPath() : path;
+    if (!store.open(file)) engine::log::error("prefs: progress will not be saved this run (", file, ")");
+    return true;
+}
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // Runs the game executable headless, as a person or CI would, and reads what it wrote.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,7 +24,9 @@ std::string tmpPath(const std::string& name) {
 
 RunResult run(const char* bin, const std::string& args) {
     std::string errFile = tmpPath("stderr.txt");
-    std::string cmd = std::string(bin) + " " + args + " 2>" + errFile + " >/dev/null";
+    // Runs never touch the user's own saves.
+    std::string prefs = args.find("--prefs") == std::string::npos ? " --prefs " + tmpPath("prefs.db") : "";
+    std::string cmd = std::string(bin) + " " + args + prefs + " 2>" + errFile + " >/dev/null";
     int rc = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -107,6 +110,28 @@ TEST(Runner, BadInputFailsWithOneLineAndStatusOne) {
         EXPECT_NE(first.find("scrapdash: "), std::string::npos) << c.what << ": " << r.err;
         EXPECT_NE(first.find(c.expect), std::string::npos) << c.what << ": " << r.err;
     }
+}
+
+TEST(Runner, StoreKeepsValuesBetweenRunsAndIsReadableByTheSqliteShell) {
+    std::string prefs = tmpPath("saves.db");
+    std::remove(prefs.c_str());
+    std::string input = tmpPath("save.json");
+    std::ofstream(input) << R"([{"frame": 2, "type": "call", "path": "/Saver", "method": "Save"}])";
+    for (int runIndex = 1; runIndex <= 2; ++runIndex) {
+        std::string trace = tmpPath("t.jsonl");
+        RunResult r = run(SD_TESTBED_BIN, "--headless --frames 3 --scene " + kData + "spies.json --prefs " + prefs +
+                                              " --input " + input + " --trace " + trace + " --watch /Saver/TestStoreUser.runs");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readTrace(trace).back()["values"]["/Saver/TestStoreUser.runs"], runIndex);
+    }
+    if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell here";
+    std::string dump = tmpPath("dump.txt");
+    std::string cmd = "sqlite3 " + prefs + " \"SELECT key, type, value FROM prefs ORDER BY key\" > " + dump;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(dump);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "money|float|187.5\nruns|int|2\n");
 }
 
 TEST(Runner, SeedMakesRunsRepeatable) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/prefs/PrefsSystem.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -68,6 +69,14 @@ void Linker::Spawn() {
     journal().push_back(o ? "spawned " + o->name() : std::string("spawn failed"));
 }
 
+void StoreUser::onStart() {
+    auto& store = world().system<engine::PrefsSystem>();
+    runs = store.getInt("runs") + 1;
+    store.setInt("runs", runs);
+}
+
+void StoreUser::Save() { world().system<engine::PrefsSystem>().setFloat(key, value); }
+
 namespace {
 template <class T>
 void addSpy(engine::ComponentRegistry& r, const char* name, int order) {
@@ -101,6 +110,11 @@ void registerTestComponents() {
         .field("onFire", &Linker::onFire)
         .method("Fire", &Linker::Fire)
         .method("Spawn", &Linker::Spawn);
+    r.add<StoreUser>("TestStoreUser")
+        .field("key", &StoreUser::key)
+        .field("value", &StoreUser::value)
+        .field("runs", &StoreUser::runs)
+        .method("Save", &StoreUser::Save);
     r.add<Ticker>("TestTicker")
         .field("interval", &Ticker::interval)
         .field("useRealTime", &Ticker::useRealTime)

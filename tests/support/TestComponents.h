@@ -72,6 +72,16 @@ public:
     void Spawn();
 };
 
+// Counts runs in the store ("runs", an integer) on start and saves a float on demand.
+class StoreUser : public engine::Component {
+public:
+    std::string key = "value";
+    float value = 0.0f;
+    int runs = 0;
+    void onStart() override;
+    void Save();
+};
+
 void registerTestComponents();
 
 }  // namespace testing_support
