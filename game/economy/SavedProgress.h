@@ -1,0 +1,40 @@
+// Typed access to the keys of SaveKeys.h through the World's preference store.
+// Every reader and writer of saved progress goes through these calls, so a key's
+// type and absent rule are applied the same way everywhere.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "game/economy/SaveKeys.h"
+#include "platform/math/Vector3.h"
+
+namespace engine {
+class World;
+class PrefsStore;
+}  // namespace engine
+
+namespace game::SavedProgress {
+
+// The store of the world (its PrefsSystem).
+engine::PrefsStore& store(engine::World& world);
+
+bool has(engine::World& world, FloatKey key);
+bool has(engine::World& world, IntKey key);
+// Integer keys: absent reads 0.
+int readInt(engine::World& world, IntKey key);
+void write(engine::World& world, IntKey key, int value);
+// Float keys are read only after a has-key test: 'absent' when the key does not exist.
+float readFloat(engine::World& world, FloatKey key, float absent);
+void write(engine::World& world, FloatKey key, float value);
+
+// The spawn point: the three keys are always written together.
+void writeSpawnPoint(engine::World& world, const engine::Vector3& p);
+// Read when "spawnPointX" exists (only its presence is tested); nullopt otherwise.
+std::optional<engine::Vector3> readSpawnPoint(engine::World& world);
+
+// Destroyed-prop records, by the prop's and its arena's object names.
+void writeDestroyedProp(engine::World& world, std::string_view propObjectName, std::string_view arenaObjectName);
+bool isPropDestroyed(engine::World& world, std::string_view propObjectName, std::string_view arenaObjectName);
+
+}  // namespace game::SavedProgress

@@ -1,0 +1,84 @@
+// The saved-key registry and its typed access: key strings, types and absent rules.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "game/economy/SaveKeys.h"
+#include "game/economy/SavedProgress.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PrefsSystem.h"
+
+namespace game {
+namespace {
+
+TEST(SaveKeys, DestroyedPropKeyIsAPlainConcatenation) {
+    EXPECT_EQ(SaveKeys::destroyedProp("Car_3", "Arena1"), "destroyed Car_3 in Arena1");
+    // Names with spaces are taken verbatim; nothing is trimmed or escaped.
+    EXPECT_EQ(SaveKeys::destroyedProp("Old Van", " Arena 2"), "destroyed Old Van in  Arena 2");
+    EXPECT_EQ(SaveKeys::destroyedProp("", ""), "destroyed  in ");
+}
+
+TEST(SaveKeys, RegistryNamesEveryKeyOnceWithItsType) {
+    std::set<std::string> names;
+    for (const auto& k : SaveKeys::all) {
+        EXPECT_TRUE(names.insert(std::string(k.name)).second) << k.name;
+        EXPECT_FALSE(k.absentMeans.empty()) << k.name;
+    }
+    // The typed constants agree with the registry rows.
+    auto typeOf = [](std::string_view n) {
+        for (const auto& k : SaveKeys::all)
+            if (k.name == n) return k.type;
+        ADD_FAILURE() << "no registry row for " << n;
+        return SaveType::String;
+    };
+    for (FloatKey k : {SaveKeys::playerMoney, SaveKeys::spawnPointX, SaveKeys::spawnPointY, SaveKeys::spawnPointZ})
+        EXPECT_EQ(typeOf(k.name), SaveType::Float) << k.name;
+    for (IntKey k : {SaveKeys::indexBuyCar, SaveKeys::BuyCarPrice, SaveKeys::Income, SaveKeys::damageIndex,
+                     SaveKeys::damageAreaIndex, SaveKeys::speedIndex, SaveKeys::incomeIndex,
+                     SaveKeys::fuelCapacityIndex, SaveKeys::fuelConsumeIndex, SaveKeys::currentArena})
+        EXPECT_EQ(typeOf(k.name), SaveType::Int) << k.name;
+    // Case matters: "Income" and "incomeIndex" are different keys.
+    EXPECT_NE(SaveKeys::Income.name, SaveKeys::incomeIndex.name);
+}
+
+TEST(SavedProgress, AbsentRules) {
+    engine::World world;
+    world.system<engine::PrefsSystem>();
+    // Empty store: integers read 0, floats take the reader's fallback, no spawn point.
+    EXPECT_EQ(SavedProgress::readInt(world, SaveKeys::indexBuyCar), 0);
+    EXPECT_EQ(SavedProgress::readFloat(world, SaveKeys::playerMoney, 25.0f), 25.0f);
+    EXPECT_FALSE(SavedProgress::readSpawnPoint(world).has_value());
+    EXPECT_FALSE(SavedProgress::isPropDestroyed(world, "Car_3", "Arena1"));
+
+    // A stored 0 is present.
+    SavedProgress::write(world, SaveKeys::playerMoney, 0.0f);
+    EXPECT_EQ(SavedProgress::readFloat(world, SaveKeys::playerMoney, 25.0f), 0.0f);
+    SavedProgress::write(world, SaveKeys::currentArena, 2);
+    EXPECT_EQ(SavedProgress::readInt(world, SaveKeys::currentArena), 2);
+    EXPECT_EQ(SavedProgress::store(world).getInt("currentArena"), 2);
+}
+
+TEST(SavedProgress, SpawnPointIsThreeFloatsReadByTheXKey) {
+    engine::World world;
+    auto& store = world.system<engine::PrefsSystem>();
+    SavedProgress::writeSpawnPoint(world, engine::Vector3(1.5f, 2.25f, -3.0f));
+    EXPECT_EQ(store.type("spawnPointX"), engine::PrefsStore::ValueType::Float);
+    EXPECT_EQ(store.getFloat("spawnPointY"), 2.25f);
+    auto p = SavedProgress::readSpawnPoint(world);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(*p, engine::Vector3(1.5f, 2.25f, -3.0f));
+}
+
+TEST(SavedProgress, DestroyedPropRecord) {
+    engine::World world;
+    auto& store = world.system<engine::PrefsSystem>();
+    SavedProgress::writeDestroyedProp(world, "Car_3", "Arena1");
+    EXPECT_EQ(store.getString("destroyed Car_3 in Arena1"), "car");
+    EXPECT_TRUE(SavedProgress::isPropDestroyed(world, "Car_3", "Arena1"));
+    // Another arena's prop of the same name stands.
+    EXPECT_FALSE(SavedProgress::isPropDestroyed(world, "Car_3", "Arena2"));
+}
+
+}  // namespace
+}  // namespace game
