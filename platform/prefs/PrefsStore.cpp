@@ -214,7 +214,10 @@ struct PrefsStore::Impl {
                 mode = t != nullptr ? reinterpret_cast<const char*>(t) : "";
             });
             if (rc != SQLITE_OK) return fail(rc);
-            if (mode != "wal") return {OpenStatus::Failed, "cannot use a write-ahead log (" + mode + ")"};
+            // Some file systems cannot share the log's index; the rollback journal then commits
+            // each set just as durably against a killed process, only slower.
+            if (mode != "wal")
+                log::warning("prefs: no write-ahead log for '", file, "'; using journal mode ", mode);
             rc = run("PRAGMA synchronous = NORMAL");
             if (rc != SQLITE_OK) return fail(rc);
         }

@@ -540,6 +540,28 @@ TEST_F(PrefsStoreTest, ReachableFromTheWorld) {
     EXPECT_EQ(world.system<engine::PrefsSystem>().getInt("currentArena"), 3);
 }
 
+TEST_F(PrefsStoreTest, RunOpensNamedFileOrTheDefault) {
+    engine::World world;
+    auto& prefs = world.system<engine::PrefsSystem>();
+    std::string error;
+    EXPECT_TRUE(prefs.openForRun(path_, error));
+    EXPECT_EQ(prefs.path(), path_);
+
+    // A named file that cannot be used is an error of the command line.
+    writeFile(dir_ + "/saves", "a file, not a folder");
+    EXPECT_FALSE(prefs.openForRun(dir_ + "/saves/prefs.db", error));
+    EXPECT_NE(error.find(dir_ + "/saves/prefs.db"), std::string::npos) << error;
+
+    // No name: the default file under the data directory, folders created.
+    ScopedEnv xdg("XDG_DATA_HOME");
+    xdg.set((dir_ + "/data").c_str());
+    error.clear();
+    EXPECT_TRUE(prefs.openForRun("", error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(prefs.path(), dir_ + "/data/scrapdash/prefs.db");
+    EXPECT_TRUE(fs::is_regular_file(prefs.path()));
+}
+
 TEST_F(PrefsStoreTest, UnopenedStoreWorksInMemoryAndSaysSo) {
     PrefsStore s;
     s.setInt("a", 5);

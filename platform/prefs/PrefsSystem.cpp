@@ -1,0 +1,15 @@
+#include "platform/prefs/PrefsSystem.h"
+
+namespace engine {
+
+bool PrefsSystem::openForRun(const std::string& file, std::string& error) {
+    if (file.empty()) {
+        open(defaultPath());
+        return true;
+    }
+    if (open(file)) return true;
+    error = "cannot use the store file '" + file + "' (see the log)";
+    return false;
+}
+
+}  // namespace engine
