@@ -44,7 +44,7 @@ public:
     bool isActiveAndEnabled() const;
     bool destroyRequested() const { return destroyRequested_; }
     // Active, started and not destroyed: receives frame and physics-step calls.
-    bool isRunnable() const { return activeState_ && started_ && !destroyRequested_; }
+    bool isRunnable() const { return runnable_; }
     // Registered type name (from the component registry), or the C++ type name.
     std::string typeName() const;
     // Path of the owning object and this component's type, for messages.
@@ -85,9 +85,23 @@ private:
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
+    void setActiveState(bool a) {
+        activeState_ = a;
+        refreshRunnable();
+    }
+    void setStarted() {
+        started_ = true;
+        refreshRunnable();
+    }
+    void setDestroyRequested() {
+        destroyRequested_ = true;
+        refreshRunnable();
+    }
+    void refreshRunnable() { runnable_ = activeState_ && started_ && !destroyRequested_; }
     bool started_ = false;
     bool activeState_ = false;  // onActivate delivered without a matching onDeactivate
     bool destroyRequested_ = false;
+    bool runnable_ = false;  // cached activeState_ && started_ && !destroyRequested_ for dispatch
 };
 
 }  // namespace engine

@@ -261,7 +261,7 @@ void World::runCreateActivate(std::vector<Component*>& comps) {
         c = r.get();
         if (!c || c->destroyRequested_ || !c->enabled_ || c->activeState_ || !c->gameObject_->activeInHierarchy())
             continue;
-        c->activeState_ = true;
+        c->setActiveState(true);
         c->onActivate();
         if (r && !r->started_) pendingStart_.push_back(r);
     }
@@ -274,7 +274,7 @@ void World::flushStarts() {
         for (auto& r : list) {
             Component* c = r.get();
             if (!c || c->started_ || !c->activeState_ || c->destroyRequested_) continue;
-            c->started_ = true;
+            c->setStarted();
             c->onStart();
         }
     }
@@ -306,7 +306,7 @@ void World::deactivateTree(GameObject& root) {
         if (!c) continue;
         stopRoutines(*c);
         if (!c->activeState_) continue;
-        c->activeState_ = false;
+        c->setActiveState(false);
         c->onDeactivate();
     }
 }
@@ -326,7 +326,7 @@ void World::onComponentEnabled(Component& c, bool enabled) {
         std::vector<Component*> one{&c};
         runCreateActivate(one);
     } else if (c.activeState_) {
-        c.activeState_ = false;
+        c.setActiveState(false);
         c.onDeactivate();
     }
 }
@@ -384,7 +384,7 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
 
 void World::markDestroyed(GameObject& obj) {
     obj.destroyRequested_ = true;
-    for (auto& c : obj.components_) c->destroyRequested_ = true;
+    for (auto& c : obj.components_) c->setDestroyRequested();
     for (auto& ch : obj.children_) markDestroyed(*ch);
 }
 
@@ -405,7 +405,7 @@ void World::destroy(Component* c, float delay) {
         delayed_.push_back({{}, Ref<Component>(c), time_.time() + delay});
         return;
     }
-    c->destroyRequested_ = true;
+    c->setDestroyRequested();
     pendingDestroyComponents_.push_back(Ref<Component>(c));
 }
 
@@ -422,7 +422,7 @@ void World::destroyNow(GameObject* obj) {
         if (!r) continue;
         stopRoutines(*r);
         if (r->activeState_) {
-            r->activeState_ = false;
+            r->setActiveState(false);
             r->onDeactivate();
         }
     }
@@ -470,7 +470,7 @@ void World::processDestroys() {
             if (!c) continue;
             stopRoutines(*c);
             if (c->activeState_) {
-                c->activeState_ = false;
+                c->setActiveState(false);
                 c->onDeactivate();
             }
             if (!r) continue;
