@@ -1,9 +1,11 @@
 #include "game/registry/AllComponents.h"
 
 #include "game/decor/DecorComponents.h"
+#include "platform/feedback/FeedbackRegistration.h"
 #include "platform/nav/NavRegistration.h"
 #include "platform/physics/PhysicsRegistry.h"
 #include "platform/scene/Registry.h"
+#include "platform/ui/UiRegistration.h"
 
 namespace game {
 
@@ -15,6 +17,8 @@ void registerAllComponents() {
     // Engine modules (each adds its line here when it lands).
     engine::registerPhysicsComponents(r);
     engine::registerNavComponents(r);
+    engine::registerUiComponents(r);
+    engine::registerFeedbackComponents(r);
     // Game families.
     registerDecorComponents(r);
 }

@@ -26,7 +26,10 @@ struct UiDrawItem {
     Color color;
     float radius = 0.0f;
     float thickness = 0.0f;
-    Vector2 uvMin;  // Glyph: atlas coordinates, 0..1, v = 0 at the atlas top row
+    // Glyph: atlas coordinates, 0..1, v = 0 at the atlas top row. uvMin is the texel
+    // at the item's top-left corner (min.x, max.y), uvMax the one at its bottom-right
+    // corner (max.x, min.y), so glyphs come out upright.
+    Vector2 uvMin;
     Vector2 uvMax;
     int clipIndex = -1;  // reserved: index into clip rectangles
 };

@@ -1,0 +1,38 @@
+// Advances playing feedback sequences and tweens once per frame, after on late
+// frame and before the UI lays out (lateUpdate), in scaled time (tweens may ask
+// for real time). Sequences and tweens whose owner is gone are dropped.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Subsystem.h"
+#include "platform/feedback/FeedbackPlayer.h"
+
+namespace engine {
+
+struct TweenState;
+
+class FeedbackSystem : public Subsystem {
+public:
+    explicit FeedbackSystem(World& world) : Subsystem(world) {}
+    ~FeedbackSystem() override;
+    // Before UiSystem (-50) so moved elements are laid out and drawn this frame.
+    int priority() const override { return -60; }
+    void lateUpdate(float dt) override;
+    void sceneUnloading() override;
+
+    int playingCount() const;
+    int tweenCount() const;
+
+    // --- used by FeedbackPlayer and Tween ---
+    void addPlaying(const std::shared_ptr<FeedbackPlayer::State>& state);
+    void addTween(std::shared_ptr<TweenState> t);
+    std::vector<std::shared_ptr<TweenState>>& tweens() { return tweens_; }
+
+private:
+    std::vector<std::weak_ptr<FeedbackPlayer::State>> playing_;
+    std::vector<std::shared_ptr<TweenState>> tweens_;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+// Internal: the state of one tween, shared by its handle and the FeedbackSystem.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/feedback/Ease.h"
+#include "platform/math/Vector3.h"
+
+namespace engine {
+
+struct TweenState {
+    enum class Kind { Move, MoveLocal, Scale };
+    Kind kind = Kind::Move;
+    Ref<GameObject> object;
+    Vector3 from;
+    Vector3 to;
+    float duration = 0.0f;
+    float delay = 0.0f;
+    float elapsed = 0.0f;
+    Ease ease = Ease::OutSine;
+    bool realTime = false;
+    bool started = false;
+    bool done = false;
+    int64_t createdFrame = 0;
+    std::function<void()> onComplete;
+};
+
+// Advances one tween by the frame's time; false once it has finished or lost its object.
+bool advanceTween(TweenState& t, float scaledDt, float realDt);
+
+}  // namespace engine

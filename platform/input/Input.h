@@ -1,0 +1,95 @@
+// Touch, mouse and keyboard input as the game sees it.
+//
+// One pointer stream: the first touch, else the mouse. While a finger is down the
+// mouse is ignored, and further fingers are ignored until the first one lifts.
+// Keys are named as SDL names them ("W", "A", "Space", "Escape", "Left"); single
+// letters are matched without regard to case.
+//
+// Events are pushed by the window's event pump and by the headless runner's input
+// scripts through the same calls. They are queued and applied at step 3 of the next
+// World::tick (before on frame), so "went down this frame" reads true during that
+// frame's on frame and on late frame. The UI module routes frameEvents() to pointer
+// areas and buttons in the same step.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/Subsystem.h"
+#include "platform/math/Vector2.h"
+
+namespace engine {
+
+// One event of the pointer stream, as delivered to UI handlers.
+struct PointerEvent {
+    enum class Kind { Down, Move, Up };
+    Kind kind = Kind::Down;
+    Vector2 position;       // screen pixels, origin bottom-left
+    Vector2 delta;          // since the stream's previous event
+    Vector2 pressPosition;  // where the current press began
+    int pointerId = -1;     // -1 the mouse, else the touch finger id
+};
+
+class Input : public Subsystem {
+public:
+    static constexpr int kMouse = -1;
+
+    explicit Input(World& world) : Subsystem(world) {}
+    // Input is applied before the UI routes it (UiSystem runs at a higher priority).
+    int priority() const override { return -100; }
+    void routeInput() override;
+    void sceneUnloading() override;
+
+    // --- event entry points (queued until the next frame's input step) ---
+    void pointerDown(Vector2 screenPos, int pointerId = kMouse);
+    void pointerMove(Vector2 screenPos, int pointerId = kMouse);
+    void pointerUp(Vector2 screenPos, int pointerId = kMouse);
+    void keyDown(std::string_view key);
+    void keyUp(std::string_view key);
+    // Lifts the pointer and every held key (window focus lost); queued like the others.
+    void releaseAll();
+
+    // --- state after this frame's events ---
+    Vector2 pointerPosition() const { return pointerPos_; }
+    bool pointerHeld() const { return pointerHeld_; }
+    bool pointerWentDown() const { return wentDown_; }
+    bool pointerWentUp() const { return wentUp_; }
+    bool keyHeld(std::string_view key) const;
+    bool keyWentDown(std::string_view key) const;
+    bool keyWentUp(std::string_view key) const;
+    // Pointer events of the stream applied this frame, in order.
+    const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }
+    // Events queued for the next input step.
+    int pendingCount() const { return static_cast<int>(queue_.size()); }
+
+    // Canonical key name: single letters upper-cased, everything else as given.
+    static std::string normalizeKey(std::string_view key);
+
+private:
+    struct Raw {
+        enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll };
+        Kind kind;
+        Vector2 pos;
+        int pointerId = kMouse;
+        std::string key;
+    };
+    void apply(const Raw& e);
+    void emit(PointerEvent::Kind kind, Vector2 pos, int id);
+
+    std::vector<Raw> queue_;
+    std::vector<PointerEvent> frameEvents_;
+    std::unordered_set<std::string> held_;
+    std::unordered_set<std::string> down_;
+    std::unordered_set<std::string> up_;
+    Vector2 pointerPos_;
+    Vector2 pressPos_;
+    bool pointerHeld_ = false;
+    bool wentDown_ = false;
+    bool wentUp_ = false;
+    int activeId_ = kMouse;       // source of the held press
+    std::vector<int> fingers_;    // touch ids currently down, in press order
+};
+
+}  // namespace engine

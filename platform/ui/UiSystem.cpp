@@ -1,0 +1,536 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerArea.h"
+#include "platform/ui/ProgressSlider.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiFont.h"
+#include "platform/ui/UiRect.h"
+
+namespace engine {
+
+struct UiSystem::Element {
+    Ref<GameObject> obj;
+    const GameObject* raw = nullptr;
+    const GameObject* canvasRoot = nullptr;
+    bool worldSpace = false;
+    Matrix4x4 toWorld;   // element local to world (screen pixels for screen-space canvases)
+    LayoutRect local;    // own local rectangle
+    LayoutRect screen;   // screen-aligned box around the projected corners
+    bool visible = false;
+    bool hitTarget = false;
+    float pxPerUnit = 1.0f;
+};
+
+struct UiSystem::Impl {
+    std::vector<Element> elements;
+    UiFont font;
+    UiDrawList list;
+    Ref<GameObject> press;  // object holding the current press
+    std::vector<GlyphQuad> glyphs;
+};
+
+namespace {
+
+bool hasActive(const Component* c) { return c && c->enabled() && !c->destroyRequested(); }
+
+bool isHitTarget(const GameObject& o) {
+    for (const auto& c : o.components()) {
+        if (!hasActive(c.get())) continue;
+        if (auto* i = dynamic_cast<const Image*>(c.get()); i && i->raycastTarget) return true;
+        if (auto* t = dynamic_cast<const TextLabel*>(c.get()); t && t->raycastTarget) return true;
+        if (auto* p = dynamic_cast<const PointerArea*>(c.get()); p && p->raycastTarget) return true;
+        if (dynamic_cast<const Button*>(c.get())) return true;
+    }
+    return false;
+}
+
+template <class T>
+T* activeComponent(const GameObject& o) {
+    T* c = o.getComponent<T>();
+    return hasActive(c) ? c : nullptr;
+}
+
+float canvasScale(const Canvas& c, Vector2 screen) {
+    const Vector2 ref = c.referenceResolution;
+    if (ref.x <= 0.0f || ref.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
+    const float m = mathf::clamp01(c.matchWidthOrHeight);
+    const float lw = std::log2(screen.x / ref.x), lh = std::log2(screen.y / ref.y);
+    return std::pow(2.0f, lw + (lh - lw) * m);
+}
+
+}  // namespace
+
+UiSystem::UiSystem(World& world) : Subsystem(world), impl_(std::make_unique<Impl>()) {}
+UiSystem::~UiSystem() = default;
+
+UiFont& UiSystem::font() { return impl_->font; }
+
+const UiAtlas& UiSystem::atlas() {
+    impl_->font.ensureLoaded();
+    return impl_->font.atlas();
+}
+
+void UiSystem::setScreenSize(Vector2 px) {
+    if (!(px.x >= 1.0f) || !(px.y >= 1.0f)) return;
+    if (px == screen_) return;
+    screen_ = px;
+    layoutDirty_ = true;
+    drawDirty_ = true;
+}
+
+void UiSystem::setViewProjection(const Matrix4x4& vp) {
+    viewProj_ = vp;
+    hasViewProj_ = true;
+    drawDirty_ = true;
+}
+
+void UiSystem::addCanvas(Canvas* c) {
+    for (auto& r : canvases_)
+        if (r.get() == c) return;
+    canvases_.emplace_back(c);
+    layoutDirty_ = true;
+}
+
+void UiSystem::removeCanvas(Canvas* c) {
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
+                                   [c](const Ref<Canvas>& r) { return !r || r.get() == c; }),
+                    canvases_.end());
+    layoutDirty_ = true;
+}
+
+void UiSystem::sceneUnloading() {
+    impl_->elements.clear();
+    impl_->press = nullptr;
+    canvases_.clear();
+    flashLeft_ = 0.0f;
+    layoutDirty_ = true;
+}
+
+// ---------------------------------------------------------------- layout
+
+void UiSystem::ensureLayout() {
+    if (layoutDirty_ || layoutFrame_ != world().time().frameCount()) updateLayout();
+}
+
+void UiSystem::updateLayout() {
+    layoutFrame_ = world().time().frameCount();
+    layoutDirty_ = false;
+    drawDirty_ = true;
+    impl_->elements.clear();
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
+                                   [](const Ref<Canvas>& r) { return !r || !r->isActiveAndEnabled(); }),
+                    canvases_.end());
+    std::vector<Canvas*> order;
+    for (auto& r : canvases_) {
+        // A canvas inside another active canvas is laid out as part of it.
+        bool nested = false;
+        for (GameObject* p = r->gameObject()->parent(); p && !nested; p = p->parent())
+            if (Canvas* pc = p->getComponent<Canvas>(); pc && pc->isActiveAndEnabled()) nested = true;
+        if (!nested) order.push_back(r.get());
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) {
+        const int ma = a->renderMode == CanvasMode::WorldSpace ? 0 : 1;
+        const int mb = b->renderMode == CanvasMode::WorldSpace ? 0 : 1;
+        if (ma != mb) return ma < mb;
+        return a->sortOrder < b->sortOrder;
+    });
+    for (Canvas* c : order) layoutCanvas(*c);
+    projectElements();
+}
+
+void UiSystem::layoutCanvas(Canvas& canvas) {
+    GameObject& root = *canvas.gameObject();
+    Transform& tr = root.transform();
+    const bool worldSpace = canvas.renderMode == CanvasMode::WorldSpace;
+    LayoutRect rootRect;
+    UiRect* rootUi = root.getComponent<UiRect>();
+    if (!worldSpace) {
+        const float s = canvasScale(canvas, screen_);
+        canvas.scaleFactor_ = s;
+        Vector3 parentScale = tr.parent() ? tr.parent()->lossyScale() : Vector3::one();
+        auto safe = [](float v) { return std::fabs(v) > 1e-6f ? v : 1.0f; };
+        tr.setPosition({screen_.x * 0.5f, screen_.y * 0.5f, 0.0f});
+        tr.setRotation(Quaternion::identity());
+        const Vector3 want{s / safe(parentScale.x), s / safe(parentScale.y), 1.0f / safe(parentScale.z)};
+        if (!(tr.localScale() == want)) tr.setLocalScale(want);
+        const Vector2 size = screen_ / s;
+        rootRect = {size * -0.5f, size * 0.5f};
+        if (rootUi) {
+            rootUi->pivot = {0.5f, 0.5f};
+            rootUi->sizeDelta = size;
+        }
+    } else {
+        canvas.scaleFactor_ = 1.0f;
+        const Vector2 size = rootUi ? rootUi->sizeDelta : Vector2{100.0f, 100.0f};
+        const Vector2 pv = rootUi ? rootUi->pivot : Vector2{0.5f, 0.5f};
+        rootRect = {{-pv.x * size.x, -pv.y * size.y}, {(1.0f - pv.x) * size.x, (1.0f - pv.y) * size.y}};
+    }
+    if (rootUi) {
+        rootUi->rect_ = rootRect;
+        rootUi->laidOut_ = true;
+        rootUi->written_ = {tr.localPosition().x, tr.localPosition().y};
+    }
+
+    auto addElement = [&](GameObject& o, const LayoutRect& r) {
+        Element e;
+        e.obj = &o;
+        e.raw = &o;
+        e.canvasRoot = &root;
+        e.worldSpace = worldSpace;
+        e.toWorld = o.transform().localToWorldMatrix();
+        e.local = r;
+        e.hitTarget = isHitTarget(o);
+        impl_->elements.push_back(e);
+    };
+
+    std::function<void(GameObject&, const LayoutRect&)> node = [&](GameObject& o, const LayoutRect& parent) {
+        if (!o.activeSelf() || o.destroyRequested()) return;
+        Transform& t = o.transform();
+        const Vector3 lp = t.localPosition();
+        LayoutRect rect;
+        if (UiRect* r = o.getComponent<UiRect>()) {
+            const Vector2 pmin = parent.min, psize = parent.size();
+            const Vector2 amin = pmin + Vector2::scale(psize, r->anchorMin);
+            const Vector2 amax = pmin + Vector2::scale(psize, r->anchorMax);
+            const Vector2 ref = amin + Vector2::scale(amax - amin, r->pivot);
+            Vector2 size, pos;
+            if (r->driven_) {
+                size = r->drivenSize_;
+                pos = r->drivenPos_;
+                r->anchoredPosition_ = pos - ref;
+                r->driven_ = false;
+            } else {
+                // Code moved the object through its transform since the last layout: keep that place.
+                if (r->laidOut_ && !(Vector2{lp.x, lp.y} == r->written_))
+                    r->anchoredPosition_ = Vector2{lp.x, lp.y} - r->anchorRef_;
+                size = (amax - amin) + r->sizeDelta;
+                pos = ref + r->anchoredPosition_;
+            }
+            r->anchorRef_ = ref;
+            if (!(Vector2{lp.x, lp.y} == pos)) t.setLocalPosition({pos.x, pos.y, lp.z});
+            r->written_ = pos;
+            rect = {{-r->pivot.x * size.x, -r->pivot.y * size.y},
+                    {(1.0f - r->pivot.x) * size.x, (1.0f - r->pivot.y) * size.y}};
+            r->rect_ = rect;
+            r->laidOut_ = true;
+        } else {
+            rect = {parent.min - Vector2{lp.x, lp.y}, parent.max - Vector2{lp.x, lp.y}};
+        }
+        addElement(o, rect);
+        if (HorizontalLayoutGroup* g = activeComponent<HorizontalLayoutGroup>(o)) {
+            std::vector<UiRect*> kids;
+            for (const auto& ch : o.children())
+                if (ch->activeSelf() && !ch->destroyRequested())
+                    if (UiRect* cr = ch->getComponent<UiRect>(); cr && !cr->ignoreLayout) kids.push_back(cr);
+            if (!kids.empty()) {
+                const float x0 = rect.min.x + g->paddingLeft, x1 = rect.max.x - g->paddingRight;
+                const float y0 = rect.min.y + g->paddingBottom, y1 = rect.max.y - g->paddingTop;
+                const float availW = std::max(0.0f, x1 - x0), availH = std::max(0.0f, y1 - y0);
+                const float n = static_cast<float>(kids.size());
+                const float share = std::max(0.0f, (availW - g->spacing * (n - 1.0f)) / n);
+                float total = g->spacing * (n - 1.0f);
+                for (UiRect* k : kids) total += g->childControlWidth ? share : k->sizeDelta.x;
+                float x = x0 + (availW - total) * alignX(g->childAlignment);
+                for (UiRect* k : kids) {
+                    const float w = g->childControlWidth ? share : k->sizeDelta.x;
+                    const float h = g->childControlHeight ? availH : k->sizeDelta.y;
+                    const float y = y0 + (availH - h) * alignY(g->childAlignment);
+                    k->driven_ = true;
+                    k->drivenSize_ = {w, h};
+                    k->drivenPos_ = {x + k->pivot.x * w, y + k->pivot.y * h};
+                    x += w + g->spacing;
+                }
+            }
+        }
+        for (size_t i = 0; i < o.children().size(); ++i) node(*o.children()[i], rect);
+    };
+
+    addElement(root, rootRect);
+    for (size_t i = 0; i < root.children().size(); ++i) node(*root.children()[i], rootRect);
+}
+
+// Screen position of a point in an element's local space; false behind the camera.
+bool UiSystem::toScreen(const Element& e, Vector2 p, Vector2& out) const {
+    const Vector3 w = e.toWorld.multiplyPoint3x4({p.x, p.y, 0.0f});
+    if (!e.worldSpace) {
+        out = {w.x, w.y};
+        return true;
+    }
+    if (!hasViewProj_) return false;
+    const Matrix4x4& vp = viewProj_;
+    const float cx = vp.at(0, 0) * w.x + vp.at(0, 1) * w.y + vp.at(0, 2) * w.z + vp.at(0, 3);
+    const float cy = vp.at(1, 0) * w.x + vp.at(1, 1) * w.y + vp.at(1, 2) * w.z + vp.at(1, 3);
+    const float cw = vp.at(3, 0) * w.x + vp.at(3, 1) * w.y + vp.at(3, 2) * w.z + vp.at(3, 3);
+    if (cw <= 1e-6f) return false;
+    out = {(cx / cw + 1.0f) * 0.5f * screen_.x, (cy / cw + 1.0f) * 0.5f * screen_.y};
+    return true;
+}
+
+bool UiSystem::toScreenBox(const Element& e, const LayoutRect& r, LayoutRect& out) const {
+    const Vector2 corners[4] = {r.min, {r.max.x, r.min.y}, {r.min.x, r.max.y}, r.max};
+    for (int i = 0; i < 4; ++i) {
+        Vector2 p;
+        if (!toScreen(e, corners[i], p)) return false;
+        if (i == 0) {
+            out = {p, p};
+        } else {
+            out.min = {std::min(out.min.x, p.x), std::min(out.min.y, p.y)};
+            out.max = {std::max(out.max.x, p.x), std::max(out.max.y, p.y)};
+        }
+    }
+    return true;
+}
+
+void UiSystem::projectElements() {
+    for (Element& e : impl_->elements) {
+        e.visible = toScreenBox(e, e.local, e.screen);
+        if (!e.visible) continue;
+        // Pixels per local unit along x (y when the element has no width).
+        Vector2 a, b;
+        const bool useX = e.local.width() > 1e-4f || e.local.height() <= 1e-4f;
+        toScreen(e, e.local.min, a);
+        toScreen(e, e.local.min + (useX ? Vector2{1, 0} : Vector2{0, 1}), b);
+        e.pxPerUnit = (b - a).magnitude();
+    }
+}
+
+// ---------------------------------------------------------------- queries
+
+bool UiSystem::screenRect(const GameObject& obj, LayoutRect& out) {
+    ensureLayout();
+    for (const Element& e : impl_->elements)
+        if (e.raw == &obj && e.obj) {
+            out = e.screen;
+            return e.visible;
+        }
+    return false;
+}
+
+GameObject* UiSystem::raycast(Vector2 p) {
+    ensureLayout();
+    for (auto it = impl_->elements.rbegin(); it != impl_->elements.rend(); ++it) {
+        const Element& e = *it;
+        if (!e.visible || !e.hitTarget || !e.obj) continue;
+        if (e.screen.contains(p)) return e.obj.get();
+    }
+    return nullptr;
+}
+
+bool UiSystem::click(const GameObject& obj) {
+    LayoutRect r;
+    if (!screenRect(obj, r)) return false;
+    Input& in = world().system<Input>();
+    in.pointerDown(r.center());
+    in.pointerUp(r.center());
+    return true;
+}
+
+// ---------------------------------------------------------------- routing
+
+namespace {
+
+// The object that takes a press on 'hit': itself or the nearest ancestor (within its
+// canvas) with an active PointerArea or Button.
+GameObject* handlerFor(GameObject* hit) {
+    for (GameObject* o = hit; o; o = o->parent()) {
+        if (activeComponent<PointerArea>(*o) || activeComponent<Button>(*o)) return o;
+        if (activeComponent<Canvas>(*o)) break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void UiSystem::routeInput() {
+    Input* in = world().findSystem<Input>();
+    if (!in || in->frameEvents().empty()) return;
+    updateLayout();
+    // Handlers may push more events or change the tree; walk a copy of this frame's events.
+    const std::vector<PointerEvent> events = in->frameEvents();
+    for (const PointerEvent& e : events) routeEvent(e);
+}
+
+void UiSystem::routeEvent(const PointerEvent& e) {
+    Ref<GameObject>& press = impl_->press;
+    switch (e.kind) {
+        case PointerEvent::Kind::Down: {
+            GameObject* h = handlerFor(raycast(e.position));
+            press = h;
+            if (!h) return;
+            if (PointerArea* a = activeComponent<PointerArea>(*h); a && h->activeInHierarchy()) a->deliverDown(e);
+            if (!press) return;
+            if (Button* b = activeComponent<Button>(*h); b && b->interactable()) {
+                b->pressed_ = true;
+                b->applyLook();
+            }
+            break;
+        }
+        case PointerEvent::Kind::Move: {
+            GameObject* h = press.get();
+            if (!h || !h->activeInHierarchy()) return;
+            if (PointerArea* a = activeComponent<PointerArea>(*h)) a->deliverDrag(e);
+            if (!press) return;
+            if (Button* b = activeComponent<Button>(*h); b && b->interactable()) {
+                const bool over = handlerFor(raycast(e.position)) == h;
+                if (over != b->pressed_) {
+                    b->pressed_ = over;
+                    b->applyLook();
+                }
+            }
+            break;
+        }
+        case PointerEvent::Kind::Up: {
+            GameObject* h = press.get();
+            press = nullptr;
+            if (!h || !h->activeInHierarchy()) return;
+            Ref<GameObject> keep(h);
+            if (PointerArea* a = activeComponent<PointerArea>(*h)) a->deliverUp(e);
+            if (!keep) return;
+            if (Button* b = activeComponent<Button>(*h)) {
+                const bool wasPressed = b->pressed_;
+                b->pressed_ = false;
+                b->applyLook();
+                // The click belongs to a release over the button that the press began on.
+                if (wasPressed && b->interactable() && handlerFor(raycast(e.position)) == h) b->click();
+            }
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+void UiSystem::lateUpdate(float dt) {
+    if (flashLeft_ > 0.0f) {
+        flashLeft_ = std::max(0.0f, flashLeft_ - dt);
+        drawDirty_ = true;
+    }
+    if (!canvases_.empty() || layoutDirty_) updateLayout();
+}
+
+void UiSystem::flash(const Color& color, float duration) {
+    flashColor_ = color;
+    flashDuration_ = duration;
+    flashLeft_ = duration > 0.0f ? duration : 0.0f;
+    drawDirty_ = true;
+}
+
+// ---------------------------------------------------------------- drawing
+
+const UiDrawList& UiSystem::drawList() {
+    const int64_t frame = world().time().frameCount();
+    if (layoutDirty_ || layoutFrame_ != frame) updateLayout();
+    if (drawDirty_ || drawFrame_ != frame) buildDrawList();
+    return impl_->list;
+}
+
+void UiSystem::buildDrawList() {
+    drawFrame_ = world().time().frameCount();
+    drawDirty_ = false;
+    projectElements();
+    UiDrawList& list = impl_->list;
+    list.clear();
+    UiFont& font = impl_->font;
+    list.atlas = &font.atlas();
+    std::vector<size_t> glyphItems;
+
+    auto shapeItem = [&](const Element& e, const LayoutRect& local, ImageShape shape, const Color& color,
+                         float radius, float thickness) {
+        if (color.a <= 0.0f) return;
+        UiDrawItem it;
+        LayoutRect box;
+        if (!toScreenBox(e, local, box)) return;
+        it.min = box.min;
+        it.max = box.max;
+        it.color = color;
+        switch (shape) {
+            case ImageShape::Rect: it.shape = UiShape::Rect; break;
+            case ImageShape::Rounded: it.shape = UiShape::RoundedRect; break;
+            case ImageShape::Circle: it.shape = UiShape::Circle; break;
+            case ImageShape::Ring: it.shape = UiShape::Ring; break;
+        }
+        it.radius = radius * e.pxPerUnit;
+        it.thickness = thickness * e.pxPerUnit;
+        list.items.push_back(it);
+    };
+
+    for (const Element& e : impl_->elements) {
+        if (!e.visible || !e.obj) continue;
+        for (const auto& c : e.obj->components()) {
+            if (!hasActive(c.get())) continue;
+            if (auto* img = dynamic_cast<const Image*>(c.get())) {
+                shapeItem(e, e.local, img->shape, img->drawnColor(), img->cornerRadius, img->thickness);
+            } else if (auto* sl = dynamic_cast<const ProgressSlider*>(c.get())) {
+                if (sl->fillRect) continue;  // the fill object draws itself
+                const ImageShape sh = sl->shape == ImageShape::Rounded ? ImageShape::Rounded : ImageShape::Rect;
+                shapeItem(e, e.local, sh, sl->backgroundColor, sl->cornerRadius, 0.0f);
+                const float f = sl->normalizedValue();
+                if (f <= 0.0f) continue;
+                LayoutRect fill = e.local;
+                switch (sl->direction) {
+                    case SliderDirection::LeftToRight: fill.max.x = fill.min.x + e.local.width() * f; break;
+                    case SliderDirection::RightToLeft: fill.min.x = fill.max.x - e.local.width() * f; break;
+                    case SliderDirection::BottomToTop: fill.max.y = fill.min.y + e.local.height() * f; break;
+                    case SliderDirection::TopToBottom: fill.min.y = fill.max.y - e.local.height() * f; break;
+                }
+                shapeItem(e, fill, sh, sl->fillColor, sl->cornerRadius, 0.0f);
+            } else if (auto* tl = dynamic_cast<const TextLabel*>(c.get())) {
+                if (tl->text.empty() || tl->color.a <= 0.0f) continue;
+                TextStyle st;
+                st.size = tl->fontSize;
+                st.bold = tl->bold;
+                st.align = tl->alignment;
+                st.wrap = tl->wrap;
+                st.lineSpacing = tl->lineSpacing;
+                impl_->glyphs.clear();
+                font.layout(tl->text, st, e.local, impl_->glyphs);
+                for (const GlyphQuad& q : impl_->glyphs) {
+                    LayoutRect box;
+                    if (!toScreenBox(e, {q.min, q.max}, box)) continue;
+                    UiDrawItem it;
+                    it.shape = UiShape::Glyph;
+                    it.min = box.min;
+                    it.max = box.max;
+                    it.color = tl->color;
+                    it.uvMin = q.uvMin;
+                    it.uvMax = q.uvMax;
+                    glyphItems.push_back(list.items.size());
+                    list.items.push_back(it);
+                }
+            }
+        }
+    }
+    // Atlas coordinates are known only now: new glyphs may have grown the atlas.
+    const UiAtlas& atlas = font.atlas();
+    if (atlas.width > 0 && atlas.height > 0) {
+        const float iw = 1.0f / atlas.width, ih = 1.0f / atlas.height;
+        for (size_t i : glyphItems) {
+            UiDrawItem& it = list.items[i];
+            it.uvMin = {it.uvMin.x * iw, it.uvMin.y * ih};
+            it.uvMax = {it.uvMax.x * iw, it.uvMax.y * ih};
+        }
+    }
+    if (flashLeft_ > 0.0f && flashDuration_ > 0.0f) {
+        UiDrawItem it;
+        it.shape = UiShape::Rect;
+        it.min = {0.0f, 0.0f};
+        it.max = screen_;
+        it.color = flashColor_;
+        it.color.a = flashColor_.a * (flashLeft_ / flashDuration_);
+        list.items.push_back(it);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+// The UI module: canvases, rectangle layout, pointer routing and the draw list.
+//
+// Depends on core, math, input and scene (for registration). The renderer reads
+// drawList() and atlas() through a provider callback; it gives the UI the screen
+// size (setScreenSize; headless default 540 x 960) and, for world-space canvases,
+// the active camera's projection x view matrix (setViewProjection).
+//
+// Each frame:
+//  - step 3 (routeInput, after Input applied the frame's events): every pointer
+//    event of the stream is routed in order. A press goes to the topmost raycast
+//    target under the pointer and from it to the nearest object (itself or an
+//    ancestor) with an active PointerArea and/or an interactable Button. That
+//    object keeps the press: drags and the release go to it wherever the pointer
+//    is; a Button clicks when the release is over it.
+//  - lateUpdate: layout of every active canvas (anchors, layout groups, transform
+//    sync), after on late frame so it sees this frame's changes.
+//  - drawList(): rebuilt on demand when stale; in draw order (world-space canvases,
+//    then screen-space ones by sortOrder, each in hierarchy pre-order, then the
+//    screen flash on top).
+//
+// Limitations: rotation of UI elements is not drawn (each element draws as the
+// screen-aligned box around its corners); no clipping or masks.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Subsystem.h"
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Vector2.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiTypes.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class UiFont;
+class Button;
+class PointerArea;
+struct PointerEvent;
+
+class UiSystem : public Subsystem {
+public:
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
+    // After Input (-100) in routeInput; after the feedback module's moves in lateUpdate.
+    int priority() const override { return -50; }
+    void routeInput() override;
+    void lateUpdate(float dt) override;
+    void sceneUnloading() override;
+
+    // --- screen and camera ---
+    void setScreenSize(Vector2 pixels);
+    Vector2 screenSize() const { return screen_; }
+    void setViewProjection(const Matrix4x4& projectionTimesView);
+    void clearViewProjection() { hasViewProj_ = false; }
+    bool hasViewProjection() const { return hasViewProj_; }
+
+    // --- layout and queries ---
+    // Lays out every active canvas now.
+    void updateLayout();
+    // Lays out when no layout ran since the last change of frame or screen.
+    void ensureLayout();
+    void markLayoutDirty() { layoutDirty_ = true; }
+    // Screen rectangle (pixels) of an element in the latest layout; false when the
+    // object is not an active element of an active canvas.
+    bool screenRect(const GameObject& obj, LayoutRect& out);
+    // Topmost raycast target under a screen point, or nullptr.
+    GameObject* raycast(Vector2 screenPos);
+    // Queues a press and release at the centre of the element's screen rectangle
+    // (the runner's "click on an object"); false when it is not on screen.
+    bool click(const GameObject& obj);
+
+    // --- drawing ---
+    const UiDrawList& drawList();
+    const UiAtlas& atlas();
+    UiFont& font();
+    // Full-screen colour that fades to transparent over 'duration' seconds (scaled time).
+    void flash(const Color& color, float duration);
+    bool flashing() const { return flashLeft_ > 0.0f; }
+
+    // --- used by the components ---
+    void addCanvas(Canvas* c);
+    void removeCanvas(Canvas* c);
+
+    struct Element;
+
+private:
+    struct Impl;
+    void layoutCanvas(Canvas& canvas);
+    void projectElements();
+    bool toScreen(const Element& e, Vector2 p, Vector2& out) const;
+    bool toScreenBox(const Element& e, const LayoutRect& r, LayoutRect& out) const;
+    void routeEvent(const PointerEvent& e);
+    void buildDrawList();
+    std::unique_ptr<Impl> impl_;
+    std::vector<Ref<Canvas>> canvases_;
+    Vector2 screen_{540.0f, 960.0f};
+    Matrix4x4 viewProj_;
+    bool hasViewProj_ = false;
+    int64_t layoutFrame_ = -1;
+    int64_t drawFrame_ = -1;
+    bool layoutDirty_ = true;
+    bool drawDirty_ = true;
+    Color flashColor_;
+    float flashDuration_ = 0.0f;
+    float flashLeft_ = 0.0f;
+};
+
+}  // namespace engine
