@@ -2,8 +2,10 @@
 
 #include "game/decor/DecorComponents.h"
 #include "platform/feedback/FeedbackRegistration.h"
+#include "platform/mesh/MeshCodec.h"
 #include "platform/nav/NavRegistration.h"
 #include "platform/physics/PhysicsRegistry.h"
+#include "platform/render/RenderCodecs.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/UiRegistration.h"
 
@@ -19,6 +21,8 @@ void registerAllComponents() {
     engine::registerNavComponents(r);
     engine::registerUiComponents(r);
     engine::registerFeedbackComponents(r);
+    engine::registerMeshComponents(r);
+    engine::registerRenderComponents(r);
     // Game families.
     registerDecorComponents(r);
 }

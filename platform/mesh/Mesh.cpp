@@ -4,6 +4,15 @@
 
 namespace engine {
 
+void Mesh::clear() {
+    vertices_.clear();
+    normals_.clear();
+    uvs_.clear();
+    triangles_.clear();
+    bounds_ = Bounds();
+    ++version_;
+}
+
 void Mesh::setVertices(std::vector<Vector3> v) {
     vertices_ = std::move(v);
     ++version_;
@@ -30,7 +39,8 @@ void Mesh::setTriangles(std::vector<int> t) {
         kept.insert(kept.end(), {t[i], t[i + 1], t[i + 2]});
     }
     if (dropped || t.size() % 3)
-        log::warning("mesh: [", name_, "] dropped ", dropped, " triangles with indices outside ", n, " vertices");
+        log::warning("mesh: [", name_, "] dropped ", dropped, " triangles with indices outside ", n,
+                     " vertices");
     triangles_ = std::move(kept);
     ++version_;
 }

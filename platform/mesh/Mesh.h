@@ -3,19 +3,19 @@
 // anything that caches GPU or collision data compares version() to notice edits.
 #pragma once
 
+#include "platform/math/Bounds.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/math/Bounds.h"
-#include "platform/math/Vector2.h"
-#include "platform/math/Vector3.h"
-
 namespace engine {
 
 class Mesh {
-public:
+  public:
     Mesh() = default;
     explicit Mesh(std::string name) : name_(std::move(name)) {}
 
@@ -27,6 +27,8 @@ public:
     const std::vector<Vector2>& uvs() const { return uvs_; }
     const std::vector<int>& triangles() const { return triangles_; }
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    // Empties vertices, normals, UVs and triangles (before refilling a mesh built at run time).
+    void clear();
 
     // Setters copy the data and bump the version. Triangles whose indices fall outside
     // the vertex array are dropped by setTriangles (with a warning).
@@ -48,14 +50,17 @@ public:
     void markDynamic() { dynamic_ = true; }
     bool dynamic() const { return dynamic_; }
     // Counts "upload" requests: the renderer sends data to the GPU when version() moved.
-    void upload() { ++uploads_; ++version_; }
+    void upload() {
+        ++uploads_;
+        ++version_;
+    }
     int uploadCount() const { return uploads_; }
     uint64_t version() const { return version_; }
 
     // A deep copy (new identity, same data), e.g. a mesh filter's per-object mesh.
     std::shared_ptr<Mesh> clone() const;
 
-private:
+  private:
     std::string name_;
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;

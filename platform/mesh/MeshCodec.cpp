@@ -1,0 +1,203 @@
+#include "platform/mesh/MeshCodec.h"
+
+#include "platform/mesh/MeshBuilder.h"
+#include "platform/mesh/MeshFilter.h"
+#include "platform/scene/Registry.h"
+
+#include <map>
+#include <string>
+
+namespace engine {
+namespace {
+
+// Reads an optional number member; false (with an error) when present but not a number.
+bool optNumber(const Json& j, const char* key, float& out, LoadContext& ctx) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_number()) {
+        ctx.error(std::string("mesh \"") + key + "\" must be a number, got " + jsonKind(j[key]));
+        return false;
+    }
+    out = j[key].get<float>();
+    return true;
+}
+
+bool optInt(const Json& j, const char* key, int& out, int lo, int hi, LoadContext& ctx) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_number_integer() || j[key].get<int64_t>() < lo || j[key].get<int64_t>() > hi) {
+        ctx.error(std::string("mesh \"") + key + "\" must be an integer from " + std::to_string(lo) + " to " +
+                  std::to_string(hi));
+        return false;
+    }
+    out = j[key].get<int>();
+    return true;
+}
+
+// Subdivisions: one integer for every axis, or a list with one per axis.
+bool optCells(const Json& j, int* out, size_t n, LoadContext& ctx) {
+    if (!j.contains("subdivisions")) return true;
+    const Json& s = j["subdivisions"];
+    auto ok = [](const Json& v) {
+        return v.is_number_integer() && v.get<int64_t>() >= 1 && v.get<int64_t>() <= 256;
+    };
+    if (ok(s)) {
+        for (size_t i = 0; i < n; ++i) out[i] = s.get<int>();
+        return true;
+    }
+    if (s.is_array() && s.size() == n) {
+        for (size_t i = 0; i < n; ++i) {
+            if (!ok(s[i])) break;
+            out[i] = s[i].get<int>();
+            if (i + 1 == n) return true;
+        }
+    }
+    ctx.error("mesh \"subdivisions\" must be an integer 1..256 or a list of " + std::to_string(n) +
+              " of them");
+    return false;
+}
+
+bool positive(float v, const char* what, LoadContext& ctx) {
+    if (v > 0.0f) return true;
+    ctx.error(std::string("mesh \"") + what + "\" must be greater than 0");
+    return false;
+}
+
+std::shared_ptr<Mesh> build(const Json& j, LoadContext& ctx) {
+    static const char* const kKeys[] = {
+        "primitive", "size",  "subdivisions", "radius", "height",   "segments",  "rings", "center", "name",
+        "hood",      "trunk", "body",         "inset",  "vertices", "triangles", "uvs",   "normals"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = false;
+        for (const char* k : kKeys) known = known || it.key() == k;
+        if (!known) ctx.error("unknown mesh key \"" + it.key() + "\"");
+    }
+    if (!ctx.ok()) return nullptr;
+    std::shared_ptr<Mesh> m;
+    if (j.contains("vertices")) {
+        std::vector<Vector3> verts;
+        std::vector<int> tris;
+        std::vector<Vector2> uvs;
+        FieldCodec<std::vector<Vector3>>::read(j["vertices"], verts, ctx);
+        if (j.contains("triangles")) FieldCodec<std::vector<int>>::read(j["triangles"], tris, ctx);
+        if (j.contains("uvs")) FieldCodec<std::vector<Vector2>>::read(j["uvs"], uvs, ctx);
+        if (!ctx.ok()) return nullptr;
+        if (tris.size() % 3 != 0) {
+            ctx.error("mesh \"triangles\" must hold three indices per triangle");
+            return nullptr;
+        }
+        for (int t : tris)
+            if (t < 0 || t >= static_cast<int>(verts.size())) {
+                ctx.error("mesh triangle index " + std::to_string(t) + " is outside the " +
+                          std::to_string(verts.size()) + " vertices");
+                return nullptr;
+            }
+        if (!uvs.empty() && uvs.size() != verts.size()) {
+            ctx.error("mesh \"uvs\" must have one entry per vertex");
+            return nullptr;
+        }
+        m = std::make_shared<Mesh>("mesh");
+        uvs.resize(verts.size());
+        m->setVertices(std::move(verts));
+        m->setUVs(std::move(uvs));
+        m->setTriangles(std::move(tris));
+        m->recalculateNormals();
+        m->recalculateBounds();
+    } else {
+        if (!j.contains("primitive") || !j["primitive"].is_string()) {
+            ctx.error(
+                "a mesh needs \"primitive\" (box, plane, cylinder, sphere, capsule, wedge, car) or "
+                "\"vertices\"");
+            return nullptr;
+        }
+        const std::string p = j["primitive"].get<std::string>();
+        if (p == "box" || p == "wedge") {
+            Vector3 size = Vector3::one();
+            int cells[3] = {1, 1, 1};
+            if (j.contains("size")) FieldCodec<Vector3>::read(j["size"], size, ctx);
+            if (p == "box") optCells(j, cells, 3, ctx);
+            if (!ctx.ok() || !positive(size.x, "size", ctx) || !positive(size.y, "size", ctx) ||
+                !positive(size.z, "size", ctx))
+                return nullptr;
+            m = p == "box" ? meshes::box(size, cells[0], cells[1], cells[2]) : meshes::wedge(size);
+        } else if (p == "plane") {
+            Vector2 size{10.0f, 10.0f};
+            int cells[2] = {1, 1};
+            if (j.contains("size")) FieldCodec<Vector2>::read(j["size"], size, ctx);
+            optCells(j, cells, 2, ctx);
+            if (!ctx.ok() || !positive(size.x, "size", ctx) || !positive(size.y, "size", ctx)) return nullptr;
+            m = meshes::plane(size, cells[0], cells[1]);
+        } else if (p == "cylinder" || p == "capsule" || p == "sphere") {
+            float radius = 0.5f, height = p == "cylinder" ? 1.0f : 2.0f;
+            int segments = 24, rings = 16;
+            if (!optNumber(j, "radius", radius, ctx) || !optNumber(j, "height", height, ctx) ||
+                !optInt(j, "segments", segments, 3, 256, ctx) || !optInt(j, "rings", rings, 2, 256, ctx) ||
+                !positive(radius, "radius", ctx) || !positive(height, "height", ctx))
+                return nullptr;
+            m = p == "cylinder"  ? meshes::cylinder(radius, height, segments)
+                : p == "capsule" ? meshes::capsule(radius, height, segments)
+                                 : meshes::sphere(radius, segments, rings);
+        } else if (p == "car") {
+            CarBodyShape s;
+            if (j.contains("size")) FieldCodec<Vector3>::read(j["size"], s.size, ctx);
+            if (!optNumber(j, "hood", s.hoodLength, ctx) || !optNumber(j, "trunk", s.trunkLength, ctx) ||
+                !optNumber(j, "body", s.bodyHeight, ctx) || !optNumber(j, "inset", s.cabinInset, ctx) ||
+                !optInt(j, "subdivisions", s.subdivisions, 1, 64, ctx))
+                return nullptr;
+            if (!ctx.ok() || !positive(s.size.x, "size", ctx) || !positive(s.size.y, "size", ctx) ||
+                !positive(s.size.z, "size", ctx))
+                return nullptr;
+            if (s.hoodLength < 0 || s.trunkLength < 0 || s.hoodLength + s.trunkLength > 0.9f) {
+                ctx.error(
+                    "mesh \"hood\" and \"trunk\" are shares of the length and must leave room for the cabin");
+                return nullptr;
+            }
+            m = meshes::carBody(s);
+        } else {
+            ctx.error("unknown mesh primitive \"" + p +
+                      "\" (box, plane, cylinder, sphere, capsule, wedge, car)");
+            return nullptr;
+        }
+    }
+    if (j.contains("center")) {
+        Vector3 c;
+        FieldCodec<Vector3>::read(j["center"], c, ctx);
+        if (!ctx.ok()) return nullptr;
+        meshes::translate(*m, c);
+    }
+    if (j.contains("name")) {
+        std::string n;
+        FieldCodec<std::string>::read(j["name"], n, ctx);
+        if (!ctx.ok()) return nullptr;
+        m->setName(n);
+    }
+    return m;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> meshFromJson(const Json& j, LoadContext& ctx) {
+    if (j.is_null()) return nullptr;
+    if (!j.is_object()) {
+        ctx.error(std::string("expected a mesh description {\"primitive\": ...}, got ") + jsonKind(j));
+        return nullptr;
+    }
+    // Meshes are assets: one per distinct description for the whole run.
+    static std::map<std::string, std::shared_ptr<Mesh>> cache;
+    const std::string key = j.dump();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto m = build(j, ctx);
+    if (m) cache[key] = m;
+    return m;
+}
+
+Json FieldCodec<std::shared_ptr<Mesh>>::write(const std::shared_ptr<Mesh>& m) {
+    if (!m) return nullptr;
+    return Json{{"name", m->name()},
+                {"vertices", m->vertexCount()},
+                {"triangles", static_cast<int>(m->triangles().size() / 3)}};
+}
+
+void registerMeshComponents(ComponentRegistry& r) {
+    r.add<MeshFilter>("MeshFilter").property("mesh", &MeshFilter::sharedMesh, &MeshFilter::setSharedMesh);
+}
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+// GLSL sources of the renderer (OpenGL 3.3 core). Private to the render module.
+#pragma once
+
+namespace engine::gl {
+
+inline constexpr const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform mat4 uLightViewProj;
+uniform vec4 uUvTransform;  // xy: scale (tiling), zw: offset
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadowPos;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vShadowPos = uLightViewProj * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadowPos;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uShadows;
+uniform vec3 uLightDir;  // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+out vec4 fragColor;
+float shadowFactor(vec3 n) {
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0015 + 0.003 * (1.0 - clamp(dot(n, uLightDir), 0.0, 1.0));
+    float s = 0.0;
+    for (int y = -1; y <= 1; y += 2)
+        for (int x = -1; x <= 1; x += 2)
+            s += texture(uShadow, vec3(p.xy + vec2(x, y) * 0.5 * uShadowTexel, p.z - bias));
+    return s * 0.25;
+}
+void main() {
+    vec4 base = uColor * texture(uTex, vUv);
+    if (uLit == 0) {
+        fragColor = base;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uLightDir), 0.0);
+    float lit = 1.0;
+    if (uShadows == 1 && ndl > 0.0) lit = 1.0 - uShadowStrength * (1.0 - shadowFactor(n));
+    vec3 c = base.rgb * (uAmbient + uLightColor * ndl * lit);
+    fragColor = vec4(min(c, vec3(1.0)), base.a);
+}
+)";
+
+inline constexpr const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+// Particles: world-space quads built on the CPU; round, soft-edged sprites.
+inline constexpr const char* kParticleVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFs = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float d = length(vCorner);
+    float a = 1.0 - smoothstep(0.6, 1.0, d);
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// UI: one quad per draw item; the fragment shader cuts the shape out with a distance field.
+inline constexpr const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aLocal;  // pixels from the item's centre
+layout(location = 2) in vec2 aHalf;   // half size in pixels
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aUv;
+layout(location = 5) in vec3 aParams;  // shape, radius, thickness
+uniform vec2 uScreen;
+out vec2 vLocal;
+flat out vec2 vHalf;
+out vec4 vColor;
+out vec2 vUv;
+flat out vec3 vParams;
+void main() {
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vColor = aColor;
+    vUv = aUv;
+    vParams = aParams;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFs = R"(#version 330 core
+in vec2 vLocal;
+flat in vec2 vHalf;
+in vec4 vColor;
+in vec2 vUv;
+flat in vec3 vParams;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+float roundBox(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+    int shape = int(vParams.x + 0.5);
+    float m = max(min(vHalf.x, vHalf.y), 0.5);
+    float a = 1.0;
+    if (shape == 1) {
+        a = clamp(0.5 - roundBox(vLocal, vHalf, clamp(vParams.y, 0.0, m)), 0.0, 1.0);
+    } else if (shape == 2 || shape == 3) {
+        float e = length(vLocal / max(vHalf, vec2(0.5)));
+        float d = (e - 1.0) * m;
+        if (shape == 3) d = max(d, (1.0 - e) * m - max(vParams.z, 0.5));
+        a = clamp(0.5 - d, 0.0, 1.0);
+    } else if (shape == 4) {
+        a = texture(uAtlas, vUv).r;
+    }
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+}  // namespace engine::gl

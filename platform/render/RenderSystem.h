@@ -1,0 +1,127 @@
+// Rendering module (SDL2 window or offscreen surface, OpenGL 3.3 core through
+// libepoxy). Reached with world.system<engine::RenderSystem>(); until init()
+// succeeds it draws nothing, so headless runs keep the same objects and logic.
+//
+// Each frame's render() hook draws, into an off-screen framebuffer of the window
+// size: the shadow map of the first active Light, the opaque MeshRenderers of the
+// current Camera (Camera::current), transparent ones back to front, particles,
+// then the UI draw list from the provider over everything; in window mode the
+// frame is then shown. saveScreenshot() and readPixels() read that framebuffer.
+//
+// Limitations: one directional light; one material per mesh; no MSAA.
+#pragma once
+
+#include "platform/core/Subsystem.h"
+#include "platform/math/Color.h"
+#include "platform/render/WindowEvent.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+struct UiDrawList;
+
+enum class RenderMode : uint8_t {
+    Window,    // a visible SDL window (needs a display, or Xvfb)
+    Offscreen  // SDL's offscreen video driver (EGL, no X server); frames are only read back
+};
+
+struct RenderSettings {
+    RenderMode mode = RenderMode::Offscreen;
+    int width = 540;  // portrait by default
+    int height = 960;
+    std::string title = "Scrapdash";
+    bool resizable = true;
+    bool vsync = true;  // window mode
+    int shadowMapSize = 2048;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int meshUploads = 0;  // meshes (re)sent to the GPU this frame
+    int particles = 0;
+    int uiItems = 0;
+};
+
+class RenderSystem : public Subsystem {
+  public:
+    explicit RenderSystem(World& world);
+    ~RenderSystem() override;
+
+    // Draws after every other module's hooks (UI layout runs before).
+    int priority() const override { return 1000; }
+
+    // Opens the window or offscreen surface and the GL context. On failure logs
+    // "render: ..." with the reason and returns false; the system then stays idle.
+    bool init(const RenderSettings& settings);
+    void shutdown();
+    bool ready() const;
+    RenderMode mode() const { return settings_.mode; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Changes the framebuffer size (offscreen; window mode follows the window's own size).
+    void resize(int width, int height);
+
+    // UI: the renderer asks the provider for the frame's draw list after the 3D scene.
+    using UiProvider = std::function<const UiDrawList*()>;
+    void setUiProvider(UiProvider provider) { uiProvider_ = std::move(provider); }
+
+    // Window events: pollEvents() turns pending SDL events into WindowEvents for the
+    // handler (pointer, keys, resize) and returns false once the window asked to close.
+    using EventHandler = std::function<void(const WindowEvent&)>;
+    void setEventHandler(EventHandler handler) { eventHandler_ = std::move(handler); }
+    bool pollEvents();
+
+    // The frame: draws everything (see the banner); a no-op until init() succeeded.
+    void render() override;
+    // Advances particles (after on late frame, with or without a display).
+    void lateUpdate(float dt) override;
+
+    // The last rendered frame as RGBA8 rows bottom-up; false when nothing can be read.
+    bool readPixels(std::vector<uint8_t>& rgba) const;
+    // One pixel of the last frame (x right, y up from the bottom-left); black when unavailable.
+    Color pixel(int x, int y) const;
+    // Writes the last frame as a PNG (top row first, as images are viewed). Logs and returns false on
+    // failure.
+    bool saveScreenshot(const std::string& path) const;
+    const RenderStats& stats() const { return stats_; }
+
+    // Registration by the components themselves (on activate / on deactivate).
+    void add(MeshRenderer* r);
+    void remove(MeshRenderer* r);
+    void add(Camera* c);
+    void remove(Camera* c);
+    void add(Light* l);
+    void remove(Light* l);
+    void add(ParticleSystem* p);
+    void remove(ParticleSystem* p);
+    // Highest-priority active camera (ties: first activated); null when none.
+    Camera* currentCamera() const;
+    // First active light; null when none.
+    Light* currentLight() const;
+
+  private:
+    struct Gpu;  // SDL window, GL context and GPU resources (RenderSystem.cpp)
+    std::unique_ptr<Gpu> gpu_;
+    RenderSettings settings_;
+    int width_ = 0;
+    int height_ = 0;
+    UiProvider uiProvider_;
+    EventHandler eventHandler_;
+    RenderStats stats_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<ParticleSystem*> particles_;
+};
+
+}  // namespace engine

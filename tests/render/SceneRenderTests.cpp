@@ -1,0 +1,230 @@
+// What the renderer draws for small scenes: ground, lit boxes, shadows, cameras,
+// materials and texture offsets, read back pixel by pixel.
+#include "game/registry/AllComponents.h"
+#include "platform/mesh/MeshBuilder.h"
+#include "platform/mesh/MeshCodec.h"
+#include "platform/mesh/MeshFilter.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderCodecs.h"
+#include "platform/scene/Registry.h"
+
+#include "RenderFixture.h"
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// Builds root objects from a scene-like JSON list through the component registry
+// (name, position, rotation, components with their registered fields).
+void buildObjects(World& world, const Json& objects) {
+    game::registerAllComponents();
+    for (const auto& o : objects) {
+        GameObject* obj = world.createObject(o["name"].get<std::string>());
+        LoadContext ctx;
+        ctx.self = obj;
+        ctx.world = &world;
+        if (o.contains("position")) {
+            Vector3 p;
+            FieldCodec<Vector3>::read(o["position"], p, ctx);
+            obj->transform().setPosition(p);
+        }
+        if (o.contains("rotation")) {
+            Quaternion q;
+            FieldCodec<Quaternion>::read(o["rotation"], q, ctx);
+            obj->transform().setRotation(q);
+        }
+        for (const auto& c : o["components"]) {
+            const ComponentType* t = ComponentRegistry::instance().find(c["type"].get<std::string>());
+            ASSERT_NE(t, nullptr) << c["type"];
+            auto comp = t->create();
+            for (auto it = c.begin(); it != c.end(); ++it) {
+                if (it.key() == "type") continue;
+                const FieldInfo* f = t->field(it.key());
+                ASSERT_NE(f, nullptr) << it.key();
+                f->read(*comp, it.value(), ctx);
+            }
+            ASSERT_TRUE(ctx.ok()) << ctx.errors.front();
+            obj->addComponent(std::move(comp));
+        }
+    }
+}
+
+const char* kSampleScene = R"([
+  {"name": "Sun", "rotation": [50, -120, 0],
+   "components": [{"type": "Light", "ambient": [0.35, 0.35, 0.4], "shadowStrength": 0.7}]},
+  {"name": "Ground", "position": [0, 0, 0],
+   "components": [{"type": "MeshFilter", "mesh": {"primitive": "plane", "size": [30, 30]}},
+                  {"type": "MeshRenderer", "materials": [{"color": [0.35, 0.62, 0.3], "kind": "lit"}]}]},
+  {"name": "Box", "position": [0, 1, 0],
+   "components": [{"type": "MeshFilter", "mesh": {"primitive": "box", "size": [2, 2, 2]}},
+                  {"type": "MeshRenderer", "materials": [{"color": "#D02818", "kind": "lit"}]}]},
+  {"name": "Camera", "position": [0, 8, -11], "rotation": [34, 0, 0],
+   "components": [{"type": "Camera", "fieldOfView": 60, "clearColor": [0.55, 0.75, 0.95]}]}
+])";
+
+}  // namespace
+
+using SceneRender = RenderFixture;
+
+TEST_F(SceneRender, SampleSceneShowsGroundLitBoxAndItsShadow) {
+    buildObjects(*world, Json::parse(kSampleScene));
+    frame();
+    ASSERT_NE(rs->currentCamera(), nullptr);
+    EXPECT_GE(rs->stats().drawCalls, 2);
+
+    // The box's top, in its own colour (red), lit.
+    const Color top = pixelAt({0, 2, 0});
+    EXPECT_TRUE(dominated(top, 0, 0.35f)) << str(top);
+    EXPECT_GT(top.r, 0.7f) << "the top faces the light";
+    // Its front face (towards the camera, away from the light's direction) is darker but still red.
+    const Color front = pixelAt({0, 1, -1});
+    EXPECT_TRUE(dominated(front, 0, 0.1f)) << str(front);
+    EXPECT_LT(front.r, top.r);
+    // Ground in its colour.
+    const Color ground = pixelAt({5, 0, 5});
+    EXPECT_TRUE(dominated(ground, 1, 0.15f)) << str(ground);
+    // Sky beyond the ground: the camera's clear colour.
+    EXPECT_TRUE(near(pixel(width / 2, height - 2), {0.55f, 0.75f, 0.95f}, 0.02f))
+        << str(pixel(width / 2, height - 2));
+    // The shadow falls away from the light: the ground beside the box on the light's far
+    // side is darker than open ground, still green.
+    const Vector3 f = world->find("/Sun")->transform().forward();
+    const Vector3 shadowPoint = Vector3{0, 1, 0} + f * (1.0f / -f.y);
+    const Color shade = pixelAt({shadowPoint.x, 0, shadowPoint.z});
+    EXPECT_LT(shade.g, ground.g * 0.8f) << "shadow " << str(shade) << " vs open ground " << str(ground);
+    // Moving the box moves its pixels.
+    world->find("/Box")->transform().setPosition({2.5f, 1, 0});
+    frame();
+    EXPECT_TRUE(dominated(pixelAt({0, 0.01f, 0}), 1, 0.1f)) << "ground where the box was";
+    EXPECT_TRUE(dominated(pixelAt({2.5f, 2, 0}), 0, 0.35f));
+    world->find("/Box")->transform().setPosition({0, 1, 0});
+    frame();
+
+    const std::string png = outputPath("sample_scene.png");
+    ASSERT_TRUE(rs->saveScreenshot(png));
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
+TEST_F(SceneRender, HighestPriorityActiveCameraRenders) {
+    auto* a = addCamera({0, 5, -10}, {0, 0, 0}, 0);
+    a->clearColor = {1, 0, 0, 1};
+    auto* b = addCamera({0, 5, -10}, {0, 0, 0}, 5);
+    b->clearColor = {0, 0, 1, 1};
+    frame();
+    EXPECT_TRUE(near(pixel(5, 5), {0, 0, 1}));
+    EXPECT_EQ(Camera::current(*world), b);
+    b->gameObject()->setActive(false);
+    frame();
+    EXPECT_TRUE(near(pixel(5, 5), {1, 0, 0}));
+    b->gameObject()->setActive(true);
+    b->setEnabled(false);
+    frame();
+    EXPECT_TRUE(near(pixel(5, 5), {1, 0, 0}));
+    b->setEnabled(true);
+    a->priority = 10;
+    frame();
+    EXPECT_TRUE(near(pixel(5, 5), {1, 0, 0})) << "priority is read every frame";
+}
+
+TEST_F(SceneRender, RendererOwnMaterialAndDisabledRenderer) {
+    auto shared = std::make_shared<Material>(Color{0.1f, 0.2f, 0.9f, 1.0f}, MaterialKind::Unlit);
+    GameObject* left = addMesh("Left", meshes::box({2, 2, 2}), shared, {-2, 0, 0});
+    GameObject* right = addMesh("Right", meshes::box({2, 2, 2}), shared, {2, 0, 0});
+    addCamera({0, 0, -8}, {0, 0, 0})->clearColor = Color::black();
+    left->getComponent<MeshRenderer>()->material()->setColor({0.9f, 0.8f, 0.1f, 1});
+    frame();
+    EXPECT_TRUE(near(pixelAt({-2, 0, -1}), {0.9f, 0.8f, 0.1f}));
+    EXPECT_TRUE(near(pixelAt({2, 0, -1}), {0.1f, 0.2f, 0.9f})) << "the shared material is untouched";
+    EXPECT_EQ(shared->color(), (Color{0.1f, 0.2f, 0.9f, 1.0f}));
+    right->getComponent<MeshRenderer>()->setEnabled(false);
+    frame();
+    EXPECT_TRUE(near(pixelAt({2, 0, -1}), Color::black()));
+    right->getComponent<MeshRenderer>()->setEnabled(true);
+    right->setActive(false);
+    frame();
+    EXPECT_TRUE(near(pixelAt({2, 0, -1}), Color::black()));
+}
+
+TEST_F(SceneRender, EditedMeshIsUploadedOnceAndDrawnWithItsNewShape) {
+    GameObject* o = addMesh("Prop", meshes::box({2, 2, 2}, 2, 2, 2),
+                            std::make_shared<Material>(Color{1, 1, 1, 1}, MaterialKind::Unlit));
+    addCamera({0, 0, -8}, {0, 0, 0})->clearColor = Color::black();
+    frame();
+    EXPECT_EQ(rs->stats().meshUploads, 1);
+    frame();
+    EXPECT_EQ(rs->stats().meshUploads, 0) << "unchanged meshes stay on the GPU";
+    EXPECT_TRUE(near(pixelAt({1.8f, 0, -1}), Color::black()));
+    // Stretch the object's own copy to twice its width.
+    Mesh* m = o->getComponent<MeshFilter>()->mesh();
+    m->markDynamic();
+    for (auto& v : m->editVertices()) v.x *= 2.0f;
+    m->markModified();
+    frame();
+    EXPECT_EQ(rs->stats().meshUploads, 1);
+    EXPECT_TRUE(near(pixelAt({1.8f, 0, -1}), Color::white()));
+}
+
+TEST_F(SceneRender, TextureOffsetOnBaseMapScrollsTheDrawnTexture) {
+    // A plane facing the camera and filling the frame: screen row y shows texture v = (y + 0.5) / height.
+    auto mat = std::make_shared<Material>(Color::white(), MaterialKind::Unlit);
+    auto tex = Texture::stripes(Color::white(), Color{0.1f, 0.1f, 0.1f, 1}, 4);
+    mat->setTexture("_BaseMap", tex);
+    const float h = 2.0f, dist = 1.0f / std::tan(30.0f * 3.14159265f / 180.0f);
+    GameObject* plane = addMesh("Screen", meshes::plane({h * width / height * 1.5f, h}), mat);
+    plane->transform().setEulerAngles({-90, 0, 0});
+    ASSERT_LT(plane->transform().up().z, -0.99f) << "the plane faces the camera";
+    ASSERT_GT(plane->transform().forward().y, 0.99f) << "texture v runs up the screen";
+    Camera* cam = addCamera({0, 0, -dist}, {0, 0, 0});
+    cam->fieldOfView = 60.0f;
+
+    auto column = [&] {
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(rs->readPixels(rgba));
+        std::vector<float> col;
+        for (int y = 0; y < height; ++y)
+            col.push_back(rgba[(static_cast<size_t>(y) * width + width / 2) * 4] / 255.0f);
+        return col;
+    };
+    auto expectDrawn = [&](Vector2 offset) {
+        SCOPED_TRACE(::testing::Message() << "offset (" << offset.x << ", " << offset.y << ")");
+        mat->setTextureOffset("_BaseMap", offset);
+        EXPECT_EQ(mat->textureOffset("_BaseMap"), offset);
+        frame();
+        auto col = column();
+        int checked = 0, wrong = 0;
+        const float band = static_cast<float>(height) / 8.0f;  // 8 bands of the 4-stripe texture
+        for (int y = 0; y < height; ++y) {
+            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) + offset.y;
+            float phase = (v - std::floor(v)) * 8.0f;
+            if (std::fabs(phase - std::round(phase)) * band < 2.0f) continue;  // skip band edges
+            ++checked;
+            if (std::fabs(col[static_cast<size_t>(y)] - tex->sample({0.5f, v}).r) > 0.05f) ++wrong;
+        }
+        EXPECT_GT(checked, height / 2);
+        EXPECT_EQ(wrong, 0);
+        return col;
+    };
+    const auto still = expectDrawn({0, 0});
+    // Scroll up to (0, 5) in steps: every step shows the texture moved by that offset.
+    std::vector<float> quarter;
+    for (int k = 1; k <= 40; ++k) {
+        auto col = expectDrawn({0, static_cast<float>(k) * 0.125f});
+        if (k == 1) quarter = col;
+        if (k % 2 != 0) {  // the stripe pattern repeats every quarter of the texture
+            EXPECT_NE(col, still) << "step " << k;
+        }
+    }
+    // At (0, 5) the repeating texture has scrolled five whole heights: the still picture again.
+    EXPECT_EQ(expectDrawn({0, 5}), still);
+    EXPECT_EQ(expectDrawn({0, 5.125f}), quarter);
+    // Other property names are not textures of this material: reported, ignored.
+    mat->setTextureOffset("_DetailMap", {0, 0.5f});
+    EXPECT_EQ(mat->textureOffset("_BaseMap"), (Vector2{0, 5.125f}));
+}
