@@ -1,15 +1,101 @@
 #include "app/RenderBridge.h"
 
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
+
 namespace app {
 
-bool startRenderer(engine::World&, bool, int, int, std::string& error) {
-    error = "the renderer is not in this build yet";
-    return false;
+namespace {
+
+// The UI is drawn over the scene: the renderer asks for the frame's draw list,
+// after telling the UI the frame size and the view's projection (world-space canvases).
+const engine::UiDrawList* uiDrawList(engine::World& world) {
+    auto* rs = world.findSystem<engine::RenderSystem>();
+    auto& ui = world.system<engine::UiSystem>();
+    if (rs) {
+        ui.setScreenSize({static_cast<float>(rs->width()), static_cast<float>(rs->height())});
+        if (engine::Camera* cam = rs->currentCamera()) {
+            float aspect =
+                static_cast<float>(rs->width()) / static_cast<float>(rs->height() > 0 ? rs->height() : 1);
+            ui.setViewProjection(cam->projectionMatrix(aspect) * cam->viewMatrix());
+        } else {
+            ui.clearViewProjection();
+        }
+    }
+    return &ui.drawList();
 }
-bool saveScreenshot(engine::World&, const std::string&, std::string& error) {
-    error = "the renderer is not in this build yet";
-    return false;
+
+// Window events become input: the same calls the headless runner's scripts make.
+void deliver(engine::World& world, const engine::WindowEvent& e) {
+    engine::Input& in = world.system<engine::Input>();
+    const int id = e.pointerId < 0 ? engine::Input::kMouse : e.pointerId;
+    switch (e.type) {
+        case engine::WindowEventType::PointerDown:
+            in.pointerDown(e.position, id);
+            break;
+        case engine::WindowEventType::PointerMove:
+            in.pointerMove(e.position, id);
+            break;
+        case engine::WindowEventType::PointerUp:
+            in.pointerUp(e.position, id);
+            break;
+        case engine::WindowEventType::KeyDown:
+            if (!e.repeat) in.keyDown(e.key);
+            break;
+        case engine::WindowEventType::KeyUp:
+            in.keyUp(e.key);
+            break;
+        case engine::WindowEventType::FocusLost:
+            in.releaseAll();
+            break;
+        case engine::WindowEventType::Resized:
+            world.system<engine::UiSystem>().setScreenSize(
+                {static_cast<float>(e.width), static_cast<float>(e.height)});
+            break;
+        case engine::WindowEventType::Quit:
+            break;
+    }
 }
-bool pumpWindow(engine::World&) { return false; }
+
+}  // namespace
+
+bool startRenderer(engine::World& world, bool window, int width, int height, std::string& error) {
+    auto& rs = world.system<engine::RenderSystem>();
+    engine::RenderSettings s;
+    s.mode = window ? engine::RenderMode::Window : engine::RenderMode::Offscreen;
+    s.width = width > 0 ? width : 540;
+    s.height = height > 0 ? height : 960;
+    if (!rs.init(s)) {
+        error = window ? "cannot open the game window (no display? try --headless, or xvfb-run)"
+                       : "cannot start offscreen rendering (no OpenGL 3.3 context)";
+        return false;
+    }
+    world.system<engine::UiSystem>().setScreenSize(
+        {static_cast<float>(rs.width()), static_cast<float>(rs.height())});
+    rs.setUiProvider([&world] { return uiDrawList(world); });
+    rs.setEventHandler([&world](const engine::WindowEvent& e) { deliver(world, e); });
+    return true;
+}
+
+bool saveScreenshot(engine::World& world, const std::string& file, std::string& error) {
+    auto* rs = world.findSystem<engine::RenderSystem>();
+    if (!rs || !rs->ready()) {
+        error = "no frame to save for \"" + file + "\": the renderer is not running";
+        return false;
+    }
+    if (!rs->saveScreenshot(file)) {
+        error = "cannot write the screenshot \"" + file + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool pumpWindow(engine::World& world) {
+    auto* rs = world.findSystem<engine::RenderSystem>();
+    return rs && rs->ready() && rs->pollEvents();
+}
 
 }  // namespace app

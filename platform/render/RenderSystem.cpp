@@ -567,7 +567,7 @@ bool RenderSystem::pollEvents() {
                 ev.type = e.type == SDL_FINGERDOWN ? WindowEventType::PointerDown
                           : e.type == SDL_FINGERUP ? WindowEventType::PointerUp
                                                    : WindowEventType::PointerMove;
-                ev.pointerId = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
+                ev.pointerId = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
                 ev.position = {e.tfinger.x * static_cast<float>(width_),
                                (1.0f - e.tfinger.y) * static_cast<float>(height_)};
                 emit(ev);
@@ -580,7 +580,10 @@ bool RenderSystem::pollEvents() {
                 emit(ev);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    ev.type = WindowEventType::FocusLost;
+                    emit(ev);
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     int w = 0, h = 0;
                     SDL_GL_GetDrawableSize(gpu_->window, &w, &h);
                     resize(w, h);

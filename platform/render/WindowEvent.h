@@ -9,13 +9,22 @@
 
 namespace engine {
 
-enum class WindowEventType : uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Resized, Quit };
+enum class WindowEventType : uint8_t {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    KeyDown,
+    KeyUp,
+    Resized,
+    FocusLost,  // held keys and pointers should be released
+    Quit
+};
 
 struct WindowEvent {
     WindowEventType type = WindowEventType::Quit;
     Vector2 position;     // pointer events
-    int pointerId = 0;    // 0: mouse; 1 + finger index for touches
-    std::string key;      // key events: lower-case key name ("a", "space", "escape", "left")
+    int pointerId = -1;   // -1: the mouse; otherwise the touch finger's id
+    std::string key;      // key events: SDL's key name ("W", "Space", "Escape", "Left")
     bool repeat = false;  // key events: auto-repeat
     int width = 0;        // Resized: new drawable size in pixels
     int height = 0;
