@@ -38,9 +38,7 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
     try {
         doc = Json::parse(*text);
     } catch (const Json::parse_error& e) {
-        std::string w = e.what();
-        size_t p = w.find("] ");
-        error = file + ": " + (p == std::string::npos ? w : w.substr(p + 2));
+        error = file + ": " + jsonErrorText(e);
         return false;
     }
     if (!doc.is_array()) {

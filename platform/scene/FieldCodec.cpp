@@ -8,6 +8,12 @@
 
 namespace engine {
 
+std::string jsonErrorText(const std::exception& e) {
+    std::string w = e.what();
+    size_t p = w.find("] ");
+    return p == std::string::npos ? w : w.substr(p + 2);
+}
+
 const char* jsonKind(const Json& j) {
     switch (j.type()) {
         case Json::value_t::null: return "null";

@@ -46,6 +46,9 @@ inline Json floatJson(float v) {
     return std::strtod(buf, nullptr);
 }
 
+// A parse error's message without the library's tag: "parse error at line 3, column 5: ...".
+std::string jsonErrorText(const std::exception& e);
+
 // Short description of a JSON value's type, for messages.
 const char* jsonKind(const Json& j);
 

@@ -26,12 +26,6 @@ std::map<std::string, std::shared_ptr<const Json>>& templateCache() {
     return c;
 }
 
-std::string stripJsonPrefix(const std::string& what) {
-    // "[json.exception.parse_error.101] parse error at line 3, ..." -> "parse error at line 3, ..."
-    size_t p = what.find("] ");
-    return p == std::string::npos ? what : what.substr(p + 2);
-}
-
 // Parses a file given as a content-relative path or as a path on disk.
 std::shared_ptr<const Json> parseFile(const std::string& file, bool contentOnly, std::string& error) {
     std::optional<std::string> path = content::resolve(file);
@@ -48,7 +42,7 @@ std::shared_ptr<const Json> parseFile(const std::string& file, bool contentOnly,
     try {
         return std::make_shared<const Json>(Json::parse(*text));
     } catch (const Json::parse_error& e) {
-        error = file + ": " + stripJsonPrefix(e.what());
+        error = file + ": " + jsonErrorText(e);
         return nullptr;
     }
 }
@@ -321,7 +315,9 @@ bool SceneLoader::loadScene(World& world, const Json& docIn, const std::string& 
     return true;
 }
 
-GameObject* SceneLoader::instantiate(World& world, const TemplateRef& tpl, GameObject* parent) {
+namespace {
+GameObject* instantiateImpl(World& world, const TemplateRef& tpl, GameObject* parent, const Vector3* pos,
+                            const Quaternion* rot) {
     Builder b(world);
     std::string err;
     auto doc = loadTemplate(tpl.path, err);
@@ -330,21 +326,17 @@ GameObject* SceneLoader::instantiate(World& world, const TemplateRef& tpl, GameO
         return nullptr;
     }
     auto root = b.build(doc, Json::json_pointer(), tpl.path, parent ? parent->path() : "", 0);
-    return finishInstance(world, b, std::move(root), parent, parent, nullptr, nullptr, "\"" + tpl.path + "\"");
+    return finishInstance(world, b, std::move(root), parent, parent, pos, rot, "\"" + tpl.path + "\"");
+}
+}  // namespace
+
+GameObject* SceneLoader::instantiate(World& world, const TemplateRef& tpl, GameObject* parent) {
+    return instantiateImpl(world, tpl, parent, nullptr, nullptr);
 }
 
 GameObject* SceneLoader::instantiate(World& world, const TemplateRef& tpl, const Vector3& position,
                                      const Quaternion& rotation, GameObject* parent) {
-    Builder b(world);
-    std::string err;
-    auto doc = loadTemplate(tpl.path, err);
-    if (!doc) {
-        log::error("scene: cannot instantiate \"", tpl.path, "\": ", err);
-        return nullptr;
-    }
-    auto root = b.build(doc, Json::json_pointer(), tpl.path, parent ? parent->path() : "", 0);
-    return finishInstance(world, b, std::move(root), parent, parent, &position, &rotation,
-                          "\"" + tpl.path + "\"");
+    return instantiateImpl(world, tpl, parent, &position, &rotation);
 }
 
 namespace {

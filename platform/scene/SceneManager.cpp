@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/FieldCodec.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace engine {
@@ -28,9 +29,7 @@ bool SceneManager::loadBuildList(std::string& error) {
     try {
         doc = Json::parse(*text);
     } catch (const Json::parse_error& e) {
-        std::string w = e.what();
-        size_t p = w.find("] ");
-        error = "build.json: " + (p == std::string::npos ? w : w.substr(p + 2));
+        error = "build.json: " + jsonErrorText(e);
         return false;
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
