@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/FieldCodec.h"
 #include "platform/scene/Registry.h"
 
 namespace app {
@@ -38,7 +39,7 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
     try {
         doc = Json::parse(*text);
     } catch (const Json::parse_error& e) {
-        error = file + ": " + jsonErrorText(e);
+        error = file + ": " + engine::jsonErrorText(e);
         return false;
     }
     if (!doc.is_array()) {
