@@ -1,0 +1,22 @@
+#include "game/decor/OffsetTex.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace game {
+
+void OffsetTex::onStart() { rend = getComponent<engine::MeshRenderer>(); }
+
+void OffsetTex::onFrame() {
+    if (!rend) {
+        engine::log::configFault(gameObject()->path(), "OffsetTex", "no MeshRenderer on the object");
+        return;
+    }
+    // Recomputed from the clock, not accumulated: no drift, and still while time is paused.
+    float t = static_cast<float>(world().time().time());
+    engine::Material* m = rend->material();  // the renderer's own instance
+    if (m) m->setTextureOffset("_BaseMap", {t * scrollSpeedX, t * scrollSpeedY});
+}
+
+}  // namespace game
