@@ -243,6 +243,13 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavMeshSourceGeometry& geometry, c
         return nullptr;
     }
 
+    // Recast puts a surface on the top of its voxel, one cell height above a surface
+    // that lies on a cell boundary (ground at y = 0). Lower the result by that cell so
+    // agents stand on such surfaces instead of hovering over them.
+    b.pmesh->bmin[1] -= cfg.ch;
+    b.pmesh->bmax[1] -= cfg.ch;
+    for (int i = 0; i < b.dmesh->nverts; ++i) b.dmesh->verts[i * 3 + 1] -= cfg.ch;
+
     for (int i = 0; i < b.pmesh->npolys; ++i)
         b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
     // Detour keeps area ids below 64; every walkable polygon is one plain area.

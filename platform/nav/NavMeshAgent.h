@@ -70,6 +70,7 @@ private:
     Vector3 lastWritten_;          // position the agent last gave its object
     bool wroteOnce_ = false;
     Vector3 pathedTo_;             // destination of the last full path request
+    float stallTime_ = 0.0f;       // seconds spent barely moving near the end of the path
     // Parameters last given to the crowd (to notice field changes).
     float sentSpeed_ = -1, sentAccel_ = -1, sentRadius_ = -1, sentHeight_ = -1;
 };

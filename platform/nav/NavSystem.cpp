@@ -27,6 +27,9 @@ constexpr float kArriveSlack = 0.05f;
 constexpr float kStretchLimit = 1.5f;
 // Lowest speed cap while braking for the stopping distance, so the agent does reach it.
 constexpr float kMinBrakeSpeed = 0.1f;
+// Below this speed (m/s) for kStallTime seconds near its goal an agent has arrived.
+constexpr float kStallSpeed = 0.2f;
+constexpr float kStallTime = 0.3f;
 
 Vector3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -235,7 +238,7 @@ struct NavAgentStep {
         }
         // Braking so that the agent comes to rest at its stopping distance.
         float maxSpeed = a.speed;
-        if (a.hasPath_ && a.stoppingDistance > 0.0f && a.acceleration > 0.0f) {
+        if (a.hasPath_ && a.acceleration > 0.0f) {
             const float left = std::max(0.0f, a.remainingDistance_ - a.stoppingDistance);
             maxSpeed = std::min(maxSpeed, std::max(kMinBrakeSpeed, std::sqrt(2.0f * a.acceleration * left)));
         }
@@ -281,7 +284,12 @@ struct NavAgentStep {
             const bool endsAtGoal = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
             if (!endsAtGoal) d += Vector3::distance(prev, toVec(ag->corridor.getTarget()));
             a.remainingDistance_ = d;
-            if (!a.requestPending_ && d <= std::max(a.stoppingDistance, kArriveSlack)) {
+            // Stalled within reach of the end (a goal on the mesh border, where the
+            // crowd keeps the agent off the edge, or one taken by another agent) also counts.
+            const bool slow = a.velocity_.magnitude() < kStallSpeed;
+            a.stallTime_ = slow && d <= a.stoppingDistance + a.radius ? a.stallTime_ + dt : 0.0f;
+            if (!a.requestPending_ && (d <= std::max(a.stoppingDistance, kArriveSlack) || a.stallTime_ >= kStallTime)) {
+                a.stallTime_ = 0.0f;
                 s.crowd->resetMoveTarget(a.crowdIndex_);
                 a.hasPath_ = false;
                 a.remainingDistance_ = 0.0f;
