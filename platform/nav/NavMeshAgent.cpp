@@ -9,8 +9,9 @@ namespace engine {
 bool NavMeshAgent::setDestination(const Vector3& target) {
     // The unchanged case returns before touching the navigation system.
     if (hasRequest_ && target == requested_) return destinationOk_;
-    if (!gameObject() || !gameObject()->world()) return false;
-    return NavSystemAccess::setDestination(world().system<NavSystem>(), *this, target);
+    // Set from scene data before the object is in a world: kept until the agent is placed.
+    if (!gameObject() || !gameObject()->world()) return NavSystemAccess::setDestination(nullptr, *this, target);
+    return NavSystemAccess::setDestination(&world().system<NavSystem>(), *this, target);
 }
 
 void NavMeshAgent::setIsStopped(bool stopped) { NavSystemAccess::setStopped(*this, stopped); }

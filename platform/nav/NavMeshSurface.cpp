@@ -2,14 +2,34 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/mesh/MeshFilter.h"
 #include "platform/nav/NavSystem.h"
+#include "platform/physics/Collider.h"
 
 namespace engine {
 
 namespace {
 
-// Appends the geometry of one object's components of the chosen kind.
-void appendObjectGeometry(const GameObject& /*obj*/, NavGeometrySource /*source*/, NavMeshSourceGeometry& /*out*/) {
+// Appends the geometry of one object's enabled components of the chosen kind.
+void appendObjectGeometry(const GameObject& obj, NavGeometrySource source, NavMeshSourceGeometry& out) {
+    if (source == NavGeometrySource::Meshes) {
+        for (MeshFilter* f : obj.getComponents<MeshFilter>()) {
+            if (!f->enabled()) continue;
+            if (const auto& mesh = f->renderMesh())
+                out.addMesh(mesh->vertices(), mesh->triangles(), obj.transform().localToWorldMatrix());
+        }
+        return;
+    }
+    std::vector<Vector3> verts;
+    std::vector<int> tris;
+    for (Collider* c : obj.getComponents<Collider>()) {
+        // Trigger zones are not solid: agents walk through them.
+        if (!c->enabled() || c->isTrigger()) continue;
+        verts.clear();
+        tris.clear();
+        c->appendWorldTriangles(verts, tris);
+        out.addMesh(verts, tris, Matrix4x4::identity());
+    }
 }
 
 void collectTree(const GameObject& obj, const NavMeshSurface& s, NavMeshSourceGeometry& out) {

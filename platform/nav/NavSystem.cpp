@@ -475,12 +475,12 @@ void NavSystem::removeAgent(NavMeshAgent& agent) {
 
 // ---------------------------------------------------------------- agent entry points
 
-bool NavSystemAccess::setDestination(NavSystem& sys, NavMeshAgent& a, const Vector3& target) {
+bool NavSystemAccess::setDestination(NavSystem* sys, NavMeshAgent& a, const Vector3& target) {
     if (a.hasRequest_ && target == a.requested_) return a.destinationOk_;
     a.requested_ = target;
     a.hasRequest_ = true;
     a.requestPending_ = true;
-    NavMesh* mesh = sys.navMesh();
+    NavMesh* mesh = sys ? sys->navMesh() : nullptr;
     if (!mesh) {
         a.destination_ = target;
         a.targetPoly_ = 0;

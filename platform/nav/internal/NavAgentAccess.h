@@ -9,7 +9,8 @@ class NavMeshAgent;
 class NavSystem;
 
 struct NavSystemAccess {
-    static bool setDestination(NavSystem& sys, NavMeshAgent& agent, const Vector3& target);
+    // 'sys' is null while the agent's object is not in a world yet (being loaded).
+    static bool setDestination(NavSystem* sys, NavMeshAgent& agent, const Vector3& target);
     static void resetPath(NavSystem& sys, NavMeshAgent& agent);
     static void setStopped(NavMeshAgent& agent, bool stopped);
     static bool warp(NavSystem& sys, NavMeshAgent& agent, const Vector3& position);
