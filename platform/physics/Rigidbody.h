@@ -19,6 +19,7 @@ namespace engine {
 
 namespace physics_detail {
 struct BodyData;
+struct BodyAccess;
 }
 
 enum class ForceMode {
@@ -111,6 +112,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend struct physics_detail::BodyAccess;
     void changed(bool rebuild);
     float mass_ = 1.0f;
     float drag_ = 0.0f;

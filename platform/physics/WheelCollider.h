@@ -80,6 +80,8 @@ public:
     // --- module internals: one suspension and tyre step, run by the physics world
     // before the simulation step.
     void simulate(float dt, int wheelsOnBody);
+    // After the step: the suspension's extension at the body's new pose (for getWorldPose).
+    void updatePose();
 
 private:
     float radius_ = 0.5f;

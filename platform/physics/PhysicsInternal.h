@@ -1,0 +1,173 @@
+// Private to the physics module: the Bullet side of bodies, colliders and the world.
+// Only this module's .cpp files include it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Handle.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace engine {
+class Collider;
+class GameObject;
+class PhysicsWorld;
+class Rigidbody;
+class WheelCollider;
+class World;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+inline btVector3 toBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform toBt(const Vector3& p, const Quaternion& q) { return btTransform(toBt(q), toBt(p)); }
+
+// What a btCollisionObject stands for (its user index); its user pointer is the
+// ColliderData (static, trigger) or BodyData (body).
+enum ObjectKind : int { kStaticObject = 1, kTriggerObject = 2, kBodyObject = 3, kQueryObject = 4 };
+
+// A collider's shape in its frame (object position and rotation; scale applied).
+struct ShapeBuild {
+    enum Kind { None, Box, Sphere, Capsule, ConvexHull, TriangleMesh } kind = None;
+    Vector3 halfExtents;         // box
+    float radius = 0.0f;         // sphere, capsule
+    float halfSegment = 0.0f;    // capsule: half the distance between cap centres
+    int axis = 1;                // capsule axis 0..2
+    Vector3 offset;              // shape centre in the frame (box, sphere, capsule)
+    std::vector<Vector3> points; // hull points / mesh vertices in the frame
+    std::vector<int> triangles;  // mesh triangles
+};
+
+struct BodyData;
+
+struct ColliderData {
+    Collider* owner = nullptr;
+    int id = 0;
+    bool registered = false;
+    BodyData* body = nullptr;  // owning body (solid child or attached trigger) after the last sync
+    int childIndex = -1;       // index among the body's solid children
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> triangleMesh;
+    std::unique_ptr<btCollisionObject> object;  // static and trigger colliders only
+    btTransform shapeLocal = btTransform::getIdentity();  // shape pose in the collider frame
+    btTransform localToBody = btTransform::getIdentity(); // collider frame in the body frame
+    bool shapeDirty = true;
+    bool builtTrigger = false;
+    bool inWorld = false;
+    Vector3 builtScale{1, 1, 1};
+    uint64_t stamp = ~0ull;
+    float volume = 0.0f;      // for the default centre of mass
+    Vector3 volumeCenter;     // shape centre in the collider frame
+};
+
+struct BodyData {
+    Rigidbody* owner = nullptr;
+    int id = 0;
+    bool registered = false;
+    bool dirty = true;
+    bool inWorld = false;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::vector<ColliderData*> solids;
+    std::vector<ColliderData*> triggers;
+    std::vector<WheelCollider*> wheels;
+    Vector3 com;  // centre of mass in the object frame (unscaled)
+    uint64_t stamp = ~0ull;
+    int depth = 0;
+    // Pending from addForce / addTorque until the next step (world space).
+    btVector3 force{0, 0, 0}, torque{0, 0, 0};
+    btVector3 impulse{0, 0, 0}, angularImpulse{0, 0, 0};
+    btVector3 velocityChange{0, 0, 0}, angularVelocityChange{0, 0, 0};
+    bool hasPending = false;
+    // Velocity before the step's solve (for relative velocities).
+    btVector3 preVelocity{0, 0, 0};
+    // Kinematic bodies: pose at the last step, to derive their velocity.
+    btTransform lastKinematic = btTransform::getIdentity();
+    bool kinematicValid = false;
+};
+
+// One contact point as found in a manifold, with A and B as the pair's two colliders.
+struct RawContact {
+    btVector3 onA, onB, normalOnB;  // normal points from B into A
+    float distance = 0.0f;
+    float impulse = 0.0f;
+};
+
+struct PairKey {
+    static uint64_t make(int a, int b) {
+        uint32_t lo = static_cast<uint32_t>(a < b ? a : b), hi = static_cast<uint32_t>(a < b ? b : a);
+        return (static_cast<uint64_t>(hi) << 32) | lo;
+    }
+};
+
+struct ZonePair {
+    Ref<Collider> trigger, other;
+    uint64_t seen = 0;
+};
+
+struct ContactPair {
+    Ref<Collider> a, b;  // a has the lower id
+    uint64_t seen = 0;
+    std::vector<RawContact> points;
+    bool fresh = false;  // found in the current gather
+};
+
+class FilterCallback : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct WorldData {
+    explicit WorldData(World& w, PhysicsWorld& s);
+    ~WorldData();
+    World& world;
+    PhysicsWorld& self;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dyn;
+    FilterCallback filter;
+
+    std::vector<ColliderData*> colliders;
+    std::vector<BodyData*> bodies;
+    std::vector<WheelCollider*> wheels;
+    bool structureDirty = true;
+    Vector3 gravity{0, -9.81f, 0};
+    uint64_t step = 0;
+    std::unordered_map<uint64_t, ZonePair> zones;
+    std::unordered_map<uint64_t, ContactPair> contacts;
+    int delivering = 0;
+};
+
+// The physics world's view of a Rigidbody's stored state.
+struct BodyAccess {
+    static Vector3& velocity(Rigidbody& r);
+    static Vector3& angularVelocity(Rigidbody& r);
+    static bool comSet(const Rigidbody& r);
+    static Vector3 com(const Rigidbody& r);
+};
+
+// Id source for colliders and bodies (pair keys).
+int nextObjectId();
+// Layer of the object a collision object stands for.
+int layerOf(const btCollisionObject* o);
+// The collider a collision object (and compound child index) stands for.
+ColliderData* colliderOf(const btCollisionObject* o, int childIndex);
+// Collision-object pose of a body from its object's pose.
+btTransform bodyTransformFor(const BodyData& b);
+// Body pose -> object position / rotation.
+void objectPoseFrom(const BodyData& b, const btTransform& t, Vector3& pos, Quaternion& rot);
+// Collider frame (object position and rotation) as a Bullet transform.
+btTransform colliderFrame(const Collider& c);
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,1236 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/SceneManager.h"
+
+#include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+
+namespace engine {
+
+using namespace physics_detail;
+
+// ================================================================ helpers
+
+namespace physics_detail {
+
+int nextObjectId() {
+    static int next = 0;
+    return ++next;
+}
+
+int layerOf(const btCollisionObject* o) {
+    switch (o->getUserIndex()) {
+        case kStaticObject:
+        case kTriggerObject: return static_cast<const ColliderData*>(o->getUserPointer())->owner->gameObject()->layer();
+        case kBodyObject: return static_cast<const BodyData*>(o->getUserPointer())->owner->gameObject()->layer();
+        default: return 0;
+    }
+}
+
+ColliderData* colliderOf(const btCollisionObject* o, int childIndex) {
+    switch (o->getUserIndex()) {
+        case kStaticObject:
+        case kTriggerObject: return static_cast<ColliderData*>(o->getUserPointer());
+        case kBodyObject: {
+            auto* b = static_cast<BodyData*>(o->getUserPointer());
+            if (b->solids.size() == 1) return b->solids[0];
+            if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size()))
+                return b->solids[static_cast<size_t>(childIndex)];
+            return nullptr;
+        }
+        default: return nullptr;
+    }
+}
+
+btTransform colliderFrame(const Collider& c) { return toBt(c.transform().position(), c.transform().rotation()); }
+
+btTransform bodyTransformFor(const BodyData& b) {
+    const Transform& t = b.owner->transform();
+    btTransform frame = toBt(t.position(), t.rotation());
+    return frame * btTransform(btQuaternion::getIdentity(), toBt(b.com));
+}
+
+void objectPoseFrom(const BodyData& b, const btTransform& t, Vector3& pos, Quaternion& rot) {
+    btTransform frame = t * btTransform(btQuaternion::getIdentity(), -toBt(b.com));
+    pos = fromBt(frame.getOrigin());
+    rot = fromBt(frame.getRotation());
+}
+
+bool FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+    const int k0 = o0->getUserIndex(), k1 = o1->getUserIndex();
+    // Trigger overlaps are found by their own tests after the step; queries use their own filters.
+    if (k0 != kStaticObject && k0 != kBodyObject) return false;
+    if (k1 != kStaticObject && k1 != kBodyObject) return false;
+    if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
+    return layers::collides(layerOf(o0), layerOf(o1));
+}
+
+WorldData::WorldData(World& w, PhysicsWorld& s)
+    : world(w),
+      self(s),
+      dispatcher(&config),
+      dyn(&dispatcher, &broadphase, &solver, &config) {
+    dyn.getPairCache()->setOverlapFilterCallback(&filter);
+    dyn.setForceUpdateAllAabbs(false);
+    dyn.setGravity(toBt(gravity));
+}
+
+WorldData::~WorldData() = default;
+
+}  // namespace physics_detail
+
+namespace {
+
+constexpr float kContactSlop = 0.005f;  // manifold points farther apart than this are not touching
+
+bool alive(const ColliderData* c) {
+    return c && c->registered && !c->owner->destroyRequested() && !c->owner->gameObject()->destroyRequested();
+}
+
+// A rigid body of a Rigidbody component that is registered, or null.
+BodyData* registeredBodyOf(GameObject* o) {
+    for (const auto& comp : o->components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+            if (rb->data()->registered) return rb->data();
+    return nullptr;
+}
+
+BodyData* nearestBody(GameObject* o) {
+    for (; o; o = o->parent())
+        if (BodyData* b = registeredBodyOf(o)) return b;
+    return nullptr;
+}
+
+int depthOf(const GameObject* o) {
+    int d = 0;
+    for (; o->parent(); o = o->parent()) ++d;
+    return d;
+}
+
+// Bullet's per-step damping (v *= (1 - d)^dt) matching v *= 1 / (1 + drag·dt) per step.
+float dampingFor(float drag, float dt) {
+    if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
+    float perStep = 1.0f / (1.0f + drag * dt);
+    return mathf::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+btVector3 linearFactorFor(RigidbodyConstraints c) {
+    return {hasConstraint(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+            hasConstraint(c, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+            hasConstraint(c, RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f};
+}
+
+btVector3 angularFactorFor(RigidbodyConstraints c) {
+    return {hasConstraint(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+            hasConstraint(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+            hasConstraint(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
+}
+
+float shapeVolume(const ShapeBuild& s) {
+    switch (s.kind) {
+        case ShapeBuild::Box: return 8.0f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+        case ShapeBuild::Sphere: return 4.18879f * s.radius * s.radius * s.radius;
+        case ShapeBuild::Capsule:
+            return 3.14159f * s.radius * s.radius * (2.0f * s.halfSegment) + 4.18879f * s.radius * s.radius * s.radius;
+        case ShapeBuild::ConvexHull:
+        case ShapeBuild::TriangleMesh: {
+            if (s.points.empty()) return 0.0f;
+            Vector3 mn = s.points[0], mx = s.points[0];
+            for (const auto& p : s.points) {
+                mn = Vector3::min(mn, p);
+                mx = Vector3::max(mx, p);
+            }
+            Vector3 d = mx - mn;
+            return std::max(d.x, 1e-3f) * std::max(d.y, 1e-3f) * std::max(d.z, 1e-3f);
+        }
+        default: return 0.0f;
+    }
+}
+
+Vector3 shapeCentre(const ShapeBuild& s) {
+    if (s.kind == ShapeBuild::ConvexHull || s.kind == ShapeBuild::TriangleMesh) {
+        if (s.points.empty()) return {};
+        Vector3 mn = s.points[0], mx = s.points[0];
+        for (const auto& p : s.points) {
+            mn = Vector3::min(mn, p);
+            mx = Vector3::max(mx, p);
+        }
+        return (mn + mx) * 0.5f;
+    }
+    return s.offset;
+}
+
+// Builds the Bullet shape of a collider; 'forBody' turns triangle meshes into hulls.
+void buildColliderShape(ColliderData& c, bool forBody) {
+    c.shape.reset();
+    c.triangleMesh.reset();
+    ShapeBuild s;
+    c.owner->buildShape(s);
+    if (forBody && s.kind == ShapeBuild::TriangleMesh) {
+        log::configFault(c.owner->gameObject()->path(), c.owner->typeName(),
+                         "a non-convex mesh collider on a rigid body is simulated as its convex hull");
+        s.kind = ShapeBuild::ConvexHull;
+    }
+    c.shapeLocal = btTransform::getIdentity();
+    switch (s.kind) {
+        case ShapeBuild::Box: {
+            Vector3 he = Vector3::max(s.halfExtents, Vector3{1e-3f, 1e-3f, 1e-3f});
+            c.shape = std::make_unique<btBoxShape>(toBt(he));
+            // Keep the margin inside thin boxes.
+            float m = std::min(0.04f, 0.5f * std::min(he.x, std::min(he.y, he.z)));
+            c.shape->setMargin(m);
+            c.shapeLocal.setOrigin(toBt(s.offset));
+            break;
+        }
+        case ShapeBuild::Sphere:
+            c.shape = std::make_unique<btSphereShape>(std::max(s.radius, 1e-3f));
+            c.shapeLocal.setOrigin(toBt(s.offset));
+            break;
+        case ShapeBuild::Capsule: {
+            float r = std::max(s.radius, 1e-3f), h = 2.0f * s.halfSegment;
+            if (s.axis == 0)
+                c.shape = std::make_unique<btCapsuleShapeX>(r, h);
+            else if (s.axis == 2)
+                c.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+            else
+                c.shape = std::make_unique<btCapsuleShape>(r, h);
+            c.shapeLocal.setOrigin(toBt(s.offset));
+            break;
+        }
+        case ShapeBuild::ConvexHull: {
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const auto& p : s.points) hull->addPoint(toBt(p), false);
+            hull->recalcLocalAabb();
+            hull->setMargin(0.01f);
+            c.shape = std::move(hull);
+            break;
+        }
+        case ShapeBuild::TriangleMesh: {
+            if (s.triangles.size() < 3) break;
+            c.triangleMesh = std::make_unique<btTriangleMesh>();
+            for (size_t i = 0; i + 2 < s.triangles.size(); i += 3)
+                c.triangleMesh->addTriangle(toBt(s.points[static_cast<size_t>(s.triangles[i])]),
+                                            toBt(s.points[static_cast<size_t>(s.triangles[i + 1])]),
+                                            toBt(s.points[static_cast<size_t>(s.triangles[i + 2])]), false);
+            c.shape = std::make_unique<btBvhTriangleMeshShape>(c.triangleMesh.get(), true);
+            break;
+        }
+        default: break;
+    }
+    c.volume = shapeVolume(s);
+    c.volumeCenter = shapeCentre(s);
+    c.builtScale = c.owner->transform().lossyScale();
+    c.shapeDirty = false;
+}
+
+// Relative pose of a collider frame in a body's object frame.
+btTransform relativeTo(const BodyData& b, const Collider& c) {
+    const Transform& bt = b.owner->transform();
+    btTransform bodyFrame = toBt(bt.position(), bt.rotation());
+    return bodyFrame.inverse() * colliderFrame(c);
+}
+
+bool sameTransform(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
+           std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-6f;
+}
+
+// Calls fn on every component of 'obj' that is running, re-checking each handle first.
+template <class F>
+void deliverTo(GameObject* obj, F&& fn) {
+    if (!obj || obj->destroyRequested() || !obj->activeInHierarchy()) return;
+    std::vector<Ref<Component>> comps;
+    comps.reserve(obj->components().size());
+    for (const auto& c : obj->components()) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+        Component* c = r.get();
+        if (c && c->isRunnable()) fn(*c);
+    }
+}
+
+// The objects that receive a collider's zone events: its own and its body's.
+void zoneReceivers(const ColliderData& c, Ref<GameObject>& first, Ref<GameObject>& second) {
+    first = c.owner->gameObject();
+    second = nullptr;
+    if (c.body && c.body->owner->gameObject() != c.owner->gameObject()) second = c.body->owner->gameObject();
+}
+
+GameObject* contactReceiver(const ColliderData& c) {
+    return c.body ? c.body->owner->gameObject() : c.owner->gameObject();
+}
+
+enum class EventKind { ZoneEnter, ZoneStay, ZoneExit, ContactBegin, ContactStay, ContactEnd };
+
+struct PendingEvent {
+    EventKind kind;
+    uint64_t key = 0;
+    Ref<Collider> self, other;      // the receivers are self's side; the argument is other
+    Ref<GameObject> receiver, receiver2;
+    Ref<Rigidbody> otherBody;
+    bool selfIsA = true;
+    Vector3 relativeVelocity;
+    std::shared_ptr<const std::vector<RawContact>> points;
+};
+
+}  // namespace
+
+// ================================================================ world
+
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+
+struct PhysicsWorldEvents {
+    static void deliver(WorldData& d, std::vector<PendingEvent>& events);
+    static void removalEvents(WorldData& d, ColliderData& c, std::vector<PendingEvent>& out);
+    static void makeZoneEvents(EventKind k, uint64_t key, ColliderData& t, ColliderData& o,
+                               std::vector<PendingEvent>& out);
+    static void makeContactEvents(EventKind k, uint64_t key, ColliderData& a, ColliderData& b,
+                                  std::shared_ptr<const std::vector<RawContact>> pts, std::vector<PendingEvent>& out);
+};
+
+PhysicsWorld::PhysicsWorld(World& world) : Subsystem(world), d_(std::make_unique<WorldData>(world, *this)) {
+    // Gravity from the build list's "physics" section, when there is one.
+    if (auto* sm = world.findSystem<SceneManager>()) {
+        const auto& p = sm->section("physics");
+        if (p.is_object() && p.contains("gravity") && p["gravity"].is_array() && p["gravity"].size() == 3) {
+            const auto& g = p["gravity"];
+            if (g[0].is_number() && g[1].is_number() && g[2].is_number())
+                setGravity({g[0].get<float>(), g[1].get<float>(), g[2].get<float>()});
+        }
+    }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    WorldData& d = *d_;
+    // Components normally leave before the world goes; detach any that are still here.
+    for (BodyData* b : d.bodies) {
+        if (b->inWorld) d.dyn.removeRigidBody(b->body.get());
+        b->inWorld = false;
+        b->body.reset();
+        b->compound.reset();
+        b->registered = false;
+        b->solids.clear();
+        b->triggers.clear();
+    }
+    for (ColliderData* c : d.colliders) {
+        if (c->inWorld) d.dyn.removeCollisionObject(c->object.get());
+        c->inWorld = false;
+        c->object.reset();
+        c->shape.reset();
+        c->triangleMesh.reset();
+        c->registered = false;
+        c->body = nullptr;
+        c->shapeDirty = true;
+    }
+}
+
+Vector3 PhysicsWorld::gravity() const { return d_->gravity; }
+
+void PhysicsWorld::setGravity(const Vector3& g) {
+    d_->gravity = g;
+    d_->dyn.setGravity(toBt(g));
+}
+
+void PhysicsWorld::applySettings(const PhysicsSettings& s) {
+    setGravity(s.gravity);
+    world().time().setFixedDeltaTime(s.fixedStep);
+    world().time().setMaxStepsPerFrame(s.maxStepsPerFrame);
+}
+
+void PhysicsWorld::markStructureDirty() { d_->structureDirty = true; }
+
+PhysicsStats PhysicsWorld::stats() const {
+    PhysicsStats s;
+    for (BodyData* b : d_->bodies)
+        if (b->inWorld) ++s.bodies;
+    for (ColliderData* c : d_->colliders) {
+        if (!c->inWorld) continue;
+        if (c->builtTrigger)
+            ++s.triggers;
+        else
+            ++s.staticColliders;
+    }
+    s.contactPairs = static_cast<int>(d_->contacts.size());
+    s.zonePairs = static_cast<int>(d_->zones.size());
+    s.steps = static_cast<long long>(d_->step);
+    return s;
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::addCollider(Collider& c) {
+    ColliderData& cd = *c.data();
+    if (cd.registered) return;
+    cd.registered = true;
+    cd.shapeDirty = true;
+    d_->colliders.push_back(&cd);
+    d_->structureDirty = true;
+}
+
+namespace {
+void detachBodyShape(WorldData& d, BodyData& b) {
+    if (b.inWorld) d.dyn.removeRigidBody(b.body.get());
+    b.inWorld = false;
+    if (b.body) b.body->setCollisionShape(&b.empty);
+    b.compound.reset();
+    b.dirty = true;
+}
+}  // namespace
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    WorldData& d = *d_;
+    ColliderData& cd = *c.data();
+    if (!cd.registered) return;
+    // Exits and contact ends for the pairs this collider is in, delivered now while it still exists.
+    std::vector<PendingEvent> events;
+    PhysicsWorldEvents::removalEvents(d, cd, events);
+    if (cd.body) {
+        detachBodyShape(d, *cd.body);
+        auto& list = cd.builtTrigger ? cd.body->triggers : cd.body->solids;
+        list.erase(std::remove(list.begin(), list.end(), &cd), list.end());
+    }
+    if (cd.inWorld) d.dyn.removeCollisionObject(cd.object.get());
+    cd.inWorld = false;
+    cd.object.reset();
+    cd.shape.reset();
+    cd.triangleMesh.reset();
+    cd.shapeDirty = true;
+    cd.body = nullptr;
+    cd.registered = false;
+    d.colliders.erase(std::remove(d.colliders.begin(), d.colliders.end(), &cd), d.colliders.end());
+    d.structureDirty = true;
+    PhysicsWorldEvents::deliver(d, events);
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    ColliderData& cd = *c.data();
+    cd.shapeDirty = true;
+    if (cd.body) detachBodyShape(*d_, *cd.body);
+    d_->structureDirty = true;
+}
+
+void PhysicsWorld::addBody(Rigidbody& b) {
+    BodyData& bd = *b.data();
+    if (bd.registered) return;
+    bd.registered = true;
+    bd.dirty = true;
+    d_->bodies.push_back(&bd);
+    d_->structureDirty = true;
+}
+
+void PhysicsWorld::removeBody(Rigidbody& b) {
+    WorldData& d = *d_;
+    BodyData& bd = *b.data();
+    if (!bd.registered) return;
+    if (bd.body) {
+        b.velocity_ = fromBt(bd.body->getLinearVelocity());
+        b.angularVelocity_ = fromBt(bd.body->getAngularVelocity());
+    }
+    detachBodyShape(d, bd);
+    bd.body.reset();
+    for (ColliderData* c : bd.solids) c->body = nullptr;
+    for (ColliderData* c : bd.triggers) {
+        c->body = nullptr;
+        c->shapeDirty = true;
+    }
+    bd.solids.clear();
+    bd.triggers.clear();
+    bd.wheels.clear();
+    bd.registered = false;
+    bd.kinematicValid = false;
+    d.bodies.erase(std::remove(d.bodies.begin(), d.bodies.end(), &bd), d.bodies.end());
+    d.structureDirty = true;
+}
+
+void PhysicsWorld::bodyChanged(Rigidbody& b, bool rebuild) {
+    BodyData& bd = *b.data();
+    if (rebuild) {
+        detachBodyShape(*d_, bd);
+        return;
+    }
+    if (!bd.body) return;
+    btRigidBody& rb = *bd.body;
+    const float dt = world().time().fixedDeltaTime();
+    rb.setDamping(dampingFor(b.drag(), dt), dampingFor(b.angularDrag(), dt));
+    rb.setLinearFactor(linearFactorFor(b.constraints()));
+    rb.setAngularFactor(angularFactorFor(b.constraints()));
+    if (b.useGravity()) {
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(toBt(d_->gravity));
+    } else {
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(btVector3(0, 0, 0));
+    }
+    rb.activate(true);
+}
+
+void PhysicsWorld::addWheel(WheelCollider& w) {
+    if (std::find(d_->wheels.begin(), d_->wheels.end(), &w) == d_->wheels.end()) d_->wheels.push_back(&w);
+    d_->structureDirty = true;
+}
+
+void PhysicsWorld::removeWheel(WheelCollider& w) {
+    d_->wheels.erase(std::remove(d_->wheels.begin(), d_->wheels.end(), &w), d_->wheels.end());
+    for (BodyData* b : d_->bodies) b->wheels.erase(std::remove(b->wheels.begin(), b->wheels.end(), &w), b->wheels.end());
+}
+
+// ---------------------------------------------------------------- structure
+
+namespace {
+
+void placeStatic(WorldData& d, ColliderData& c) {
+    if (c.inWorld) {
+        d.dyn.removeCollisionObject(c.object.get());
+        c.inWorld = false;
+    }
+    if (c.shapeDirty || !c.shape) buildColliderShape(c, false);
+    if (!c.shape) return;
+    if (!c.object) c.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *c.object;
+    o.setCollisionShape(c.shape.get());
+    o.setUserPointer(&c);
+    c.builtTrigger = c.owner->isTrigger();
+    o.setUserIndex(c.builtTrigger ? kTriggerObject : kStaticObject);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.builtTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    o.setFriction(c.owner->friction());
+    o.setRestitution(c.owner->bounciness());
+    btTransform frame = colliderFrame(*c.owner);
+    if (c.body) frame = toBt(c.body->owner->transform().position(), c.body->owner->transform().rotation()) * c.localToBody;
+    o.setWorldTransform(frame * c.shapeLocal);
+    d.dyn.addCollisionObject(&o, c.builtTrigger ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter);
+    c.inWorld = true;
+    c.stamp = c.owner->transform().changeStamp();
+}
+
+void rebuildBody(WorldData& d, BodyData& b) {
+    Rigidbody& rb = *b.owner;
+    Vector3 v = BodyAccess::velocity(rb), w = BodyAccess::angularVelocity(rb);
+    if (b.body) {
+        v = fromBt(b.body->getLinearVelocity());
+        w = fromBt(b.body->getAngularVelocity());
+    }
+    detachBodyShape(d, b);
+    // Solid children: shapes, poses, centre of mass.
+    float totalVolume = 0.0f;
+    Vector3 weighted;
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+        ColliderData& c = *b.solids[i];
+        if (c.inWorld) {
+            d.dyn.removeCollisionObject(c.object.get());
+            c.inWorld = false;
+        }
+        c.object.reset();
+        if (c.shapeDirty || !c.shape) buildColliderShape(c, true);
+        c.localToBody = relativeTo(b, *c.owner);
+        c.childIndex = static_cast<int>(i);
+        c.builtTrigger = false;
+        Vector3 centre = fromBt(c.localToBody * toBt(c.volumeCenter));
+        totalVolume += c.volume;
+        weighted += centre * c.volume;
+    }
+    if (BodyAccess::comSet(rb))
+        b.com = BodyAccess::com(rb);
+    else if (totalVolume > 0.0f)
+        b.com = weighted / totalVolume;
+    else
+        b.com = Vector3::zero();
+    const btTransform comInv(btQuaternion::getIdentity(), -toBt(b.com));
+
+    btCollisionShape* shape = &b.empty;
+    bool direct = false;
+    if (b.solids.size() == 1 && b.solids[0]->shape) {
+        btTransform child = comInv * b.solids[0]->localToBody * b.solids[0]->shapeLocal;
+        if (sameTransform(child, btTransform::getIdentity())) {
+            shape = b.solids[0]->shape.get();
+            direct = true;
+        }
+    }
+    if (!direct && !b.solids.empty()) {
+        b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 8);
+        for (ColliderData* c : b.solids) {
+            // Keep child indices aligned with 'solids' even for colliders without a shape.
+            btCollisionShape* s = c->shape ? c->shape.get() : static_cast<btCollisionShape*>(&b.empty);
+            b.compound->addChildShape(comInv * c->localToBody * c->shapeLocal, s);
+        }
+        shape = b.compound.get();
+    }
+
+    const bool kinematic = rb.isKinematic();
+    const float mass = kinematic ? 0.0f : rb.mass();
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) {
+        if (shape == &b.empty)
+            inertia = btVector3(1, 1, 1) * (0.1f * mass);  // a 0.5 m ball's inertia for a body without shapes
+        else
+            shape->calculateLocalInertia(mass, inertia);
+    }
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        b.body = std::make_unique<btRigidBody>(info);
+    } else {
+        b.body->setCollisionShape(shape);
+        b.body->setMassProps(mass, inertia);
+        b.body->updateInertiaTensor();
+    }
+    btRigidBody& body = *b.body;
+    body.setUserPointer(&b);
+    body.setUserIndex(kBodyObject);
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    if (kinematic)
+        body.setActivationState(DISABLE_DEACTIVATION);
+    else if (body.getActivationState() == DISABLE_DEACTIVATION)
+        body.forceActivationState(ACTIVE_TAG);
+    body.setSleepingThresholds(0.1f, 0.1f);
+    if (!b.solids.empty()) {
+        body.setFriction(b.solids[0]->owner->friction());
+        body.setRestitution(b.solids[0]->owner->bounciness());
+    }
+    const btTransform pose = bodyTransformFor(b);
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    body.setCenterOfMassTransform(pose);
+    d.dyn.addRigidBody(&body, kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter,
+                       btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
+    // Gravity, damping and constraints (addRigidBody gave it the world's gravity).
+    d.self.bodyChanged(rb, false);
+    if (!kinematic) {
+        body.setLinearVelocity(toBt(v) * body.getLinearFactor());
+        body.setAngularVelocity(toBt(w) * body.getAngularFactor());
+    } else {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    b.lastKinematic = pose;
+    b.kinematicValid = true;
+    b.stamp = rb.transform().changeStamp();
+    for (ColliderData* c : b.solids) c->stamp = c->owner->transform().changeStamp();
+    // Triggers ride on the body as their own objects.
+    for (ColliderData* c : b.triggers) {
+        c->localToBody = relativeTo(b, *c->owner);
+        placeStatic(d, *c);
+    }
+    b.dirty = false;
+}
+
+}  // namespace
+
+void PhysicsWorld::syncScene() {
+    WorldData& d = *d_;
+    if (d.structureDirty) {
+        d.structureDirty = false;
+        // Which body each collider belongs to; a body whose member list changes is rebuilt.
+        for (BodyData* b : d.bodies) {
+            b->wheels.clear();
+            b->depth = depthOf(b->owner->gameObject());
+        }
+        std::unordered_map<BodyData*, std::pair<std::vector<ColliderData*>, std::vector<ColliderData*>>> fresh;
+        for (ColliderData* c : d.colliders) {
+            BodyData* nb = nearestBody(c->owner->gameObject());
+            const bool trigger = c->owner->isTrigger();
+            if (nb != c->body || trigger != c->builtTrigger) {
+                // Any compound that used this collider's shape lets go of it before it is rebuilt.
+                if (c->body) detachBodyShape(d, *c->body);
+                if (nb) detachBodyShape(d, *nb);
+                c->body = nb;
+                c->shapeDirty = true;
+            }
+            if (nb) (trigger ? fresh[nb].second : fresh[nb].first).push_back(c);
+        }
+        for (BodyData* b : d.bodies) {
+            auto it = fresh.find(b);
+            std::vector<ColliderData*> solids, triggers;
+            if (it != fresh.end()) {
+                solids = std::move(it->second.first);
+                triggers = std::move(it->second.second);
+            }
+            if (solids != b->solids || triggers != b->triggers) detachBodyShape(d, *b);
+            b->solids = std::move(solids);
+            b->triggers = std::move(triggers);
+        }
+        for (WheelCollider* w : d.wheels)
+            if (BodyData* b = nearestBody(w->gameObject())) b->wheels.push_back(w);
+        std::stable_sort(d.bodies.begin(), d.bodies.end(),
+                         [](const BodyData* a, const BodyData* b) { return a->depth < b->depth; });
+    }
+    for (ColliderData* c : d.colliders) {
+        if (c->body) {
+            if (c->shapeDirty) detachBodyShape(d, *c->body);
+            continue;
+        }
+        if (c->shapeDirty || !c->inWorld || c->builtTrigger != c->owner->isTrigger()) placeStatic(d, *c);
+    }
+    for (BodyData* b : d.bodies)
+        if (b->dirty || !b->inWorld) rebuildBody(d, *b);
+}
+
+void PhysicsWorld::sceneUnloading() {
+    d_->zones.clear();
+    d_->contacts.clear();
+}
+
+// ---------------------------------------------------------------- step
+
+namespace {
+
+// Pushes poses set by code into the simulation; kinematic bodies follow their transforms.
+void pushPoses(WorldData& d) {
+    for (BodyData* b : d.bodies) {
+        if (!b->inWorld) continue;
+        btRigidBody& body = *b->body;
+        const uint64_t stamp = b->owner->transform().changeStamp();
+        bool childMoved = false;
+        for (ColliderData* c : b->solids) {
+            const uint64_t cs = c->owner->transform().changeStamp();
+            if (cs == c->stamp) continue;
+            c->stamp = cs;
+            if (!(c->owner->transform().lossyScale() == c->builtScale)) {
+                c->shapeDirty = true;
+                b->dirty = true;
+                continue;
+            }
+            btTransform rel = relativeTo(*b, *c->owner);
+            if (!sameTransform(rel, c->localToBody)) {
+                childMoved = true;
+                c->localToBody = rel;
+            }
+        }
+        for (ColliderData* c : b->triggers) {
+            const uint64_t cs = c->owner->transform().changeStamp();
+            if (cs == c->stamp) continue;
+            c->stamp = cs;
+            if (!(c->owner->transform().lossyScale() == c->builtScale)) {
+                c->shapeDirty = true;
+                b->dirty = true;
+                continue;
+            }
+            c->localToBody = relativeTo(*b, *c->owner);
+        }
+        if (childMoved) {
+            // Moving a collider inside its body changes the compound (and the centre of mass).
+            b->dirty = true;
+        }
+        if (b->dirty) {
+            rebuildBody(d, *b);
+            continue;
+        }
+        if (b->owner->isKinematic()) {
+            // Bullet derives the kinematic velocity from the last pose to this one.
+            if (stamp != b->stamp) {
+                body.setWorldTransform(bodyTransformFor(*b));
+                b->stamp = stamp;
+            }
+        } else if (stamp != b->stamp) {
+            const btTransform pose = bodyTransformFor(*b);
+            body.setWorldTransform(pose);
+            body.setInterpolationWorldTransform(pose);
+            body.activate(true);
+            d.dyn.updateSingleAabb(&body);
+            b->stamp = stamp;
+        }
+    }
+    for (ColliderData* c : d.colliders) {
+        if (c->body || !c->inWorld) continue;
+        const uint64_t cs = c->owner->transform().changeStamp();
+        if (cs == c->stamp) continue;
+        if (!(c->owner->transform().lossyScale() == c->builtScale)) {
+            c->shapeDirty = true;
+            placeStatic(d, *c);
+            continue;
+        }
+        c->stamp = cs;
+        c->object->setWorldTransform(colliderFrame(*c->owner) * c->shapeLocal);
+        d.dyn.updateSingleAabb(c->object.get());
+        // Bodies resting on moved scenery must notice.
+        c->object->activate(true);
+    }
+}
+
+void applyPending(WorldData& d, float dt) {
+    for (BodyData* b : d.bodies) {
+        if (!b->inWorld) continue;
+        btRigidBody& body = *b->body;
+        if (b->hasPending && !b->owner->isKinematic()) {
+            const btVector3 lf = body.getLinearFactor();
+            body.applyCentralForce(b->force);
+            body.applyTorque(b->torque);
+            body.setLinearVelocity(body.getLinearVelocity() + (b->impulse * body.getInvMass() + b->velocityChange) * lf);
+            btVector3 dw = body.getInvInertiaTensorWorld() * b->angularImpulse + b->angularVelocityChange;
+            body.setAngularVelocity(body.getAngularVelocity() + dw * body.getAngularFactor());
+            body.activate(true);
+        }
+        b->force = b->torque = b->impulse = b->angularImpulse = b->velocityChange = b->angularVelocityChange =
+            btVector3(0, 0, 0);
+        b->hasPending = false;
+        (void)dt;
+    }
+}
+
+void writeBack(WorldData& d) {
+    for (BodyData* b : d.bodies) {
+        if (!b->inWorld || b->owner->isKinematic()) continue;
+        if (!b->body->isActive() && b->stamp == b->owner->transform().changeStamp()) continue;
+        Vector3 pos;
+        Quaternion rot;
+        objectPoseFrom(*b, b->body->getWorldTransform(), pos, rot);
+        b->owner->transform().setPositionAndRotation(pos, rot);
+    }
+    // Record what the simulation wrote so it does not count as a change made by code.
+    for (BodyData* b : d.bodies) {
+        if (!b->inWorld) continue;
+        b->stamp = b->owner->transform().changeStamp();
+        for (ColliderData* c : b->solids) c->stamp = c->owner->transform().changeStamp();
+        const Transform& t = b->owner->transform();
+        const btTransform frame = toBt(t.position(), t.rotation());
+        for (ColliderData* c : b->triggers) {
+            c->stamp = c->owner->transform().changeStamp();
+            if (!c->inWorld) continue;
+            c->object->setWorldTransform(frame * c->localToBody * c->shapeLocal);
+            d.dyn.updateSingleAabb(c->object.get());
+        }
+    }
+}
+
+// Finds what overlaps one trigger.
+struct ZoneTest : btCollisionWorld::ContactResultCallback {
+    ColliderData* trigger = nullptr;
+    std::vector<ColliderData*>* found = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o == trigger->object.get()) return false;
+        switch (o->getUserIndex()) {
+            case kBodyObject: return static_cast<BodyData*>(o->getUserPointer()) != trigger->body;
+            case kStaticObject: return trigger->body != nullptr;
+            case kTriggerObject: {
+                auto* oc = static_cast<ColliderData*>(o->getUserPointer());
+                if (oc->body == trigger->body) return false;  // both static, or the same body
+                // Trigger pairs are tested once, from the lower id.
+                return trigger->id < oc->id;
+            }
+            default: return false;
+        }
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        const bool firstIsTrigger = w0->getCollisionObject() == trigger->object.get();
+        const btCollisionObjectWrapper* ow = firstIsTrigger ? w1 : w0;
+        int index = firstIsTrigger ? index1 : index0;
+        if (index < 0) index = ow->m_index;
+        (void)cp;
+        ColliderData* oc = colliderOf(ow->getCollisionObject(), index);
+        if (!alive(oc)) return 0;
+        if (!layers::collides(trigger->owner->gameObject()->layer(), oc->owner->gameObject()->layer())) return 0;
+        found->push_back(oc);
+        return 0;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorldEvents::makeZoneEvents(EventKind k, uint64_t key, ColliderData& t, ColliderData& o,
+                                        std::vector<PendingEvent>& out) {
+    PendingEvent a;
+    a.kind = k;
+    a.key = key;
+    a.self = t.owner;
+    a.other = o.owner;
+    zoneReceivers(t, a.receiver, a.receiver2);
+    PendingEvent b = a;
+    b.self = o.owner;
+    b.other = t.owner;
+    zoneReceivers(o, b.receiver, b.receiver2);
+    out.push_back(std::move(a));
+    out.push_back(std::move(b));
+}
+
+void PhysicsWorldEvents::makeContactEvents(EventKind k, uint64_t key, ColliderData& a, ColliderData& b,
+                                           std::shared_ptr<const std::vector<RawContact>> pts,
+                                           std::vector<PendingEvent>& out) {
+    const btVector3 va = a.body && a.body->inWorld ? a.body->preVelocity : btVector3(0, 0, 0);
+    const btVector3 vb = b.body && b.body->inWorld ? b.body->preVelocity : btVector3(0, 0, 0);
+    PendingEvent ea;
+    ea.kind = k;
+    ea.key = key;
+    ea.self = a.owner;
+    ea.other = b.owner;
+    ea.receiver = contactReceiver(a);
+    ea.otherBody = b.body ? b.body->owner : nullptr;
+    ea.selfIsA = true;
+    ea.relativeVelocity = fromBt(vb - va);
+    ea.points = pts;
+    PendingEvent eb;
+    eb.kind = k;
+    eb.key = key;
+    eb.self = b.owner;
+    eb.other = a.owner;
+    eb.receiver = contactReceiver(b);
+    eb.otherBody = a.body ? a.body->owner : nullptr;
+    eb.selfIsA = false;
+    eb.relativeVelocity = fromBt(va - vb);
+    eb.points = std::move(pts);
+    out.push_back(std::move(ea));
+    out.push_back(std::move(eb));
+}
+
+void PhysicsWorldEvents::removalEvents(WorldData& d, ColliderData& c, std::vector<PendingEvent>& out) {
+    for (auto it = d.zones.begin(); it != d.zones.end();) {
+        ZonePair& z = it->second;
+        if (z.trigger.get() == c.owner || z.other.get() == c.owner) {
+            if (z.trigger && z.other)
+                makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger->data(), *z.other->data(), out);
+            it = d.zones.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = d.contacts.begin(); it != d.contacts.end();) {
+        ContactPair& p = it->second;
+        if (p.a.get() == c.owner || p.b.get() == c.owner) {
+            if (p.a && p.b)
+                makeContactEvents(EventKind::ContactEnd, it->first, *p.a->data(), *p.b->data(),
+                                  std::make_shared<const std::vector<RawContact>>(), out);
+            it = d.contacts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PhysicsWorldEvents::deliver(WorldData& d, std::vector<PendingEvent>& events) {
+    ++d.delivering;
+    for (PendingEvent& e : events) {
+        Collider* self = e.self.get();
+        Collider* other = e.other.get();
+        if (!self || !other) continue;
+        // An enter or stay whose pair ended meanwhile (a handler disabled a side) is dropped.
+        if (e.kind == EventKind::ZoneEnter || e.kind == EventKind::ZoneStay) {
+            if (!d.zones.count(e.key)) continue;
+        } else if (e.kind == EventKind::ContactBegin || e.kind == EventKind::ContactStay) {
+            if (!d.contacts.count(e.key)) continue;
+        }
+        switch (e.kind) {
+            case EventKind::ZoneEnter:
+            case EventKind::ZoneStay:
+            case EventKind::ZoneExit: {
+                for (GameObject* r : {e.receiver.get(), e.receiver2.get()}) {
+                    if (!r) continue;
+                    deliverTo(r, [&](Component& comp) {
+                        Collider* o = e.other.get();
+                        if (!o) return;
+                        if (e.kind == EventKind::ZoneEnter)
+                            comp.onZoneEnter(*o);
+                        else if (e.kind == EventKind::ZoneStay)
+                            comp.onZoneStay(*o);
+                        else
+                            comp.onZoneExit(*o);
+                    });
+                }
+                break;
+            }
+            default: {
+                GameObject* r = e.receiver.get();
+                if (!r) break;
+                Collision col;
+                col.collider = other;
+                col.rigidbody = e.otherBody.get();
+                col.gameObject = other->gameObject();
+                col.relativeVelocity = e.relativeVelocity;
+                btVector3 impulse(0, 0, 0);
+                if (e.points) {
+                    col.contacts.reserve(e.points->size());
+                    for (const RawContact& rc : *e.points) {
+                        ContactPoint cp;
+                        const btVector3 n = e.selfIsA ? rc.normalOnB : -rc.normalOnB;
+                        cp.point = fromBt(e.selfIsA ? rc.onA : rc.onB);
+                        cp.normal = fromBt(n);
+                        cp.thisCollider = self;
+                        cp.otherCollider = other;
+                        cp.separation = rc.distance;
+                        impulse += n * rc.impulse;
+                        col.contacts.push_back(cp);
+                    }
+                }
+                col.impulse = fromBt(impulse);
+                deliverTo(r, [&](Component& comp) {
+                    if (!e.self || !e.other) return;
+                    if (e.kind == EventKind::ContactBegin)
+                        comp.onContactBegin(col);
+                    else if (e.kind == EventKind::ContactStay)
+                        comp.onContactStay(col);
+                    else
+                        comp.onContactEnd(col);
+                });
+                break;
+            }
+        }
+    }
+    --d.delivering;
+}
+
+void PhysicsWorld::physicsStep(float dt) {
+    WorldData& d = *d_;
+    if (dt <= 0.0f) return;
+    ++d.step;
+    syncScene();
+    pushPoses(d);
+    // Wheels push their bodies before the step.
+    for (BodyData* b : d.bodies) {
+        if (!b->inWorld || b->wheels.empty()) continue;
+        const int n = static_cast<int>(b->wheels.size());
+        for (WheelCollider* w : b->wheels)
+            if (w->isActiveAndEnabled()) w->simulate(dt, n);
+    }
+    applyPending(d, dt);
+    for (BodyData* b : d.bodies)
+        if (b->inWorld) b->preVelocity = b->body->getLinearVelocity();
+    d.dyn.stepSimulation(dt, 0, dt);
+    writeBack(d);
+    for (BodyData* b : d.bodies)
+        if (b->inWorld)
+            for (WheelCollider* w : b->wheels)
+                if (w->isActiveAndEnabled()) w->updatePose();
+
+    std::vector<PendingEvent> events;
+    // Zones: every trigger's overlaps, compared with the last step's.
+    {
+        std::vector<ColliderData*> found;
+        ZoneTest test;
+        test.found = &found;
+        bool aabbsFresh = false;
+        for (ColliderData* t : d.colliders) {
+            if (!t->builtTrigger || !t->inWorld || !alive(t)) continue;
+            if (!aabbsFresh) {
+                // The step moved the bodies after their bounds were computed.
+                d.dyn.updateAabbs();
+                aabbsFresh = true;
+            }
+            found.clear();
+            test.trigger = t;
+            d.dyn.contactTest(t->object.get(), test);
+            for (ColliderData* o : found) {
+                const uint64_t key = PairKey::make(t->id, o->id);
+                auto [it, inserted] = d.zones.try_emplace(key);
+                ZonePair& z = it->second;
+                if (inserted) {
+                    z.trigger = t->owner;
+                    z.other = o->owner;
+                    z.seen = d.step;
+                    PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneEnter, key, *t, *o, events);
+                } else if (z.seen != d.step) {
+                    z.seen = d.step;
+                    PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneStay, key, *t, *o, events);
+                }
+            }
+        }
+        for (auto it = d.zones.begin(); it != d.zones.end();) {
+            ZonePair& z = it->second;
+            if (z.seen == d.step) {
+                ++it;
+                continue;
+            }
+            if (z.trigger && z.other)
+                PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger->data(),
+                                                   *z.other->data(), events);
+            it = d.zones.erase(it);
+        }
+    }
+    // Contacts: touching manifold points grouped by collider pair.
+    {
+        const int n = d.dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = d.dispatcher.getManifoldByIndexInternal(i);
+            const int np = m->getNumContacts();
+            if (np == 0) continue;
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            for (int j = 0; j < np; ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                // Touching, or pushed apart by the solver this step (the impact step of a fast body).
+                if (pt.getDistance() > kContactSlop && pt.getAppliedImpulse() <= 0.0f) continue;
+                ColliderData* c0 = colliderOf(o0, pt.m_index0);
+                ColliderData* c1 = colliderOf(o1, pt.m_index1);
+                if (!alive(c0) || !alive(c1) || c0 == c1) continue;
+                const uint64_t key = PairKey::make(c0->id, c1->id);
+                auto [it, inserted] = d.contacts.try_emplace(key);
+                ContactPair& p = it->second;
+                if (inserted) {
+                    p.a = c0->id < c1->id ? c0->owner : c1->owner;
+                    p.b = c0->id < c1->id ? c1->owner : c0->owner;
+                    p.fresh = true;
+                }
+                if (p.seen != d.step) {
+                    p.seen = d.step;
+                    p.points.clear();
+                }
+                RawContact rc;
+                if (c0->id < c1->id) {
+                    rc.onA = pt.getPositionWorldOnA();
+                    rc.onB = pt.getPositionWorldOnB();
+                    rc.normalOnB = pt.m_normalWorldOnB;
+                } else {
+                    rc.onA = pt.getPositionWorldOnB();
+                    rc.onB = pt.getPositionWorldOnA();
+                    rc.normalOnB = -pt.m_normalWorldOnB;
+                }
+                rc.distance = pt.getDistance();
+                rc.impulse = pt.getAppliedImpulse();
+                p.points.push_back(rc);
+            }
+        }
+        for (auto it = d.contacts.begin(); it != d.contacts.end();) {
+            ContactPair& p = it->second;
+            if (!p.a || !p.b) {
+                it = d.contacts.erase(it);
+                continue;
+            }
+            if (p.seen != d.step) {
+                PhysicsWorldEvents::makeContactEvents(EventKind::ContactEnd, it->first, *p.a->data(), *p.b->data(),
+                                                      std::make_shared<const std::vector<RawContact>>(), events);
+                it = d.contacts.erase(it);
+                continue;
+            }
+            PhysicsWorldEvents::makeContactEvents(p.fresh ? EventKind::ContactBegin : EventKind::ContactStay,
+                                                  it->first, *p.a->data(), *p.b->data(),
+                                                  std::make_shared<const std::vector<RawContact>>(p.points), events);
+            p.fresh = false;
+            ++it;
+        }
+    }
+    PhysicsWorldEvents::deliver(d, events);
+}
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+
+struct RayQuery : btCollisionWorld::RayResultCallback {
+    btVector3 from, to;
+    LayerMask mask;
+    bool includeTriggers = false;
+    ColliderData* hit = nullptr;
+    btVector3 normal;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        switch (o->getUserIndex()) {
+            case kTriggerObject:
+                return includeTriggers && mask.contains(layerOf(o));
+            case kStaticObject:
+                return mask.contains(layerOf(o));
+            case kBodyObject: return true;  // children are checked one by one
+            default: return false;
+        }
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderData* c = colliderOf(r.m_collisionObject, index);
+        if (!alive(c) || !mask.contains(c->owner->gameObject()->layer())) return m_closestHitFraction;
+        if (c->builtTrigger && !includeTriggers) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hit = c;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct OverlapQuery : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* probe = nullptr;
+    LayerMask mask;
+    bool includeTriggers = false;
+    std::vector<Collider*>* out = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        switch (o->getUserIndex()) {
+            case kTriggerObject: return includeTriggers && mask.contains(layerOf(o));
+            case kStaticObject: return mask.contains(layerOf(o));
+            case kBodyObject: return true;
+            default: return false;
+        }
+    }
+
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        const bool firstIsProbe = w0->getCollisionObject() == probe;
+        const btCollisionObjectWrapper* ow = firstIsProbe ? w1 : w0;
+        int index = firstIsProbe ? index1 : index0;
+        if (index < 0) index = ow->m_index;
+        ColliderData* c = colliderOf(ow->getCollisionObject(), index);
+        if (!alive(c) || !mask.contains(c->owner->gameObject()->layer())) return 0;
+        if (c->builtTrigger && !includeTriggers) return 0;
+        if (std::find(out->begin(), out->end(), c->owner) == out->end()) out->push_back(c->owner);
+        return 0;
+    }
+};
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                                LayerMask mask, bool includeTriggers) {
+    Vector3 dir = direction.normalized();
+    if (dir == Vector3::zero() || !(maxDistance > 0.0f)) return std::nullopt;
+    if (!std::isfinite(maxDistance) || maxDistance > 1e5f) maxDistance = 1e5f;
+    syncScene();
+    RayQuery q;
+    q.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on large boxes
+    q.from = toBt(origin);
+    q.to = toBt(origin + dir * maxDistance);
+    q.mask = mask;
+    q.includeTriggers = includeTriggers;
+    d_->dyn.rayTest(q.from, q.to, q);
+    if (!q.hit) return std::nullopt;
+    RaycastHit h;
+    h.distance = q.m_closestHitFraction * maxDistance;
+    h.point = origin + dir * h.distance;
+    h.normal = fromBt(q.normal.normalized());
+    h.collider = q.hit->owner;
+    return h;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const Vector3& center, float radius, LayerMask mask,
+                                                   bool includeTriggers) {
+    std::vector<Collider*> out;
+    if (!(radius > 0.0f)) return out;
+    syncScene();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setUserIndex(kQueryObject);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    OverlapQuery q;
+    q.probe = &probe;
+    q.mask = mask;
+    q.includeTriggers = includeTriggers;
+    q.out = &out;
+    d_->dyn.contactTest(&probe, q);
+    return out;
+}
+
+Vector3 PhysicsWorld::closestPoint(const Collider& collider, const Vector3& point) const {
+    return collider.closestPoint(point);
+}
+
+}  // namespace engine
