@@ -66,10 +66,9 @@ TEST_F(SceneFileTest, BadPhysicsFieldsAreLoadErrors) {
 }
 
 TEST(PhysicsRunnerTest, HeadlessRunWatchesTheFallingBox) {
-    const char* bin = std::getenv("SCRAPDASH_BIN");
-    ASSERT_NE(bin, nullptr);
+    const std::string bin = SD_GAME_BIN;
     const std::string trace = std::string(::testing::TempDir()) + "physics_drop_trace.jsonl";
-    const std::string cmd = std::string(bin) + " --headless --scene " + scenePath("drop_box.json") +
+    const std::string cmd = bin + " --headless --scene " + scenePath("drop_box.json") +
                             " --frames 180 --watch /Box.position --watch /Box/Rigidbody.velocity --trace " + trace +
                             " 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
