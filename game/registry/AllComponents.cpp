@@ -1,5 +1,6 @@
 #include "game/registry/AllComponents.h"
 
+#include "game/analytics/AnalyticsComponents.h"
 #include "game/decor/DecorComponents.h"
 #include "platform/feedback/FeedbackRegistration.h"
 #include "platform/mesh/MeshCodec.h"
@@ -25,6 +26,7 @@ void registerAllComponents() {
     engine::registerRenderComponents(r);
     // Game families.
     registerDecorComponents(r);
+    registerAnalyticsComponents(r);
 }
 
 }  // namespace game

@@ -1,0 +1,54 @@
+#include "platform/analytics/AnalyticsSystem.h"
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/analytics/LocalAnalytics.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/SceneManager.h"
+
+namespace engine {
+
+namespace {
+// The key the game ships with; a build or the environment may replace it.
+constexpr const char* kDefaultApiKey = "HX9KWB3ZPLV6YAC7FE1U";
+
+std::map<std::string, std::string> remoteDefaults() {
+    std::map<std::string, std::string> out;
+    auto path = content::resolve("remote_config.json");
+    auto text = path ? content::readFile(*path) : std::nullopt;
+    if (!text) return out;
+    try {
+        auto j = nlohmann::json::parse(*text);
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.value().is_string()) out[it.key()] = it.value().get<std::string>();
+    } catch (const nlohmann::json::exception& e) {
+        log::warning("analytics: remote_config.json: ", e.what());
+    }
+    return out;
+}
+}  // namespace
+
+AnalyticsSystem::AnalyticsSystem(World& world) : Subsystem(world) {
+    auto local = std::make_unique<analytics::LocalAnalytics>();
+    local->setRemoteValues(remoteDefaults());
+    sdk_ = std::move(local);
+}
+
+AnalyticsSystem::~AnalyticsSystem() = default;
+
+void AnalyticsSystem::lateUpdate(float) { sdk_->poll(); }
+
+std::string AnalyticsSystem::apiKey(const World& world) {
+    if (const char* env = std::getenv("SCRAPDASH_ANALYTICS_KEY"); env && *env) return env;
+    if (auto* sm = world.findSystem<SceneManager>()) {
+        const auto& a = sm->section("analytics");
+        if (a.is_object() && a.contains("apiKey") && a["apiKey"].is_string()) return a["apiKey"].get<std::string>();
+    }
+    return kDefaultApiKey;
+}
+
+}  // namespace engine
