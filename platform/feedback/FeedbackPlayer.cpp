@@ -35,7 +35,7 @@ struct FeedbackPlayer::State {
     std::vector<Run> runs;
     bool playing = false;
     double elapsed = 0.0;
-    int64_t startFrame = -1;
+    double startTime = 0.0;  // scaled world time of play()
 };
 
 namespace {
@@ -315,7 +315,7 @@ void FeedbackPlayer::play() {
     s_->runs.assign(s_->steps.size(), Run{});
     s_->playing = true;
     s_->elapsed = 0.0;
-    s_->startFrame = w->time().frameCount();
+    s_->startTime = w->time().time();
     w->system<FeedbackSystem>().addPlaying(s_);
     if (!evaluate(*s_, *w)) s_->playing = false;
 }
@@ -333,8 +333,9 @@ bool FeedbackPlayer::advance(State& s, World& w, float dt) {
         stopState(s, &w);
         return false;
     }
-    if (s.startFrame == w.time().frameCount()) return true;  // played this frame: time starts next frame
-    s.elapsed += dt;
+    // Measured on the world clock, so a sequence played during a frame starts at that frame's time.
+    (void)dt;
+    s.elapsed = std::max(0.0, w.time().time() - s.startTime);
     if (!evaluate(s, w)) {
         s.playing = false;
         return false;

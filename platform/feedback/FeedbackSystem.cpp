@@ -18,8 +18,7 @@ void FeedbackSystem::addPlaying(const std::shared_ptr<FeedbackPlayer::State>& st
 void FeedbackSystem::addTween(std::shared_ptr<TweenState> t) { tweens_.push_back(std::move(t)); }
 
 void FeedbackSystem::lateUpdate(float dt) {
-    const int64_t frame = world().time().frameCount();
-    const float realDt = world().time().unscaledDeltaTime();
+    const double now = world().time().time(), realNow = world().time().unscaledTime();
     // Steps may play or stop other sequences and start tweens: walk copies.
     auto playing = playing_;
     for (auto& wp : playing)
@@ -32,7 +31,7 @@ void FeedbackSystem::lateUpdate(float dt) {
                    playing_.end());
     auto tweens = tweens_;
     for (auto& t : tweens)
-        if (!t->done && t->createdFrame != frame) advanceTween(*t, dt, realDt);
+        if (!t->done) advanceTween(*t, now, realNow);
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->done; }),
                   tweens_.end());
 }

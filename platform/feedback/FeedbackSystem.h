@@ -1,6 +1,7 @@
 // Advances playing feedback sequences and tweens once per frame, after on late
-// frame and before the UI lays out (lateUpdate), in scaled time (tweens may ask
-// for real time). Sequences and tweens whose owner is gone are dropped.
+// frame and before the UI lays out (lateUpdate). Both measure time on the world
+// clock from the moment they were started (scaled; tweens may ask for real time),
+// so one started during a frame begins at that frame's time. Sequences and tweens whose owner is gone are dropped.
 #pragma once
 
 #include <memory>

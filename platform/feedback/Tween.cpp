@@ -56,31 +56,27 @@ TweenHandle start(TweenState::Kind kind, Transform& tr, const Vector3& target, f
     s->to = target;
     s->duration = duration;
     s->ease = ease;
-    s->createdFrame = w->time().frameCount();
+    s->startTime = w->time().time();
     w->system<FeedbackSystem>().addTween(s);
     return TweenHandle(s);
 }
 
 }  // namespace
 
-bool advanceTween(TweenState& t, float scaledDt, float realDt) {
+bool advanceTween(TweenState& t, double scaledNow, double realNow) {
     if (t.done) return false;
     if (!t.object) {
         t.done = true;
         return false;
     }
-    float dt = t.realTime ? realDt : scaledDt;
-    if (t.delay > 0.0f) {
-        t.delay -= dt;
-        if (t.delay > 0.0f) return true;
-        dt = -t.delay;
-        t.delay = 0.0f;
-    }
+    const double now = t.realTime ? realNow : scaledNow;
+    const float elapsed = static_cast<float>(now - t.startTime - t.delay);
+    if (elapsed < 0.0f) return true;
     if (!t.started) {
         t.started = true;
         t.from = current(t);
     }
-    t.elapsed += dt;
+    t.elapsed = elapsed;
     if (t.elapsed + 1e-6f >= t.duration) {
         finish(t, true);
         return false;
@@ -115,7 +111,12 @@ TweenHandle& TweenHandle::setDelay(float seconds) {
 }
 
 TweenHandle& TweenHandle::setRealTime(bool real) {
-    if (auto s = s_.lock()) s->realTime = real;
+    auto s = s_.lock();
+    if (!s || s->realTime == real || s->started || !s->object || !s->object->world()) return *this;
+    // Restart the clock on the other time base.
+    const Time& tm = s->object->world()->time();
+    s->startTime = real ? tm.unscaledTime() : tm.time();
+    s->realTime = real;
     return *this;
 }
 

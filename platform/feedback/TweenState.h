@@ -20,15 +20,15 @@ struct TweenState {
     float duration = 0.0f;
     float delay = 0.0f;
     float elapsed = 0.0f;
+    double startTime = 0.0;  // clock reading at creation (scaled or real, by realTime)
     Ease ease = Ease::OutSine;
     bool realTime = false;
     bool started = false;
     bool done = false;
-    int64_t createdFrame = 0;
     std::function<void()> onComplete;
 };
 
-// Advances one tween by the frame's time; false once it has finished or lost its object.
-bool advanceTween(TweenState& t, float scaledDt, float realDt);
+// Brings a tween to the clock readings now; false once it has finished or lost its object.
+bool advanceTween(TweenState& t, double scaledNow, double realNow);
 
 }  // namespace engine

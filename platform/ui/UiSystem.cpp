@@ -313,7 +313,7 @@ bool UiSystem::screenRect(const GameObject& obj, LayoutRect& out) {
     for (const Element& e : impl_->elements)
         if (e.raw == &obj && e.obj) {
             out = e.screen;
-            return e.visible;
+            return e.visible && e.obj->activeInHierarchy();
         }
     return false;
 }
@@ -322,7 +322,7 @@ GameObject* UiSystem::raycast(Vector2 p) {
     ensureLayout();
     for (auto it = impl_->elements.rbegin(); it != impl_->elements.rend(); ++it) {
         const Element& e = *it;
-        if (!e.visible || !e.hitTarget || !e.obj) continue;
+        if (!e.visible || !e.hitTarget || !e.obj || !e.obj->activeInHierarchy()) continue;
         if (e.screen.contains(p)) return e.obj.get();
     }
     return nullptr;
