@@ -2,6 +2,7 @@
 
 #include "game/analytics/AnalyticsComponents.h"
 #include "game/decor/DecorComponents.h"
+#include "game/flow/FlowComponents.h"
 #include "platform/feedback/FeedbackRegistration.h"
 #include "platform/mesh/MeshCodec.h"
 #include "platform/nav/NavRegistration.h"
@@ -27,6 +28,7 @@ void registerAllComponents() {
     // Game families.
     registerDecorComponents(r);
     registerAnalyticsComponents(r);
+    registerFlowComponents(r);
 }
 
 }  // namespace game

@@ -215,19 +215,22 @@ public:
             ctx.world = &world_;
             ctx.roots = roots;
             ctx.file = p.file;
+            // Unknown keys first, then the known ones in registration order (not the file's key
+            // order), so a type can rely on e.g. a range being set before a value in it.
             for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
                 if (it.key() == "type" || it.key() == "enabled") continue;
                 ctx.where = p.obj->path() + "/" + p.type->name + "." + it.key();
                 const FieldInfo* f = p.type->field(it.key());
-                if (!f) {
+                if (!f)
                     ctx.error("unknown field \"" + it.key() + "\"");
-                    continue;
-                }
-                if (!f->read) {
+                else if (!f->read)
                     ctx.error("field \"" + it.key() + "\" cannot be set from scene data");
-                    continue;
-                }
-                f->read(*p.comp, it.value(), ctx);
+            }
+            for (const FieldInfo& f : p.type->fields) {
+                auto it = p.fields->find(f.name);
+                if (it == p.fields->end() || !f.read) continue;
+                ctx.where = p.obj->path() + "/" + p.type->name + "." + f.name;
+                f.read(*p.comp, *it, ctx);
             }
             for (auto& e : ctx.errors) errors.push_back(e);
         }

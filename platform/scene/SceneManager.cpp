@@ -111,19 +111,28 @@ bool SceneManager::loadNow(int index, std::string& error) {
                 std::to_string(sceneCount()) + ")";
         return false;
     }
-    if (!SceneLoader::loadScene(world(), scenes_[static_cast<size_t>(index)].file, error)) return false;
+    // The new scene's components start inside the load and may ask which scene is active.
+    int prevIndex = active_;
+    std::string prevName = activeName_;
     active_ = index;
     activeName_ = scenes_[static_cast<size_t>(index)].name;
-    return true;
+    if (SceneLoader::loadScene(world(), scenes_[static_cast<size_t>(index)].file, error)) return true;
+    active_ = prevIndex;
+    activeName_ = prevName;
+    return false;
 }
 
 bool SceneManager::loadFileNow(const std::string& file, std::string& error) {
-    if (!SceneLoader::loadScene(world(), file, error)) return false;
+    int prevIndex = active_;
+    std::string prevName = activeName_;
     active_ = -1;
     for (size_t i = 0; i < scenes_.size(); ++i)
         if (scenes_[i].file == file) active_ = static_cast<int>(i);
-    activeName_ = file;
-    return true;
+    activeName_ = active_ >= 0 ? scenes_[static_cast<size_t>(active_)].name : file;
+    if (SceneLoader::loadScene(world(), file, error)) return true;
+    active_ = prevIndex;
+    activeName_ = prevName;
+    return false;
 }
 
 void SceneManager::requestLoad(int index) {
