@@ -52,7 +52,11 @@ void BM_BakeArena100m50Obstacles(benchmark::State& state) {
 }
 BENCHMARK(BM_BakeArena100m50Obstacles)->Unit(benchmark::kMillisecond);
 
-void BM_Crowd50AgentsPerAgentFrame(benchmark::State& state) {
+// 50 agents in the arena. Patrol: each walks to a random point and picks a new one
+// on arrival, setting its unchanged destination again every frame (as the enemies
+// do). Chase: every agent follows one target that moves 3 m/s round a 30 m circle,
+// so every destination changes every frame.
+void crowdBench(benchmark::State& state, bool chase) {
     registerNavComponents(ComponentRegistry::instance());
     World world;
     GameObject* so = world.createObject("Arena");
@@ -72,35 +76,53 @@ void BM_Crowd50AgentsPerAgentFrame(benchmark::State& state) {
         }
     };
     std::vector<NavMeshAgent*> agents;
+    std::vector<Vector3> goals;
     for (int i = 0; i < kAgents; ++i) {
         GameObject* o = world.createObject("Agent" + std::to_string(i));
         o->transform().setPosition(randomPoint());
         auto* a = o->addComponent<NavMeshAgent>();
-        a->setDestination(randomPoint());
         agents.push_back(a);
+        goals.push_back(randomPoint());
     }
     constexpr float kDt = 1.0f / 60.0f;
-    // Walk for a second first so that paths are found and agents are moving.
-    for (int i = 0; i < 60; ++i) world.tick(kDt);
+    float angle = 0;
+    auto steer = [&] {
+        angle += 3.0f / 30.0f * kDt;
+        const Vector3 target(30.0f * std::sin(angle), 0, 30.0f * std::cos(angle));
+        for (int i = 0; i < kAgents; ++i) {
+            NavMeshAgent* a = agents[static_cast<size_t>(i)];
+            if (chase) {
+                a->setDestination(target);
+                continue;
+            }
+            if (!a->hasPath() && a->velocity().sqrMagnitude() < 0.01f) goals[static_cast<size_t>(i)] = randomPoint();
+            a->setDestination(goals[static_cast<size_t>(i)]);
+        }
+    };
+    // A second of walking first so that paths are found and agents are moving.
+    for (int i = 0; i < 60; ++i) {
+        steer();
+        world.tick(kDt);
+    }
 
-    double stepSeconds = 0;
+    double seconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        // Agents that arrived patrol on to a new point (outside the timing).
-        state.PauseTiming();
-        for (NavMeshAgent* a : agents)
-            if (!a->hasPath()) a->setDestination(randomPoint());
-        state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
+        steer();
         world.tick(kDt);
-        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++frames;
     }
     state.counters["agents"] = kAgents;
     state.counters["placed"] = nav.placedAgentCount();
-    state.counters["us_per_agent_frame"] = frames ? stepSeconds * 1e6 / static_cast<double>(frames * kAgents) : 0;
+    state.counters["us_per_agent_frame"] = frames ? seconds * 1e6 / static_cast<double>(frames * kAgents) : 0;
 }
-BENCHMARK(BM_Crowd50AgentsPerAgentFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Crowd50AgentsPatrol(benchmark::State& state) { crowdBench(state, false); }
+void BM_Crowd50AgentsChase(benchmark::State& state) { crowdBench(state, true); }
+BENCHMARK(BM_Crowd50AgentsPatrol)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Crowd50AgentsChase)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
