@@ -4,7 +4,9 @@
 #include "platform/core/World.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/nav/NavSystem.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -32,10 +34,19 @@ void appendObjectGeometry(const GameObject& obj, NavGeometrySource source, NavMe
     }
 }
 
-void collectTree(const GameObject& obj, const NavMeshSurface& s, NavMeshSourceGeometry& out) {
+// Walks an active subtree. Geometry that moves (objects under a rigid body or a
+// navigation agent: props, cars, the agents themselves) is left out of the bake.
+void collectTree(const GameObject& obj, const NavMeshSurface& s, bool moving, NavMeshSourceGeometry& out) {
     if (!obj.activeSelf() || obj.destroyRequested()) return;
-    if (s.layers.contains(obj.layer())) appendObjectGeometry(obj, s.useGeometry, out);
-    for (const auto& c : obj.children()) collectTree(*c, s, out);
+    moving = moving || obj.getComponent<Rigidbody>() || obj.getComponent<NavMeshAgent>();
+    if (!moving && s.layers.contains(obj.layer())) appendObjectGeometry(obj, s.useGeometry, out);
+    for (const auto& c : obj.children()) collectTree(*c, s, moving, out);
+}
+
+bool movingAncestors(const GameObject& obj) {
+    for (const GameObject* p = obj.parent(); p; p = p->parent())
+        if (p->getComponent<Rigidbody>() || p->getComponent<NavMeshAgent>()) return true;
+    return false;
 }
 
 }  // namespace
@@ -66,10 +77,10 @@ void NavMeshSurface::collectGeometry(NavMeshSourceGeometry& out) const {
     out = extra_;
     if (!gameObject()->activeInHierarchy()) return;
     if (childrenOnly) {
-        collectTree(*gameObject(), *this, out);
+        collectTree(*gameObject(), *this, movingAncestors(*gameObject()), out);
         return;
     }
-    for (const auto& r : world().roots()) collectTree(*r, *this, out);
+    for (const auto& r : world().roots()) collectTree(*r, *this, false, out);
 }
 
 bool NavMeshSurface::buildNavMesh() {

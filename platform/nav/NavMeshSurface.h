@@ -1,6 +1,8 @@
 // Bakes the scene's navigation mesh from the geometry of objects on chosen
-// layers: their colliders (the default) or their render meshes. The bake runs
-// once the scene has loaded (see NavSystem); buildNavMesh() bakes again on demand.
+// layers: their solid colliders (the default; triggers are left out) or the
+// meshes of their mesh filters. Only static scenery counts: objects under a
+// rigid body or a navigation agent move and are left out. The bake runs once
+// the scene has loaded (see NavSystem); buildNavMesh() bakes again on demand.
 // One surface per scene: the last one to ask is the one baked.
 #pragma once
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/mesh/MeshCodec.h"
+#include "platform/physics/PhysicsRegistry.h"
 #include "platform/scene/SceneLoader.h"
 #include "tests/nav/NavTestWorld.h"
 
@@ -10,40 +11,48 @@ using engine::Vector3;
 
 namespace {
 
-// A scene file: ground and a wall as render meshes, a surface baking from the
-// Default layer, and an agent sent behind the wall. The "Canopy" box over the
-// destination is on the Water layer, which the surface leaves out: it does not
-// block the way (were it baked, the destination would lie on its unreachable top).
+// Scene files with ground, a wall and an agent sent behind it, baked from render
+// meshes or from colliders. In each, something stands on the destination that
+// must not count as scenery: a box on a layer the surface leaves out (meshes), a
+// trigger zone and a crate on a rigid body (colliders). Were any of them baked,
+// the destination would lie on an unreachable top and the agent would stop short.
+// The collider walker also carries a kinematic body and a capsule of its own.
 TEST(NavSceneTest, AgentInALoadedSceneWalksAroundTheWallToItsDestination) {
     navtest::NavWorld w;  // registers the navigation components
-    static bool meshRegistered = false;
-    if (!meshRegistered) engine::registerMeshComponents(engine::ComponentRegistry::instance());
-    meshRegistered = true;
+    static bool registered = false;
+    if (!registered) {
+        engine::registerMeshComponents(engine::ComponentRegistry::instance());
+        engine::registerPhysicsComponents(engine::ComponentRegistry::instance());
+    }
+    registered = true;
 
-    std::string error;
-    ASSERT_TRUE(engine::SceneLoader::loadScene(w.world, std::string(SD_TEST_DIR) + "/scenes/wall_walk.json", error))
-        << error;
-    engine::GameObject* walker = w.world.find("/Walker");
-    ASSERT_TRUE(walker);
-    auto* agent = walker->getComponent<NavMeshAgent>();
-    ASSERT_TRUE(agent);
-    ASSERT_TRUE(w.world.system<engine::NavSystem>().hasNavMesh());
+    for (const char* file : {"wall_walk.json", "wall_walk_colliders.json"}) {
+        SCOPED_TRACE(file);
+        std::string error;
+        ASSERT_TRUE(engine::SceneLoader::loadScene(w.world, std::string(SD_TEST_DIR) + "/scenes/" + file, error))
+            << error;
+        engine::GameObject* walker = w.world.find("/Walker");
+        ASSERT_TRUE(walker);
+        auto* agent = walker->getComponent<NavMeshAgent>();
+        ASSERT_TRUE(agent);
+        ASSERT_TRUE(w.world.system<engine::NavSystem>().hasNavMesh());
 
-    const Vector3 goal(0, 0, 6);
-    float maxSpeed = 0;
-    bool throughWall = false;
-    w.run(
-        10.0f, [&] { return !agent->hasPath() && agent->velocity().magnitude() < 0.05f; },
-        [&] {
-            const Vector3 p = walker->transform().position();
-            throughWall |= std::fabs(p.x) < 6.0f && std::fabs(p.z) < 0.5f;
-            maxSpeed = std::max(maxSpeed, agent->velocity().magnitude());
-        });
-    EXPECT_FALSE(throughWall);
-    EXPECT_GT(maxSpeed, 3.5f);
-    EXPECT_LE(Vector3::distance(walker->transform().position(), goal), 0.5f + 0.1f);
-    EXPECT_NEAR(walker->transform().position().y, 0.0f, 0.1f);
-    EXPECT_LT(agent->velocity().magnitude(), 0.05f);
+        const Vector3 goal(0, 0, 6);
+        float maxSpeed = 0;
+        bool throughWall = false;
+        w.run(
+            10.0f, [&] { return !agent->hasPath() && agent->velocity().magnitude() < 0.05f; },
+            [&] {
+                const Vector3 p = walker->transform().position();
+                throughWall |= std::fabs(p.x) < 6.0f && std::fabs(p.z) < 0.5f;
+                maxSpeed = std::max(maxSpeed, agent->velocity().magnitude());
+            });
+        EXPECT_FALSE(throughWall);
+        EXPECT_GT(maxSpeed, 3.5f);
+        EXPECT_LE(Vector3::distance(walker->transform().position(), goal), 0.5f + 0.1f);
+        EXPECT_NEAR(walker->transform().position().y, 0.0f, 0.1f);
+        EXPECT_LT(agent->velocity().magnitude(), 0.05f);
+    }
 }
 
 }  // namespace
