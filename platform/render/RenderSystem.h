@@ -41,7 +41,7 @@ struct RenderSettings {
     std::string title = "Scrapdash";
     bool resizable = true;
     bool vsync = true;  // window mode
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;  // texels per side; 1024 over 40 m keeps software GL fast
 };
 
 struct RenderStats {
