@@ -487,8 +487,11 @@ bool NavSystemAccess::setDestination(NavSystem* sys, NavMeshAgent& a, const Vect
         a.destinationOk_ = false;
         return false;
     }
+    // A reachable destination counts as a path from now on (its search runs at the next step).
     const bool ok = NavAgentStep::resolveDestination(mesh->impl(), a);
-    if (!ok) a.hasPath_ = false;
+    a.hasPath_ = ok;
+    // Until the path is in, the straight distance stands in (it also sets the braking speed).
+    if (ok && a.gameObject()) a.remainingDistance_ = Vector3::distance(NavAgentStep::foot(a), a.destination_);
     return ok;
 }
 

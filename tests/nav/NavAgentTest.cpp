@@ -257,4 +257,41 @@ TEST_F(NavAgentTest, StoppedAgentBrakesKeepsItsPathAndGoesOnWhenReleased) {
     EXPECT_GT(flatDistance(pos(a), {15, 0, -15}), 10.0f);
 }
 
+TEST_F(NavAgentTest, RebakeMidWalkReroutesAroundTheNewObstacle) {
+    NavWorld w;
+    w.bake(wallScene());
+    NavMeshAgent* a = w.agent("Walker", {-15, 0, -15});
+    a->setDestination({-15, 0, 15});
+    w.run(1.5f);
+    ASSERT_LT(pos(a).z, -5.0f);
+    // A new 14 m wall across the agent's straight line (x from -19 to -5, at z = 5).
+    addBlock(w.surface->extraGeometry(), -12, 5, {14, 2, 1});
+    ASSERT_TRUE(w.surface->buildNavMesh());
+    bool throughNewWall = false;
+    w.run(
+        15.0f, [&] { return !a->hasPath(); },
+        [&] {
+            const Vector3 p = pos(a);
+            throughNewWall |= p.x > -19.25f && p.x < -4.75f && std::fabs(p.z - 5.0f) < 0.75f;
+        });
+    EXPECT_FALSE(throughNewWall);
+    EXPECT_LT(flatDistance(pos(a), {-15, 0, 15}), 0.2f);
+}
+
+TEST_F(NavAgentTest, LongFramesStillKeepAgentsOffWalls) {
+    NavWorld w;
+    w.bake(wallScene());
+    NavMeshAgent* a = w.agent("Laggy", {0, 0, -6});
+    a->speed = 6;
+    a->setDestination({0, 0, 6});
+    bool crossedWall = false;
+    for (int i = 0; i < 60 && a->hasPath(); ++i) {
+        w.world.tick(0.25f);  // four frames a second
+        crossedWall |= insideWall(pos(a), a->radius);
+    }
+    EXPECT_FALSE(crossedWall);
+    EXPECT_FALSE(a->hasPath());
+    EXPECT_LT(Vector3::distance(pos(a), {0, 0, 6}), 0.3f);
+}
+
 }  // namespace

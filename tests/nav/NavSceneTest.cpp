@@ -55,4 +55,43 @@ TEST(NavSceneTest, AgentInALoadedSceneWalksAroundTheWallToItsDestination) {
     }
 }
 
+TEST(NavSceneTest, SurfaceAndAgentFieldsLoadFromSceneDataAndBadValuesAreLoadErrors) {
+    navtest::NavWorld w;
+    const auto doc = nlohmann::json::parse(R"({ "name": "Fields", "objects": [
+        { "name": "Nav", "components": [ { "type": "NavMeshSurface", "useGeometry": "meshes",
+            "layers": ["Water"], "childrenOnly": true, "agentRadius": 0.8, "agentHeight": 1.5,
+            "maxSlope": 30, "stepHeight": 0.25, "cellSize": 0.3, "cellHeight": 0.15 } ] },
+        { "name": "Agent", "components": [ { "type": "NavMeshAgent", "speed": 6, "acceleration": 12,
+            "angularSpeed": 200, "stoppingDistance": 1.25, "radius": 0.7, "height": 1.6,
+            "baseOffset": 0.5, "updateRotation": false } ] } ] })");
+    std::string error;
+    ASSERT_TRUE(engine::SceneLoader::loadScene(w.world, doc, "fields.json", error)) << error;
+    auto* s = w.world.find("/Nav")->getComponent<engine::NavMeshSurface>();
+    EXPECT_EQ(s->useGeometry, engine::NavGeometrySource::Meshes);
+    EXPECT_EQ(s->layers, engine::LayerMask::of(engine::layers::indexOf("Water")));
+    EXPECT_TRUE(s->childrenOnly);
+    const engine::NavMeshBuildSettings b = s->buildSettings();
+    EXPECT_FLOAT_EQ(b.agentRadius, 0.8f);
+    EXPECT_FLOAT_EQ(b.agentHeight, 1.5f);
+    EXPECT_FLOAT_EQ(b.maxSlope, 30.0f);
+    EXPECT_FLOAT_EQ(b.stepHeight, 0.25f);
+    EXPECT_FLOAT_EQ(b.cellSize, 0.3f);
+    EXPECT_FLOAT_EQ(b.cellHeight, 0.15f);
+    auto* a = w.world.find("/Agent")->getComponent<NavMeshAgent>();
+    EXPECT_FLOAT_EQ(a->speed, 6.0f);
+    EXPECT_FLOAT_EQ(a->acceleration, 12.0f);
+    EXPECT_FLOAT_EQ(a->angularSpeed, 200.0f);
+    EXPECT_FLOAT_EQ(a->stoppingDistance, 1.25f);
+    EXPECT_FLOAT_EQ(a->radius, 0.7f);
+    EXPECT_FLOAT_EQ(a->height, 1.6f);
+    EXPECT_FLOAT_EQ(a->baseOffset, 0.5f);
+    EXPECT_FALSE(a->updateRotation);
+
+    auto bad = doc;
+    bad["objects"][0]["components"][0]["useGeometry"] = "walls";
+    error.clear();
+    EXPECT_FALSE(engine::SceneLoader::loadScene(w.world, bad, "bad.json", error));
+    EXPECT_NE(error.find("expected \"colliders\" or \"meshes\""), std::string::npos) << error;
+}
+
 }  // namespace
