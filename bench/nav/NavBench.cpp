@@ -1,10 +1,5 @@
 // Navigation costs: baking a 100 x 100 m arena with 50 obstacles (goal: at most
 // 100 ms), and the crowd's cost per agent per frame with 50 agents walking.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cmath>
-
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -12,6 +7,11 @@
 #include "platform/nav/NavRegistration.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/scene/Registry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
 
 using namespace engine;
 
@@ -95,7 +95,8 @@ void crowdBench(benchmark::State& state, bool chase) {
                 a->setDestination(target);
                 continue;
             }
-            if (!a->hasPath() && a->velocity().sqrMagnitude() < 0.01f) goals[static_cast<size_t>(i)] = randomPoint();
+            if (!a->hasPath() && a->velocity().sqrMagnitude() < 0.01f)
+                goals[static_cast<size_t>(i)] = randomPoint();
             a->setDestination(goals[static_cast<size_t>(i)]);
         }
     };
@@ -119,8 +120,12 @@ void crowdBench(benchmark::State& state, bool chase) {
     state.counters["us_per_agent_frame"] = frames ? seconds * 1e6 / static_cast<double>(frames * kAgents) : 0;
 }
 
-void BM_Crowd50AgentsPatrol(benchmark::State& state) { crowdBench(state, false); }
-void BM_Crowd50AgentsChase(benchmark::State& state) { crowdBench(state, true); }
+void BM_Crowd50AgentsPatrol(benchmark::State& state) {
+    crowdBench(state, false);
+}
+void BM_Crowd50AgentsChase(benchmark::State& state) {
+    crowdBench(state, true);
+}
 BENCHMARK(BM_Crowd50AgentsPatrol)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Crowd50AgentsChase)->Unit(benchmark::kMicrosecond);
 

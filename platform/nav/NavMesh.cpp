@@ -1,5 +1,7 @@
 #include "platform/nav/NavMesh.h"
 
+#include "platform/nav/internal/NavMeshImpl.h"
+
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
@@ -7,8 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-
-#include "platform/nav/internal/NavMeshImpl.h"
 
 namespace engine {
 
@@ -19,11 +19,11 @@ constexpr int kMaxPathPolys = 512;
 
 // Keeps the last error Recast reports, for the bake's error message.
 class BuildContext : public rcContext {
-public:
+  public:
     BuildContext() : rcContext(true) {}
     std::string lastError;
 
-protected:
+  protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
         if (category == RC_LOG_ERROR) lastError.assign(msg, static_cast<size_t>(std::max(0, len)));
     }
@@ -45,7 +45,9 @@ struct BuildScratch {
     }
 };
 
-Vector3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
+Vector3 toVec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
 bool fail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -76,7 +78,8 @@ void NavMeshSourceGeometry::addBox(const Matrix4x4& localToWorld, const Vector3&
     const Vector3 h = size * 0.5f;
     // Corners: bit 0 -> +x, bit 1 -> +y, bit 2 -> +z.
     std::vector<Vector3> v(8);
-    for (int i = 0; i < 8; ++i) v[static_cast<size_t>(i)] = {i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
+    for (int i = 0; i < 8; ++i)
+        v[static_cast<size_t>(i)] = {i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
     // Each face clockwise seen from outside.
     static const std::vector<int> kTris = {
         2, 6, 7, 2, 7, 3,  // +y
@@ -135,10 +138,18 @@ Vector3 NavMesh::Impl::snapExtents() const {
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
-const NavMeshBuildSettings& NavMesh::settings() const { return impl_->settings; }
-const NavMeshBuildStats& NavMesh::stats() const { return impl_->stats; }
-Bounds NavMesh::bounds() const { return impl_->bounds; }
-int NavMesh::polygonCount() const { return impl_->stats.polygons; }
+const NavMeshBuildSettings& NavMesh::settings() const {
+    return impl_->settings;
+}
+const NavMeshBuildStats& NavMesh::stats() const {
+    return impl_->stats;
+}
+Bounds NavMesh::bounds() const {
+    return impl_->bounds;
+}
+int NavMesh::polygonCount() const {
+    return impl_->stats.polygons;
+}
 
 std::unique_ptr<NavMesh> NavMesh::build(const NavMeshSourceGeometry& geometry, const NavMeshBuildSettings& s,
                                         std::string* error, NavMeshBuildStats* statsOut) {
@@ -151,7 +162,9 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavMeshSourceGeometry& geometry, c
     }
     if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f) || s.agentRadius < 0.0f ||
         s.stepHeight < 0.0f) {
-        fail(error, "cellSize, cellHeight and agentHeight must be positive, agentRadius and stepHeight not negative");
+        fail(
+            error,
+            "cellSize, cellHeight and agentHeight must be positive, agentRadius and stepHeight not negative");
         return nullptr;
     }
     for (int idx : geometry.triangles)
@@ -188,7 +201,8 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavMeshSourceGeometry& geometry, c
         return nullptr;
     }
     if (static_cast<long long>(cfg.width) * cfg.height > 16LL * 1024 * 1024) {
-        fail(error, "area too large for one bake at this cell size: increase cellSize or bake a smaller area");
+        fail(error,
+             "area too large for one bake at this cell size: increase cellSize or bake a smaller area");
         return nullptr;
     }
 
@@ -201,7 +215,8 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavMeshSourceGeometry& geometry, c
     };
 
     b.solid = rcAllocHeightfield();
-    if (!b.solid || !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!b.solid ||
+        !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return libFail("heightfield");
     std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, tris, nt, areas.data());
@@ -224,15 +239,17 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavMeshSourceGeometry& geometry, c
     if (!b.cset || !rcBuildContours(&ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset))
         return libFail("contours");
     if (b.cset->nconts == 0) {
-        fail(error, "nothing walkable: no surface is flat enough, wide enough for agentRadius and high enough for "
-                    "agentHeight");
+        fail(error,
+             "nothing walkable: no surface is flat enough, wide enough for agentRadius and high enough for "
+             "agentHeight");
         return nullptr;
     }
     b.pmesh = rcAllocPolyMesh();
-    if (!b.pmesh || !rcBuildPolyMesh(&ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh)) return libFail("polygons");
+    if (!b.pmesh || !rcBuildPolyMesh(&ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh))
+        return libFail("polygons");
     b.dmesh = rcAllocPolyMeshDetail();
-    if (!b.dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh))
+    if (!b.dmesh || !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist,
+                                           cfg.detailSampleMaxError, *b.dmesh))
         return libFail("detail mesh");
     if (b.pmesh->nverts >= 0xffff) {
         fail(error, "too many navigation vertices for one bake: increase cellSize or bake a smaller area");
@@ -300,7 +317,8 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavMeshSourceGeometry& geometry, c
     Vector3 mn(1e30f, 1e30f, 1e30f), mx(-1e30f, -1e30f, -1e30f);
     for (int i = 0; i < b.pmesh->nverts; ++i) {
         const unsigned short* v = &b.pmesh->verts[i * 3];
-        Vector3 p(b.pmesh->bmin[0] + v[0] * cfg.cs, b.pmesh->bmin[1] + v[1] * cfg.ch, b.pmesh->bmin[2] + v[2] * cfg.cs);
+        Vector3 p(b.pmesh->bmin[0] + v[0] * cfg.cs, b.pmesh->bmin[1] + v[1] * cfg.ch,
+                  b.pmesh->bmin[2] + v[2] * cfg.cs);
         mn = Vector3::min(mn, p);
         mx = Vector3::max(mx, p);
     }
@@ -342,13 +360,15 @@ bool NavMesh::calculatePath(const Vector3& from, const Vector3& to, NavMeshPath&
 
     dtPolyRef polys[kMaxPathPolys];
     int npolys = 0;
-    dtStatus st = m.query->findPath(startRef, endRef, &start.x, &end.x, &m.filter, polys, &npolys, kMaxPathPolys);
+    dtStatus st =
+        m.query->findPath(startRef, endRef, &start.x, &end.x, &m.filter, polys, &npolys, kMaxPathPolys);
     if (dtStatusFailed(st) || npolys == 0) return false;
     bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
     Vector3 goal = end;
     if (polys[npolys - 1] != endRef) {
         float c[3];
-        if (dtStatusSucceed(m.query->closestPointOnPoly(polys[npolys - 1], &end.x, c, nullptr))) goal = toVec(c);
+        if (dtStatusSucceed(m.query->closestPointOnPoly(polys[npolys - 1], &end.x, c, nullptr)))
+            goal = toVec(c);
     }
 
     float straight[kMaxPathPolys * 3];

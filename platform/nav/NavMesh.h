@@ -10,14 +10,14 @@
 // few hundred metres at the default cell size; one agent size per mesh.
 #pragma once
 
+#include "platform/math/Bounds.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Vector3.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/math/Bounds.h"
-#include "platform/math/Matrix4x4.h"
-#include "platform/math/Vector3.h"
 
 namespace engine {
 
@@ -29,7 +29,7 @@ struct NavMeshBuildSettings {
     float stepHeight = 0.4f;   // metres an agent can step up (kerbs, low ledges)
     // Voxel size across (metres). 0.25 m keeps a 100 x 100 m arena well under 100 ms of bake.
     float cellSize = 0.25f;
-    float cellHeight = 0.1f;   // voxel size upwards (metres); step and height are rounded to it
+    float cellHeight = 0.1f;  // voxel size upwards (metres); step and height are rounded to it
     // Smallest walkable island kept, in square metres (smaller bits on top of props are dropped).
     float minRegionArea = 2.0f;
 };
@@ -46,7 +46,8 @@ struct NavMeshSourceGeometry {
     }
     bool empty() const { return triangles.empty(); }
     // Appends a triangle list given in local space, transformed by 'localToWorld'.
-    void addMesh(const std::vector<Vector3>& verts, const std::vector<int>& tris, const Matrix4x4& localToWorld);
+    void addMesh(const std::vector<Vector3>& verts, const std::vector<int>& tris,
+                 const Matrix4x4& localToWorld);
     // Appends a box of 'size' centred on the local origin, transformed by 'localToWorld'.
     void addBox(const Matrix4x4& localToWorld, const Vector3& size);
     // Appends a flat rectangle (top side up) of size x by z centred on 'center'.
@@ -55,10 +56,10 @@ struct NavMeshSourceGeometry {
 
 // Result of a point query on the mesh.
 struct NavMeshHit {
-    Vector3 position;   // point on the mesh (samplePosition), or where a walk stopped (raycast)
-    Vector3 normal;     // raycast: normal of the wall that stopped the walk (zero when none)
-    float distance = 0; // samplePosition: distance from the query point; raycast: distance walked
-    bool hit = false;   // samplePosition: a point was found; raycast: the walk was blocked
+    Vector3 position;    // point on the mesh (samplePosition), or where a walk stopped (raycast)
+    Vector3 normal;      // raycast: normal of the wall that stopped the walk (zero when none)
+    float distance = 0;  // samplePosition: distance from the query point; raycast: distance walked
+    bool hit = false;    // samplePosition: a point was found; raycast: the walk was blocked
 };
 
 enum class NavMeshPathStatus { Complete, Partial, Invalid };
@@ -83,7 +84,7 @@ struct NavMeshBuildStats {
 // A baked navigation mesh with its query object. Not copyable; owned by NavSystem
 // (or by a test). All positions are world space.
 class NavMesh {
-public:
+  public:
     NavMesh();
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
@@ -91,8 +92,9 @@ public:
 
     // Bakes from the geometry. Returns nullptr (and sets 'error' when given) when
     // nothing walkable came out or the library failed; the message names the fix.
-    static std::unique_ptr<NavMesh> build(const NavMeshSourceGeometry& geometry, const NavMeshBuildSettings& settings,
-                                          std::string* error = nullptr, NavMeshBuildStats* stats = nullptr);
+    static std::unique_ptr<NavMesh> build(const NavMeshSourceGeometry& geometry,
+                                          const NavMeshBuildSettings& settings, std::string* error = nullptr,
+                                          NavMeshBuildStats* stats = nullptr);
 
     const NavMeshBuildSettings& settings() const;
     const NavMeshBuildStats& stats() const;
@@ -114,7 +116,7 @@ public:
     Impl& impl() { return *impl_; }
     const Impl& impl() const { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

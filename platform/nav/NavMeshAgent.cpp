@@ -10,11 +10,14 @@ bool NavMeshAgent::setDestination(const Vector3& target) {
     // The unchanged case returns before touching the navigation system.
     if (hasRequest_ && target == requested_) return destinationOk_;
     // Set from scene data before the object is in a world: kept until the agent is placed.
-    if (!gameObject() || !gameObject()->world()) return NavSystemAccess::setDestination(nullptr, *this, target);
+    if (!gameObject() || !gameObject()->world())
+        return NavSystemAccess::setDestination(nullptr, *this, target);
     return NavSystemAccess::setDestination(&world().system<NavSystem>(), *this, target);
 }
 
-void NavMeshAgent::setIsStopped(bool stopped) { NavSystemAccess::setStopped(*this, stopped); }
+void NavMeshAgent::setIsStopped(bool stopped) {
+    NavSystemAccess::setStopped(*this, stopped);
+}
 
 void NavMeshAgent::resetPath() {
     if (!gameObject() || !gameObject()->world()) return;
@@ -26,13 +29,17 @@ bool NavMeshAgent::warp(const Vector3& position) {
     return NavSystemAccess::warp(world().system<NavSystem>(), *this, position);
 }
 
-void NavMeshAgent::onActivate() { world().system<NavSystem>().addAgent(*this); }
+void NavMeshAgent::onActivate() {
+    world().system<NavSystem>().addAgent(*this);
+}
 
 void NavMeshAgent::onDeactivate() {
     // At teardown the system may already be gone; never create it here.
     if (NavSystem* sys = world().findSystem<NavSystem>()) sys->removeAgent(*this);
 }
 
-void NavMeshAgent::onLateFrame() { world().system<NavSystem>().stepAgents(world().time().deltaTime()); }
+void NavMeshAgent::onLateFrame() {
+    world().system<NavSystem>().stepAgents(world().time().deltaTime());
+}
 
 }  // namespace engine

@@ -8,15 +8,15 @@
 // reports a configuration fault once and stays put.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/core/Component.h"
 #include "platform/math/Vector3.h"
+
+#include <cstdint>
 
 namespace engine {
 
 class NavMeshAgent : public Component {
-public:
+  public:
     float speed = 3.5f;             // metres per second, top speed
     float acceleration = 8.0f;      // metres per second squared, for speeding up and braking
     float angularSpeed = 120.0f;    // degrees per second the object turns towards its movement
@@ -52,7 +52,7 @@ public:
     void onDeactivate() override;
     void onLateFrame() override;
 
-private:
+  private:
     friend class NavSystem;
     friend struct NavSystemAccess;
     friend struct NavAgentStep;
@@ -67,10 +67,10 @@ private:
     bool stopped_ = false;
     Vector3 velocity_;
     float remainingDistance_ = 0.0f;
-    Vector3 lastWritten_;          // position the agent last gave its object
+    Vector3 lastWritten_;  // position the agent last gave its object
     bool wroteOnce_ = false;
-    Vector3 pathedTo_;             // destination of the last full path request
-    float stallTime_ = 0.0f;       // seconds spent barely moving near the end of the path
+    Vector3 pathedTo_;        // destination of the last full path request
+    float stallTime_ = 0.0f;  // seconds spent barely moving near the end of the path
     // Parameters last given to the crowd (to notice field changes).
     float sentSpeed_ = -1, sentAccel_ = -1, sentRadius_ = -1, sentHeight_ = -1;
 };

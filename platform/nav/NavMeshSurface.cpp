@@ -3,8 +3,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/mesh/MeshFilter.h"
-#include "platform/nav/NavSystem.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -57,10 +57,13 @@ void FieldCodec<NavGeometrySource>::read(const Json& j, NavGeometrySource& out, 
     else if (j.is_string() && j.get<std::string>() == "meshes")
         out = NavGeometrySource::Meshes;
     else
-        ctx.error(std::string("expected \"colliders\" or \"meshes\", got ") + (j.is_string() ? j.dump() : jsonKind(j)));
+        ctx.error(std::string("expected \"colliders\" or \"meshes\", got ") +
+                  (j.is_string() ? j.dump() : jsonKind(j)));
 }
 
-void NavMeshSurface::onStart() { world().system<NavSystem>().requestBake(*this); }
+void NavMeshSurface::onStart() {
+    world().system<NavSystem>().requestBake(*this);
+}
 
 NavMeshBuildSettings NavMeshSurface::buildSettings() const {
     NavMeshBuildSettings s;

@@ -6,12 +6,12 @@
 // One surface per scene: the last one to ask is the one baked.
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/core/Layers.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/scene/FieldCodec.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -22,7 +22,7 @@ enum class NavGeometrySource {
 };
 
 class NavMeshSurface : public Component {
-public:
+  public:
     LayerMask layers = LayerMask::all();  // objects on these layers contribute geometry
     NavGeometrySource useGeometry = NavGeometrySource::Colliders;
     bool childrenOnly = false;  // only this object and its descendants, instead of the whole scene
@@ -43,7 +43,7 @@ public:
     // Extra world-space geometry merged into every bake of this surface (set by code).
     NavMeshSourceGeometry& extraGeometry() { return extra_; }
 
-private:
+  private:
     NavMeshSourceGeometry extra_;
 };
 

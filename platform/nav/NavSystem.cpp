@@ -1,12 +1,5 @@
 #include "platform/nav/NavSystem.h"
 
-#include <DetourCommon.h>
-#include <DetourCrowd.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -14,6 +7,13 @@
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/internal/NavAgentAccess.h"
 #include "platform/nav/internal/NavMeshImpl.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -31,7 +31,9 @@ constexpr float kMinBrakeSpeed = 0.1f;
 constexpr float kStallSpeed = 0.2f;
 constexpr float kStallTime = 0.3f;
 
-Vector3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
+Vector3 toVec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
 float flatDistance(const Vector3& a, const Vector3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -281,14 +283,16 @@ struct NavAgentStep {
                 d += Vector3::distance(prev, c);
                 prev = c;
             }
-            const bool endsAtGoal = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+            const bool endsAtGoal =
+                ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
             if (!endsAtGoal) d += Vector3::distance(prev, toVec(ag->corridor.getTarget()));
             a.remainingDistance_ = d;
             // Stalled within reach of the end (a goal on the mesh border, where the
             // crowd keeps the agent off the edge, or one taken by another agent) also counts.
             const bool slow = a.velocity_.magnitude() < kStallSpeed;
             a.stallTime_ = slow && d <= a.stoppingDistance + a.radius ? a.stallTime_ + dt : 0.0f;
-            if (!a.requestPending_ && (d <= std::max(a.stoppingDistance, kArriveSlack) || a.stallTime_ >= kStallTime)) {
+            if (!a.requestPending_ &&
+                (d <= std::max(a.stoppingDistance, kArriveSlack) || a.stallTime_ >= kStallTime)) {
                 a.stallTime_ = 0.0f;
                 s.crowd->resetMoveTarget(a.crowdIndex_);
                 a.hasPath_ = false;
@@ -307,7 +311,8 @@ struct NavAgentStep {
             if (flat.sqrMagnitude() > 0.01f) {
                 Transform& t = a.gameObject()->transform();
                 const Quaternion want = Quaternion::lookRotation(flat, Vector3::up());
-                t.setRotation(Quaternion::rotateTowards(t.rotation(), want, std::max(0.0f, a.angularSpeed) * dt));
+                t.setRotation(
+                    Quaternion::rotateTowards(t.rotation(), want, std::max(0.0f, a.angularSpeed) * dt));
             }
         }
     }
@@ -328,7 +333,8 @@ bool NavSystem::Impl::ensureCrowd() {
         crowd = nullptr;
         return false;
     }
-    if (dtQueryFilter* f = crowd->getEditableFilter(0)) f->setIncludeFlags(mesh->impl().filter.getIncludeFlags());
+    if (dtQueryFilter* f = crowd->getEditableFilter(0))
+        f->setIncludeFlags(mesh->impl().filter.getIncludeFlags());
     dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
     p.adaptiveDivs = 7;
     p.adaptiveRings = 2;
@@ -424,12 +430,14 @@ void NavSystem::stepAgents(float dt) {
     if (frame == s.lastStepFrame) return;
     s.lastStepFrame = frame;
     bakePending();
-    s.agents.erase(std::remove_if(s.agents.begin(), s.agents.end(), [](const Ref<NavMeshAgent>& r) { return !r; }),
-                   s.agents.end());
+    s.agents.erase(
+        std::remove_if(s.agents.begin(), s.agents.end(), [](const Ref<NavMeshAgent>& r) { return !r; }),
+        s.agents.end());
     if (s.agents.empty()) return;
     if (!s.mesh || !s.ensureCrowd()) {
         for (auto& r : s.agents) {
-            log::configFault(r->gameObject()->path(), kAgentType, "no navigation mesh in the scene; the agent stays put");
+            log::configFault(r->gameObject()->path(), kAgentType,
+                             "no navigation mesh in the scene; the agent stays put");
             r->velocity_ = Vector3::zero();
         }
         return;
@@ -450,7 +458,9 @@ int NavSystem::placedAgentCount() const {
     return n;
 }
 
-void NavSystem::sceneLoaded() { bakePending(); }
+void NavSystem::sceneLoaded() {
+    bakePending();
+}
 
 void NavSystem::sceneUnloading() {
     impl_->dropCrowd();
@@ -469,7 +479,8 @@ void NavSystem::removeAgent(NavMeshAgent& agent) {
     if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->removeAgent(agent.crowdIndex_);
     NavAgentStep::unplace(agent);
     auto& v = impl_->agents;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const Ref<NavMeshAgent>& r) { return !r || r.get() == &agent; }),
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [&](const Ref<NavMeshAgent>& r) { return !r || r.get() == &agent; }),
             v.end());
 }
 

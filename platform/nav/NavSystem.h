@@ -11,11 +11,11 @@
 // - A scene unload drops the mesh and the crowd.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "platform/core/Subsystem.h"
 #include "platform/nav/NavMesh.h"
+
+#include <memory>
+#include <string>
 
 namespace engine {
 
@@ -23,7 +23,7 @@ class NavMeshAgent;
 class NavMeshSurface;
 
 class NavSystem : public Subsystem {
-public:
+  public:
     explicit NavSystem(World& world);
     ~NavSystem() override;
 
@@ -59,7 +59,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     friend class NavMeshAgent;
     friend struct NavSystemAccess;
     void addAgent(NavMeshAgent& agent);

@@ -1,9 +1,9 @@
+#include "platform/core/Log.h"
+#include "tests/nav/NavTestWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "platform/core/Log.h"
-#include "tests/nav/NavTestWorld.h"
 
 using engine::NavMeshAgent;
 using engine::NavMeshSourceGeometry;
@@ -29,7 +29,7 @@ bool insideWall(const Vector3& p, float radius) {
 }
 
 class NavAgentTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::log::clearRecent();
         engine::log::resetFaults();
@@ -137,7 +137,8 @@ TEST_F(NavAgentTest, AgentWithoutNavMeshReportsOnceAndStaysPut) {
     NavMeshAgent* a = w.agent("Lost", {1, 0, 2});
     EXPECT_FALSE(a->setDestination({5, 0, 5}));
     w.run(0.5f);
-    const std::string fault = "config: [/Lost] NavMeshAgent: no navigation mesh in the scene; the agent stays put";
+    const std::string fault =
+        "config: [/Lost] NavMeshAgent: no navigation mesh in the scene; the agent stays put";
     EXPECT_EQ(engine::log::countRecent(fault), 1);
     EXPECT_EQ(pos(a), Vector3(1, 0, 2));
     EXPECT_EQ(a->velocity(), Vector3::zero());
@@ -166,9 +167,10 @@ TEST_F(NavAgentTest, AgentOffTheMeshReportsOnceAndStaysPut) {
     NavMeshAgent* a = w.agent("Floating", {0, 30, 0});
     a->setDestination({5, 0, 5});
     w.run(0.5f);
-    EXPECT_EQ(engine::log::countRecent(
-                  "config: [/Floating] NavMeshAgent: not on or near the navigation mesh; the agent stays put"),
-              1);
+    EXPECT_EQ(
+        engine::log::countRecent(
+            "config: [/Floating] NavMeshAgent: not on or near the navigation mesh; the agent stays put"),
+        1);
     EXPECT_EQ(pos(a), Vector3(0, 30, 0));
 }
 
@@ -191,7 +193,8 @@ TEST_F(NavAgentTest, DestinationOffTheMeshOrUnreachableGoesToTheNearestReachable
         {{15, 3, 15}, {15, 0, 15}, 3.5f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "target " << c.target.x << "," << c.target.y << "," << c.target.z);
+        SCOPED_TRACE(::testing::Message()
+                     << "target " << c.target.x << "," << c.target.y << "," << c.target.z);
         NavMeshAgent* a = w.agent("Seeker", {-10, 0, -5});
         a->speed = 8;
         ASSERT_TRUE(a->setDestination(c.target));

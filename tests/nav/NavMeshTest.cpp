@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "platform/nav/NavMesh.h"
 #include "tests/nav/NavTestWorld.h"
+
+#include <gtest/gtest.h>
 
 using engine::NavMesh;
 using engine::NavMeshBuildSettings;
@@ -41,7 +41,7 @@ TEST(NavMeshTest, SamplePositionFindsNearestPointWithinMaxDistance) {
         Vector3 expected;  // checked when found
     };
     const Case cases[] = {
-        {{3, 0.5f, -5}, 1.0f, true, {3, 0, -5}},    // above open ground: straight down
+        {{3, 0.5f, -5}, 1.0f, true, {3, 0, -5}},     // above open ground: straight down
         {{3, 0, -0.6f}, 2.0f, true, {3, 0, -1.0f}},  // against the wall: pushed out by the agent radius
         {{3, 0, 0}, 0.5f, false, {}},                // inside the wall, nothing within 0.5 m
         {{0, 0, 30}, 5.0f, false, {}},               // 10 m off the ground's edge
@@ -164,7 +164,8 @@ TEST(NavMeshTest, BakeFailuresSayWhy) {
 
     // Only a 72 degree slope: nothing flat enough to walk on.
     NavMeshSourceGeometry wall;
-    wall.addMesh({{0, 0, 0}, {0, 3, 1}, {5, 3, 1}, {5, 0, 0}}, {0, 1, 2, 0, 2, 3}, engine::Matrix4x4::identity());
+    wall.addMesh({{0, 0, 0}, {0, 3, 1}, {5, 3, 1}, {5, 0, 0}}, {0, 1, 2, 0, 2, 3},
+                 engine::Matrix4x4::identity());
     error.clear();
     EXPECT_FALSE(NavMesh::build(wall, {}, &error));
     EXPECT_NE(error.find("nothing walkable"), std::string::npos) << error;

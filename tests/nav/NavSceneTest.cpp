@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/Log.h"
 #include "platform/mesh/MeshCodec.h"
 #include "platform/physics/PhysicsRegistry.h"
 #include "platform/scene/SceneLoader.h"
 #include "tests/nav/NavTestWorld.h"
+
+#include <gtest/gtest.h>
 
 using engine::NavMeshAgent;
 using engine::Vector3;
@@ -29,7 +29,8 @@ TEST(NavSceneTest, AgentInALoadedSceneWalksAroundTheWallToItsDestination) {
     for (const char* file : {"wall_walk.json", "wall_walk_colliders.json"}) {
         SCOPED_TRACE(file);
         std::string error;
-        ASSERT_TRUE(engine::SceneLoader::loadScene(w.world, std::string(SD_TEST_DIR) + "/scenes/" + file, error))
+        ASSERT_TRUE(
+            engine::SceneLoader::loadScene(w.world, std::string(SD_TEST_DIR) + "/scenes/" + file, error))
             << error;
         engine::GameObject* walker = w.world.find("/Walker");
         ASSERT_TRUE(walker);

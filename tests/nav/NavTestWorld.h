@@ -2,15 +2,15 @@
 // given as geometry, agents spawned by position, and frame stepping.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavRegistration.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/scene/Registry.h"
+
+#include <functional>
+#include <string>
 
 namespace navtest {
 
@@ -67,7 +67,9 @@ struct NavWorld {
     }
 };
 
-inline Vector3 pos(const NavMeshAgent* a) { return a->gameObject()->transform().position(); }
+inline Vector3 pos(const NavMeshAgent* a) {
+    return a->gameObject()->transform().position();
+}
 
 inline float flatDistance(const Vector3& a, const Vector3& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));

@@ -1,14 +1,15 @@
 // Private to platform/nav: the Detour objects behind NavMesh, shared with the crowd code.
 #pragma once
 
+#include "platform/nav/NavMesh.h"
+
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
-#include "platform/nav/NavMesh.h"
-
 namespace engine {
 
-static_assert(sizeof(dtPolyRef) == 4, "built for 32-bit polygon references (DT_POLYREF64 must stay undefined)");
+static_assert(sizeof(dtPolyRef) == 4,
+              "built for 32-bit polygon references (DT_POLYREF64 must stay undefined)");
 
 struct NavMesh::Impl {
     NavMeshBuildSettings settings;
