@@ -304,6 +304,7 @@ float FeedbackPlayer::totalDuration() const {
 }
 
 void FeedbackPlayer::play() {
+    if (s_->steps.empty()) return;  // an unconfigured sequence: nothing to play
     GameObject* owner = s_->owner.get();
     World* w = owner ? owner->world() : nullptr;
     if (!w) {

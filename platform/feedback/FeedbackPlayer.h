@@ -21,10 +21,12 @@
 //   log        writes "text" to the log at info level
 //
 // A sequence runs on scaled world time from the moment of play(); steps at 0 run
-// inside play(). play() while playing restarts it. stop() ends it at once: scale punches and
-// shakes put their targets back, flashes clear; moves stay where they got to. A
-// sequence ends when its last step does; it needs the World's FeedbackSystem (found
-// through the owner object) to advance. Its field codec is in FeedbackRegistration.h.
+// inside play(). play() while playing restarts it. stop() ends it at once: scale
+// punches and shakes put their targets back, flashes clear; moves stay where they
+// got to. A sequence ends when its last step does. It is advanced by the World's
+// FeedbackSystem, found through the owner object (the scene loader sets it; call
+// setOwner for a sequence built in code). Playing an empty sequence does nothing.
+// The field codec is in FeedbackRegistration.h.
 #pragma once
 
 #include <functional>

@@ -242,6 +242,10 @@ TEST_F(FeedbackTest, FlashUsesTheScreenOverlayOrATargetImage) {
 
 TEST_F(FeedbackTest, PlayWithoutOwnerIsAConfigFaultNotACrash) {
     log::resetFaults();
+    FeedbackPlayer unset;  // a field the scene left out: playing it is silent
+    const size_t before = log::recent().size();
+    unset.play();
+    EXPECT_EQ(log::recent().size(), before);
     FeedbackPlayer p;
     FeedbackStep s;
     p.addStep(s);
