@@ -2,6 +2,7 @@
 
 #include "game/analytics/AnalyticsComponents.h"
 #include "game/decor/DecorComponents.h"
+#include "game/enemies/EnemyComponents.h"
 #include "game/flow/FlowComponents.h"
 #include "platform/feedback/FeedbackRegistration.h"
 #include "platform/mesh/MeshCodec.h"
@@ -29,6 +30,7 @@ void registerAllComponents() {
     registerDecorComponents(r);
     registerAnalyticsComponents(r);
     registerFlowComponents(r);
+    registerEnemyComponents(r);
 }
 
 }  // namespace game

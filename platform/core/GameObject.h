@@ -101,11 +101,12 @@ private:
     std::shared_ptr<const void> sourceData_;
 };
 
+// Lookups still find a component whose destruction is pending until the end of the
+// frame, when it is really gone (it no longer gets engine calls meanwhile).
 template <class T>
 T* GameObject::getComponent() const {
     for (const auto& c : components_)
-        if (!c->destroyRequested())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
 
@@ -113,8 +114,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (!c->destroyRequested())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
 }
 

@@ -25,4 +25,12 @@ int Random::rangeInclusive(int lo, int hi) {
     return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }
 
+Vector3 Random::insideUnitSphere() {
+    // Rejection from the enclosing cube keeps the density uniform.
+    for (;;) {
+        Vector3 p{range(-1.0f, 1.0f), range(-1.0f, 1.0f), range(-1.0f, 1.0f)};
+        if (p.sqrMagnitude() <= 1.0f) return p;
+    }
+}
+
 }  // namespace engine

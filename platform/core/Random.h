@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/math/Vector3.h"
+
 namespace engine {
 
 class Random {
@@ -17,6 +19,8 @@ public:
     float range(float lo, float hi);
     // Uniform integer with both ends included.
     int rangeInclusive(int lo, int hi);
+    // Uniform point inside the ball of radius 1.
+    Vector3 insideUnitSphere();
 
 private:
     std::mt19937 gen_;

@@ -1,0 +1,77 @@
+// One enemy's behaviour: chases the player's car within its pursuit range,
+// otherwise wanders to random nearby points; drives its walk animation from its
+// speed and redraws its vision cone, cut short by obstacles, after all frame work.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/EventHook.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Layers.h"
+#include "platform/math/Vector3.h"
+
+namespace engine {
+class Animator;
+class Mesh;
+class MeshFilter;
+class NavMeshAgent;
+class Rigidbody;
+}  // namespace engine
+
+namespace game {
+
+class Enemy_Basics : public engine::Component {
+public:
+    // The result of one vision ray.
+    struct viewCastInfo {
+        bool hit;
+        engine::Vector3 point;
+        float dst;
+        float angle;
+        viewCastInfo(bool _hit, engine::Vector3 _point, float _dst, float _angle)
+            : hit(_hit), point(_point), dst(_dst), angle(_angle) {}
+    };
+
+    engine::EventHook walkFeel;
+    bool canIFollow = true;
+    float visionDistance = 10.0f;
+    float radius = 8.0f;
+    float fovAngle = 90.0f;
+    float meshResolution = 0.5f;
+    engine::LayerMask playerMask;
+    engine::LayerMask obstacleMask;
+    engine::Ref<engine::MeshFilter> viewMeshFilter;
+
+    void onStart() override;
+    void onFrame() override;
+    void onLateFrame() override;
+
+    viewCastInfo ViewCast(float globalAngle);
+
+    bool Chasing() const { return chasing; }
+    float TimerPatrol() const { return timerPatrol; }
+    float TimerBetwinPatrol() const { return timerBetwinPatrol; }
+    engine::Vector3 RandomPos() const { return randomPos; }
+    engine::Mesh* ViewMesh() const { return viewMesh.get(); }
+
+private:
+    void storeReferences();
+    void Movement();
+    void patrol();
+    engine::Vector3 randomizePos();
+    void fov();
+    void drawFieldOfView();
+
+    float timerBetwinPatrol = 0.0f;
+    engine::Ref<engine::Rigidbody> rb;
+    engine::Ref<engine::Animator> anim;
+    engine::Ref<engine::NavMeshAgent> agent;
+    engine::Ref<engine::GameObject> player;
+    bool chasing = false;
+    std::shared_ptr<engine::Mesh> viewMesh;
+    float timerPatrol = 0.0f;
+    engine::Vector3 randomPos;
+};
+
+}  // namespace game
