@@ -4,6 +4,8 @@
 #include "game/decor/DecorComponents.h"
 #include "game/enemies/EnemyComponents.h"
 #include "game/flow/FlowComponents.h"
+#include "game/player/PlayerComponents.h"
+#include "game/ui/DisplayComponents.h"
 #include "platform/feedback/FeedbackRegistration.h"
 #include "platform/mesh/MeshCodec.h"
 #include "platform/nav/NavRegistration.h"
@@ -31,6 +33,8 @@ void registerAllComponents() {
     registerAnalyticsComponents(r);
     registerFlowComponents(r);
     registerEnemyComponents(r);
+    registerPlayerComponents(r);
+    registerDisplayComponents(r);
 }
 
 }  // namespace game

@@ -1,0 +1,130 @@
+#include "game/player/Player_Basics.h"
+
+#include <cmath>
+
+#include "game/economy/SavedProgress.h"
+#include "game/player/GrowupAUX.h"
+#include "game/player/Joystick_Inputs.h"
+#include "game/player/Status_Player.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/math/Quaternion.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace game {
+
+using engine::Vector2;
+using engine::Vector3;
+
+void Player_Basics::onStart() { storeReferences(); }
+
+void Player_Basics::storeReferences() {
+    rb = getComponent<engine::Rigidbody>();
+    engine::GameObject* pad = world().findWithTag("Joystick");
+    input = pad ? pad->getComponent<Joystick_Inputs>() : nullptr;
+    stat = getComponent<Status_Player>();
+    growupAux = getComponent<GrowupAUX>();
+    const std::string path = gameObject()->path();
+    if (!rb) engine::log::configFault(path, "Player_Basics", "no Rigidbody on the car");
+    if (!input) engine::log::configFault(path, "Player_Basics", "no Joystick_Inputs on an object tagged \"Joystick\"");
+    if (!stat) engine::log::configFault(path, "Player_Basics", "no Status_Player on the car");
+    if (!growupAux) engine::log::configFault(path, "Player_Basics", "no GrowupAUX on the car");
+}
+
+Vector2 Player_Basics::joystick() const { return input ? input->JoystickVec : Vector2::zero(); }
+
+void Player_Basics::onPhysicsStep() {
+    if (!rb || !stat) return;  // reported once at start
+    if (!canMove) {
+        rb->setVelocity(Vector3::zero());
+        return;
+    }
+    movement();
+    rotate();
+}
+
+void Player_Basics::movement() {
+    const float step = world().time().fixedDeltaTime();
+    const Vector2 J = joystick();
+    const float currentSpeed = stat->currentSpeed;
+    if (J.magnitude() > 0.0f) {
+        // Joystick x drives world x, its y drives world z, whatever the heading.
+        rb->setVelocity(Vector3(J.x * currentSpeed, rb->velocity().y, J.y * currentSpeed));
+        if (timerBoost >= 0.0f) timerBoost -= step;
+        // Burn in proportion to the speed actually driven. The burn divides by the working
+        // speed, which slow-downs can take to 0 or below: then nothing is burnt this step, so
+        // no infinity, NaN or negative burn (a refill) reaches the tank.
+        if (currentSpeed > 0.0f) {
+            const float amount = gasCost * rb->velocity().magnitude() / currentSpeed;
+            if (std::isfinite(amount)) stat->GasConsume(amount);
+        }
+        walkFeel.invoke();
+    } else if (!canBoost || stat->isReserve || (growupAux && growupAux->isGrowUp)) {
+        rb->setVelocity(Vector3::zero());
+        timerBoost = 2.5f;
+    } else {
+        Boost();
+        engine::log::debug("entrei");
+    }
+    const Vector3 v = rb->velocity();
+    speed = Vector2(v.x, v.z);
+}
+
+void Player_Basics::Boost() {
+    if (timerBoost < 0.5f) {
+        const Vector3 f = transform().forward();
+        rb->addForce(Vector3(f.x, 0.0f, f.z) * boostForce * (0.5f - timerBoost), engine::ForceMode::Impulse);
+        timerBoost = 0.5f;
+        OnBoost.play();
+    } else {
+        fricction();
+    }
+}
+
+void Player_Basics::fricction() {
+    const float step = world().time().fixedDeltaTime();
+    const Vector3 v = rb->velocity();
+    if (Vector3::scale(v, transform().forward()).magnitude() > 0.0f) {
+        rb->addForce(-Vector3(v.x, 0.0f, v.z) * fricctionValue * step, engine::ForceMode::Force);
+    } else {
+        rb->setVelocity(Vector3::zero());
+    }
+}
+
+void Player_Basics::rotate() {
+    const Vector2 J = joystick();
+    const Vector3 P = transform().position();
+    const Vector3 T = P + Vector3(J.x, 0.0f, J.y);
+    if (T != P) setOrientation(T);
+}
+
+void Player_Basics::setOrientation(const Vector3& target) {
+    if (!modelToRotate) {
+        engine::log::configFault(gameObject()->path(), "Player_Basics", "modelToRotate is not set");
+        return;
+    }
+    engine::Transform& model = modelToRotate->transform();
+    const float step = world().time().fixedDeltaTime();
+    const engine::Quaternion look = engine::Quaternion::lookRotation(target - model.position(), Vector3::up());
+    model.setRotation(engine::Quaternion::lerp(model.rotation(), look, 4.0f * step));
+}
+
+void Player_Basics::onZoneEnter(engine::Collider& other) {
+    engine::GameObject* zone = other.gameObject();
+    if (zone->compareTag("SpawnPoint")) {
+        const Vector3 z = zone->transform().position();
+        // The car's own height, not the marker's: an airborne pass stores the airborne height.
+        SavedProgress::writeSpawnPoint(world(), Vector3(z.x, transform().position().y, z.z));
+    } else if (zone->compareTag("CantBost")) {
+        canBoost = false;
+    }
+}
+
+void Player_Basics::onZoneExit(engine::Collider& other) {
+    // Zones are not counted: leaving either of two overlapping zones allows the boost.
+    if (other.gameObject()->compareTag("CantBost")) canBoost = true;
+}
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#include "game/ui/UI_Personal.h"
+
+#include "game/player/Status_Player.h"
+#include "game/ui/Ui_General.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/World.h"
+#include "platform/ui/ProgressSlider.h"
+#include "platform/ui/TextLabel.h"
+
+namespace game {
+
+void UI_Personal::onCreate() { me = gameObject(); }
+
+void UI_Personal::onStart() {
+    cam = world().findWithTag("MainCamera");
+    me = gameObject();
+}
+
+void UI_Personal::attUI() {
+    Status_Player* stat = me ? me->getComponent<Status_Player>() : nullptr;
+    if (!stat) {
+        engine::log::configFault(gameObject()->path(), "UI_Personal", "no Status_Player on the display's object");
+        return;
+    }
+    if (Life) {
+        // The bar rescales to the tank before taking the fuel, so a bigger tank shows at once.
+        if (sliderForLife) {
+            sliderForLife->setMaxValue(stat->Gas);
+            sliderForLife->setValue(stat->CurrentGas);
+        }
+        if (textForLife)
+            textForLife->setText(engine::numtext::rounded(stat->CurrentGas) + " / " + engine::numtext::rounded(stat->Gas));
+        lifeFeel.invoke();
+    }
+    if (Points) {
+        if (sliderForPoints) sliderForPoints->setValue(stat->currentPoints);
+        if (textForPoints) textForPoints->setText(engine::numtext::general(stat->currentPoints));
+        pointsFeel.invoke();
+    }
+    if (Level) {
+        if (sliderForLevel) sliderForLevel->setValue(static_cast<float>(stat->currentLevel));
+        if (textForLevel) textForLevel->setText(engine::numtext::integer(stat->currentLevel));
+        levelFeel.invoke();
+    }
+}
+
+void UI_Personal::lookingatscreen() {
+    if (!lookatscreen) return;
+    if (!myUI || !cam) {
+        engine::log::configFault(gameObject()->path(), "UI_Personal", "lookatscreen needs myUI and a \"MainCamera\"");
+        return;
+    }
+    faceTowards(*myUI, *cam);
+}
+
+}  // namespace game

@@ -1,0 +1,157 @@
+// The virtual joystick: drive vector and knob inside, on and beyond the rim; the
+// touch, drag and release flow through a pointer area.
+#include <gtest/gtest.h>
+
+#include "game/player/Joystick_Inputs.h"
+#include "game/registry/AllComponents.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/PointerArea.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+
+namespace game {
+namespace {
+
+using engine::Vector2;
+
+struct DragCase {
+    const char* name;
+    Vector2 p;
+    Vector2 vec;
+    Vector2 knob;
+};
+
+TEST(JoystickDrag, InsideOnAndBeyondTheRim) {
+    const Vector2 c(100.0f, 100.0f);
+    const float R = 50.0f;
+    const DragCase cases[] = {
+        {"at the centre", {100.0f, 100.0f}, {0.0f, 0.0f}, {100.0f, 100.0f}},
+        {"half way: knob at a quarter", {125.0f, 100.0f}, {0.5f, 0.0f}, {112.5f, 100.0f}},
+        {"inside, diagonal", {106.0f, 108.0f}, {0.12f, 0.16f}, {101.2f, 101.6f}},
+        {"exactly on the rim", {150.0f, 100.0f}, {1.0f, 0.0f}, {150.0f, 100.0f}},
+        {"on the rim, diagonal", {70.0f, 60.0f}, {-0.6f, -0.8f}, {70.0f, 60.0f}},
+        {"far beyond the rim", {100.0f, 900.0f}, {0.0f, 1.0f}, {100.0f, 150.0f}},
+        {"beyond, diagonal", {400.0f, 500.0f}, {0.6f, 0.8f}, {130.0f, 140.0f}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const JoystickDrag r = joystickDrag(k.p, c, R);
+        EXPECT_NEAR(r.vec.x, k.vec.x, 1e-5f);
+        EXPECT_NEAR(r.vec.y, k.vec.y, 1e-5f);
+        EXPECT_NEAR(r.knob.x, k.knob.x, 1e-4f);
+        EXPECT_NEAR(r.knob.y, k.knob.y, 1e-4f);
+        EXPECT_LE(r.vec.magnitude(), 1.0f + 1e-6f);
+    }
+    // Continuous at the rim: just inside is (nearly) unit length too.
+    EXPECT_NEAR(joystickDrag({149.999f, 100.0f}, c, R).vec.magnitude(), 1.0f, 1e-4f);
+}
+
+// A screen-space joystick as the drive scene has it: a touch strip over the lower
+// screen carrying the component, a pack (ring and knob) hidden at rest.
+struct PadRig {
+    engine::World world;
+    Joystick_Inputs* joy = nullptr;
+    engine::GameObject* pack = nullptr;
+    engine::GameObject* ring = nullptr;
+    engine::GameObject* knob = nullptr;
+    engine::PointerArea* area = nullptr;
+
+    explicit PadRig(Vector2 referenceResolution = {540.0f, 960.0f}) {
+        registerAllComponents();
+        world.system<engine::UiSystem>().setScreenSize({540.0f, 960.0f});
+        engine::GameObject* canvasObj = world.createObject("Canvas");
+        auto* canvas = canvasObj->addComponent<engine::Canvas>();
+        canvas->referenceResolution = referenceResolution;
+        engine::GameObject* pad = world.createObject("Joystick", canvasObj);
+        pad->setTag("Joystick");
+        auto* padRect = pad->addComponent<engine::UiRect>();
+        padRect->anchorMin = {0.0f, 0.0f};
+        padRect->anchorMax = {1.0f, 0.5f};
+        padRect->sizeDelta = {0.0f, 0.0f};
+        area = pad->addComponent<engine::PointerArea>();
+        pack = world.createObject("Pack", pad);
+        ring = world.createObject("Ring", pack);
+        auto* ringRect = ring->addComponent<engine::UiRect>();
+        ringRect->sizeDelta = {200.0f, 200.0f};
+        ringRect->anchorMin = ringRect->anchorMax = {0.5f, 0.5f};
+        knob = world.createObject("Knob", pack);
+        knob->addComponent<engine::UiRect>()->sizeDelta = {80.0f, 80.0f};
+        joy = pad->addComponent<Joystick_Inputs>();
+        joy->radiusJoystick = 2.0f;
+        joy->Joystick = knob;
+        joy->JoystickBG = ring;
+        joy->joystickPack = pack;
+        // The scene binds the area's hooks to the joystick's methods.
+        area->onPointerDown.addCall("PointerDown", [this] { joy->PointerDown(); });
+        area->onDrag.addCall("Drag", [this] { joy->Drag(); });
+        area->onPointerUp.addCall("PointerUp", [this] { joy->PointerUp(); });
+        pack->setActive(false);
+        world.tick(1.0f / 60.0f);
+    }
+    engine::Input& input() { return world.system<engine::Input>(); }
+    void frame() { world.tick(1.0f / 60.0f); }
+    Vector2 at(engine::GameObject* o) {
+        auto p = o->transform().position();
+        return {p.x, p.y};
+    }
+};
+
+TEST(JoystickInputs, TouchDragRelease) {
+    PadRig rig;
+    EXPECT_FLOAT_EQ(rig.joy->Radius(), 100.0f);  // ring height 200 / radiusJoystick 2
+    const Vector2 rest = rig.at(rig.ring);
+
+    // A touch places ring and knob under the finger and shows them; no drag yet, no drive.
+    rig.input().pointerDown({200.0f, 150.0f});
+    rig.frame();
+    EXPECT_TRUE(rig.pack->activeSelf());
+    EXPECT_EQ(rig.at(rig.ring), Vector2(200.0f, 150.0f));
+    EXPECT_EQ(rig.at(rig.knob), Vector2(200.0f, 150.0f));
+    EXPECT_EQ(rig.joy->JoystickVec, Vector2::zero());
+
+    // Half way to the rim: half deflection, knob at a quarter of the radius.
+    rig.input().pointerMove({250.0f, 150.0f});
+    rig.frame();
+    EXPECT_NEAR(rig.joy->JoystickVec.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(rig.at(rig.knob).x, 225.0f, 1e-3f);
+
+    // Far beyond the rim (and outside the touch strip): unit vector, knob on the rim.
+    rig.input().pointerMove({200.0f, 900.0f});
+    rig.frame();
+    EXPECT_NEAR(rig.joy->JoystickVec.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(rig.at(rig.knob).y, 250.0f, 1e-3f);
+
+    rig.input().pointerUp({200.0f, 900.0f});
+    rig.frame();
+    EXPECT_EQ(rig.joy->JoystickVec, Vector2::zero());
+    EXPECT_FALSE(rig.pack->activeSelf());
+    EXPECT_EQ(rig.at(rig.ring), rest);
+    EXPECT_EQ(rig.at(rig.knob), rest);
+}
+
+TEST(JoystickInputs, RadiusIsInScreenPixels) {
+    // A canvas drawn at half its reference size draws the 200-unit ring 100 pixels high.
+    PadRig rig({1080.0f, 1920.0f});
+    EXPECT_FLOAT_EQ(rig.joy->Radius(), 50.0f);
+    rig.input().pointerDown({200.0f, 150.0f});
+    rig.frame();
+    rig.input().pointerMove({300.0f, 150.0f});
+    rig.frame();
+    EXPECT_NEAR(rig.joy->JoystickVec.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(rig.at(rig.knob).x, 250.0f, 1e-3f);
+}
+
+TEST(JoystickInputs, ReleaseWithoutDragZeroesTheVector) {
+    PadRig rig;
+    rig.input().pointerDown({100.0f, 100.0f});
+    rig.frame();
+    rig.joy->JoystickVec = Vector2(0.3f, 0.4f);  // left over from anything
+    rig.input().pointerUp({100.0f, 100.0f});
+    rig.frame();
+    EXPECT_EQ(rig.joy->JoystickVec, Vector2::zero());
+}
+
+}  // namespace
+}  // namespace game
