@@ -1,0 +1,196 @@
+// The drivable scene "drive", run headless by the game executable with an input
+// script, asserting on the watched trace, the log and the store file it leaves.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/prefs/PrefsStore.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string tmpPath(const std::string& name) {
+    return std::string(::testing::TempDir()) + "drive_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
+
+struct DriveRun {
+    std::vector<json> frames;  // trace lines, frame 1 first
+    std::string log;
+    std::string prefs;
+    std::string err;
+    int status = -1;
+
+    const json& at(size_t frame) const { return frames.at(frame - 1)["values"]; }
+    double num(size_t frame, const char* key) const { return at(frame)[key].get<double>(); }
+    double time(size_t frame) const { return frames.at(frame - 1)["time"].get<double>(); }
+    // First frame at or after t seconds.
+    size_t frameAt(double t) const {
+        for (size_t f = 1; f <= frames.size(); ++f)
+            if (time(f) >= t - 1e-6) return f;
+        return frames.size();
+    }
+};
+
+DriveRun runDrive(const std::string& script, int frames, const std::vector<std::string>& watches) {
+    DriveRun r;
+    const std::string trace = tmpPath("trace.jsonl");
+    r.prefs = tmpPath("prefs.db");
+    const std::string logFile = tmpPath("log.txt");
+    const std::string errFile = tmpPath("stderr.txt");
+    std::remove(r.prefs.c_str());
+    std::string cmd = std::string(SD_GAME_BIN) + " --headless --scene drive --frames " + std::to_string(frames) +
+                      " --input " + std::string(SD_TEST_DIR) + "/data/" + script + " --trace " + trace +
+                      " --prefs " + r.prefs + " --log " + logFile + " --watch";
+    for (const auto& w : watches) cmd += " " + w;
+    cmd += " 2>" + errFile + " >/dev/null";
+    const int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::ifstream tin(trace);
+    for (std::string line; std::getline(tin, line);) r.frames.push_back(json::parse(line));
+    std::stringstream ls, es;
+    ls << std::ifstream(logFile).rdbuf();
+    es << std::ifstream(errFile).rdbuf();
+    r.log = ls.str();
+    r.err = es.str();
+    return r;
+}
+
+int countLines(const std::string& text, const std::string& line) {
+    int n = 0;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l.size() >= line.size() && l.compare(l.size() - line.size(), line.size(), line) == 0) ++n;
+    return n;
+}
+
+constexpr const char* kPos = "/Car.position";
+constexpr const char* kRot = "/Car.rotation";
+constexpr const char* kSpeed = "/Car/Player_Basics.Speed";
+constexpr const char* kTimer = "/Car/Player_Basics.timerBoost";
+constexpr const char* kCanBoost = "/Car/Player_Basics.canBoost";
+constexpr const char* kGas = "/Car/Status_Player.CurrentGas";
+constexpr const char* kMoney = "/Car/Status_Player.currentPoints";
+constexpr const char* kHudMoney = "/UI/Money/MoneyText/TextLabel.text";
+constexpr const char* kCarMoney = "/Car/Display/Panel/MoneyText/TextLabel.text";
+constexpr const char* kCarFuel = "/Car/Display/Panel/FuelText/TextLabel.text";
+constexpr const char* kStick = "/Joystick/Joystick_Inputs.JoystickVec";
+constexpr const char* kPack = "/Joystick/Pack.active";
+
+TEST(DriveScene, DragRightDrivesBurnsBoostsOnceAndCoastsToRest) {
+    const DriveRun r = runDrive("drive_right.json", 600,
+                           {kPos, kRot, kSpeed, kTimer, kCanBoost, kGas, kMoney, kHudMoney, kCarMoney, kCarFuel, kStick,
+                            kPack});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.frames.size(), 600u);
+
+    // At rest before the touch, inside the start's no-boost zone, joystick hidden, full tank.
+    const size_t before = r.frameAt(0.4);
+    EXPECT_EQ(r.num(before, kSpeed), 0.0);
+    EXPECT_EQ(r.at(before)[kPos][0], 0.0);
+    EXPECT_EQ(r.at(before)[kCanBoost], false);
+    EXPECT_EQ(r.at(before)[kPack], false);
+    EXPECT_EQ(r.num(before, kGas), 100.0);
+    EXPECT_EQ(r.at(before)[kCarFuel], "100 / 100");
+
+    // Held to the right: full deflection along +x, the car drives along +X at the working
+    // speed, shows the joystick, and burns gasCost (5) per second.
+    const size_t a = r.frameAt(1.0), b = r.frameAt(3.4);
+    for (size_t f = a; f <= b; ++f) {
+        ASSERT_EQ(r.at(f)[kStick], json::array({1.0, 0.0})) << "frame " << f;
+        ASSERT_EQ(r.at(f)[kPack], true) << "frame " << f;
+        ASSERT_NEAR(r.num(f, kSpeed), 10.0, 1e-4) << "frame " << f;
+        ASSERT_NEAR(r.at(f)[kPos][2].get<double>(), 0.0, 0.01) << "frame " << f;
+    }
+    const double dt = r.time(b) - r.time(a);
+    const double vx = (r.at(b)[kPos][0].get<double>() - r.at(a)[kPos][0].get<double>()) / dt;
+    EXPECT_NEAR(vx, 10.0, 0.15);  // the ground's friction takes a little within each step
+    const double burn = (r.num(a, kGas) - r.num(b, kGas)) / dt;
+    EXPECT_NEAR(burn, 5.0, 0.05);
+    // Out of the start zone the boost is allowed; the model has turned to the drive direction.
+    EXPECT_EQ(r.at(b)[kCanBoost], true);
+    EXPECT_NEAR(r.at(b)[kRot][1].get<double>(), 90.0, 1.0);
+
+    // Release: one impulse (the charge grew over the hold), then braking only.
+    size_t release = 0;
+    for (size_t f = b; f <= r.frames.size() && !release; ++f)
+        if (r.at(f)[kStick] == json::array({0.0, 0.0})) release = f;
+    ASSERT_GT(release, 0u);
+    EXPECT_EQ(r.at(release)[kPack], false);
+    int jumps = 0;
+    double peak = 0.0;
+    for (size_t f = release; f <= r.frames.size(); ++f) {
+        if (r.num(f, kSpeed) > r.num(f - 1, kSpeed) + 1.0) ++jumps;
+        peak = std::max(peak, r.num(f, kSpeed));
+    }
+    EXPECT_EQ(jumps, 1);
+    EXPECT_GT(peak, 14.0);  // 10 + 0.52 * boostForce 10 / mass 1, less a step of friction
+    EXPECT_LT(peak, 15.3);
+    EXPECT_EQ(r.num(r.frames.size(), kTimer), 0.5);
+    EXPECT_GE(countLines(r.log, "entrei"), 300);
+
+    // Coasting: slower every step after the peak, at rest well before the end; no fuel burnt.
+    size_t peakFrame = release;
+    while (r.num(peakFrame, kSpeed) < peak) ++peakFrame;
+    for (size_t f = peakFrame + 1; f <= r.frames.size(); ++f)
+        ASSERT_LE(r.num(f, kSpeed), r.num(f - 1, kSpeed) + 1e-6) << "frame " << f;
+    const size_t rest = r.frameAt(7.0);
+    EXPECT_LT(r.num(rest, kSpeed), 1e-3);
+    EXPECT_EQ(r.at(rest)[kPos], r.at(r.frames.size())[kPos]);
+    EXPECT_GT(r.at(rest)[kPos][0].get<double>(), 35.0);
+    EXPECT_EQ(r.num(release + 2, kGas), r.num(r.frames.size(), kGas));
+
+    // The scripted AddPoints at 4 s shows on both displays and is stored.
+    size_t paid = 1;
+    while (paid < r.frames.size() && r.num(paid, kMoney) == 0.0) ++paid;
+    EXPECT_NEAR(r.time(paid), 4.0 + 1.0 / 60.0, 1e-3);  // the first frame starting at 4 s
+    EXPECT_EQ(r.num(paid - 1, kMoney), 0.0);
+    EXPECT_EQ(r.at(paid - 1)[kHudMoney], "0");
+    EXPECT_EQ(r.num(paid, kMoney), 100.0);
+    EXPECT_EQ(r.at(paid)[kHudMoney], "100");
+    EXPECT_EQ(r.at(paid)[kCarMoney], "100");
+
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(r.prefs));
+    EXPECT_EQ(store.getFloat("playerMoney"), 100.0f);
+    // The drive crossed the spawn marker at x = 16: its x and z, the car's own height.
+    EXPECT_EQ(store.getFloat("spawnPointX"), 16.0f);
+    EXPECT_EQ(store.getFloat("spawnPointZ"), 0.0f);
+    EXPECT_NEAR(store.getFloat("spawnPointY"), 0.6f, 0.05f);
+}
+
+TEST(DriveScene, RunningDryWarnsThenShowsTheBannerAndCrawlsInReserve) {
+    constexpr const char* kLow = "/UI/LowFuel.active";
+    constexpr const char* kOut = "/UI/OutOfFuel.active";
+    constexpr const char* kReserve = "/Car/Status_Player.isReserve";
+    constexpr const char* kRunOnce = "/Car/Status_Player.runOnce";
+    const DriveRun r = runDrive("run_dry.json", 540, {kSpeed, kGas, kLow, kOut, kReserve, kRunOnce, kCarFuel});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // 31 units at 5 per second: into the low band (30 %) at once, dry after about 6.2 s of driving.
+    const size_t low = r.frameAt(1.0);
+    EXPECT_EQ(r.at(low)[kLow], true);
+    EXPECT_EQ(r.at(low)[kOut], false);
+    EXPECT_EQ(r.at(low)[kRunOnce], false);  // the blinking warning played once
+    const size_t dry = r.frameAt(7.5);
+    EXPECT_EQ(r.at(dry)[kReserve], true);
+    EXPECT_EQ(r.at(dry)[kOut], true);
+    EXPECT_EQ(r.at(dry)[kLow], false);
+    EXPECT_NEAR(r.num(dry, kSpeed), 7.5, 1e-4);  // 75 % of the base speed
+    EXPECT_LE(r.num(dry, kGas), 0.0);
+    EXPECT_GT(r.num(dry, kGas), -0.2);
+    EXPECT_EQ(r.at(dry)[kCarFuel], "0 / 100");
+    // Released in reserve: a dead stop, no boost.
+    const size_t after = r.frameAt(8.1);
+    EXPECT_EQ(r.num(after, kSpeed), 0.0);
+    EXPECT_EQ(countLines(r.log, "entrei"), 0);
+}
+
+}  // namespace
