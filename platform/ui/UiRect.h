@@ -6,8 +6,10 @@
 // The element's Transform follows the layout: each layout pass writes the pivot's
 // place into the transform's local x, y (z is kept). Code may also move the object
 // through its Transform (transform().setPosition(...)); the next layout adopts that
-// as a new anchoredPosition, so both ways of placing an element work. In a
-// screen-space canvas world positions are screen pixels.
+// as a new anchoredPosition, so both ways of placing an element work (hidden
+// elements under an active canvas are laid out too). In a screen-space canvas world
+// positions are screen pixels. The first layout places the transform from the
+// UiRect fields: a UI object's own scene "position" is not used.
 //
 // An object under a canvas without a UiRect fills its parent's rectangle.
 #pragma once

@@ -195,8 +195,12 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
         impl_->elements.push_back(e);
     };
 
-    std::function<void(GameObject&, const LayoutRect&)> node = [&](GameObject& o, const LayoutRect& parent) {
-        if (!o.activeSelf() || o.destroyRequested()) return;
+    // Hidden subtrees are laid out too (not drawn, not hit), so an element placed by code
+    // while hidden keeps that place when it is shown.
+    std::function<void(GameObject&, const LayoutRect&, bool)> node = [&](GameObject& o, const LayoutRect& parent,
+                                                                        bool shown) {
+        if (o.destroyRequested()) return;
+        shown = shown && o.activeSelf();
         Transform& t = o.transform();
         const Vector3 lp = t.localPosition();
         LayoutRect rect;
@@ -228,7 +232,7 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
         } else {
             rect = {parent.min - Vector2{lp.x, lp.y}, parent.max - Vector2{lp.x, lp.y}};
         }
-        addElement(o, rect);
+        if (shown) addElement(o, rect);
         if (HorizontalLayoutGroup* g = activeComponent<HorizontalLayoutGroup>(o)) {
             std::vector<UiRect*> kids;
             for (const auto& ch : o.children())
@@ -254,11 +258,11 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
                 }
             }
         }
-        for (size_t i = 0; i < o.children().size(); ++i) node(*o.children()[i], rect);
+        for (size_t i = 0; i < o.children().size(); ++i) node(*o.children()[i], rect, shown);
     };
 
     addElement(root, rootRect);
-    for (size_t i = 0; i < root.children().size(); ++i) node(*root.children()[i], rootRect);
+    for (size_t i = 0; i < root.children().size(); ++i) node(*root.children()[i], rootRect, true);
 }
 
 // Screen position of a point in an element's local space; false behind the camera.

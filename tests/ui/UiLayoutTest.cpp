@@ -114,6 +114,19 @@ TEST_F(UiFixture, TransformAndAnchoredPositionStayInStep) {
     EXPECT_NEAR(r->anchoredPosition().x, 100.0f, 1e-3f);
 }
 
+TEST_F(UiFixture, HiddenElementMovedByCodeKeepsThePlaceWhenShown) {
+    GameObject* pack = element("Pack", nullptr, {0, 0}, {1080, 1920});
+    GameObject* ring = element("Ring", pack, {0, 0}, {200, 200});
+    pack->setActive(false);
+    frame();
+    LayoutRect hidden;
+    EXPECT_FALSE(ui().screenRect(*ring, hidden));  // not on screen
+    ring->transform().setPosition({100, 150, 0});  // placed while hidden, then shown
+    pack->setActive(true);
+    frame();
+    expectBox(screenRect(ring), 50, 100, 150, 200, "shown where it was put");
+}
+
 TEST_F(UiFixture, RectIsReadyInOnStartAfterSceneLoad) {
     // A component reading a rectangle before any frame gets the laid-out size.
     GameObject* bar = element("Bar", nullptr, {0, 0}, {0, 50});
