@@ -6,6 +6,7 @@
 #include "game/flow/FlowComponents.h"
 #include "game/player/PlayerComponents.h"
 #include "game/ui/DisplayComponents.h"
+#include "game/world/WorldComponents.h"
 #include "platform/feedback/FeedbackRegistration.h"
 #include "platform/mesh/MeshCodec.h"
 #include "platform/nav/NavRegistration.h"
@@ -29,6 +30,7 @@ void registerAllComponents() {
     engine::registerMeshComponents(r);
     engine::registerRenderComponents(r);
     // Game families.
+    registerWorldComponents(r);
     registerDecorComponents(r);
     registerAnalyticsComponents(r);
     registerFlowComponents(r);

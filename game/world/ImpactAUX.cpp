@@ -1,0 +1,82 @@
+#include "game/world/ImpactAUX.h"
+
+#include <climits>
+#include <random>
+
+#include "game/economy/SavedProgress.h"
+#include "game/world/Arena.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/feedback/Haptics.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace game {
+
+int PropStages::next(int index, float damage) {
+    if (index > kHalfDestroyed) return index;
+    if (damage > kInicialDamage && index == kIntact) return kInicialDestroyed;
+    if (damage > kHalfDamage && index == kInicialDestroyed) return kHalfDestroyed;
+    if (damage > kFullDamage && index == kHalfDestroyed) return kFullDestroyed;
+    return index;
+}
+
+LootRolls LootRolls::draw(uint32_t seed) {
+    // A generator of its own per full destruction; its seed comes from the engine's generator,
+    // so a run with a fixed --seed repeats its drops.
+    std::mt19937 gen(seed);
+    LootRolls r;
+    r.gas = std::uniform_int_distribution<int>(1, kGasMax)(gen);
+    r.growUp = std::uniform_int_distribution<int>(1, kGrowUpMax)(gen);
+    return r;
+}
+
+void ImpactAUX::onCreate() {
+    if (!OnGrowUpItem.owner()) OnGrowUpItem.setOwner(gameObject());
+}
+
+void ImpactAUX::onStart() { SetRefs(); }
+
+void ImpactAUX::SetRefs() {
+    arena = Arena::nearest(*gameObject());
+    if (!arena) return;
+    // Every full destruction of this prop counts down its arena.
+    engine::Ref<Arena> target = arena;
+    onFullDestroy.addListener([target] {
+        if (Arena* a = target.get()) a->VerifyCar();
+    });
+}
+
+LootResult ImpactAUX::DropLoot(Arena& partArena, float currentGas, float gas, const LootRolls& rolls) {
+    LootResult r;
+    if (!(currentGas > gas * 0.5f)) {
+        if (partArena.inicialChanceGas >= static_cast<float>(rolls.gas)) {
+            OnGasItem.invoke();
+            partArena.StartreloadChanceGas();
+            r.gasDropped = true;
+        } else {
+            partArena.inicialChanceGas += kChanceGasGrowth;
+        }
+    }
+    if (!r.gasDropped && partArena.inicialChanceGrowUp >= static_cast<float>(rolls.growUp)) {
+        OnGrowUpItem.play();
+        partArena.StartreloadChanceGrowUp();
+        r.growUpDropped = true;
+    }
+    return r;
+}
+
+void DropSpawner::Spawn() {
+    if (item.empty()) {
+        engine::log::configFault(gameObject()->path(), "DropSpawner", "no item template set");
+        return;
+    }
+    const engine::Vector3 at = transform().position() + offset;
+    if (engine::SceneLoader::instantiate(world(), item, at, engine::Quaternion::identity())) ++spawned;
+}
+
+void DropSpawner::Emit(int count) {
+    for (int i = 0; i < count; ++i) Spawn();
+}
+
+}  // namespace game

@@ -1,0 +1,75 @@
+#include "game/world/WorldComponents.h"
+
+#include "game/economy/LoadCars.h"
+#include "game/world/Arena.h"
+#include "game/world/ArenaManager.h"
+#include "game/world/ImpactAUX.h"
+#include "platform/feedback/FeedbackRegistration.h"
+#include "platform/scene/Registry.h"
+
+namespace game {
+
+// Execution orders of the scene start that the restore relies on (lower runs first; the
+// scene load runs on create + on activate per component in this order, then every on start
+// in the same order):
+//   LoadCars      -100  on create switches off recorded props before any prop or arena is
+//                       created, so Arena's on activate counts only standing props and the
+//                       recorded props' own components never run;
+//   Status_Player  -50  (player family) on start sets the working stats;
+//   ArenaManager   -10  on start selects the arena and calls the shop's LoadGame after the
+//                       stats are set and before the shop's own on start (order 0) hides its
+//                       screen;
+//   Arena, ImpactAUX  0.
+// tests/game/arenas/StartOrderTest.cpp fails when this order breaks.
+void registerWorldComponents(engine::ComponentRegistry& r) {
+    r.add<LoadCars>("LoadCars")
+        .order(-100)  // before everything that counts or builds props (see above)
+        .field("carsLv1", &LoadCars::carsLv1)
+        .field("carsLv2", &LoadCars::carsLv2)
+        .field("carsLv3", &LoadCars::carsLv3)
+        .field("carsLv4", &LoadCars::carsLv4)
+        .field("carsLv5", &LoadCars::carsLv5)
+        .field("carsLv6", &LoadCars::carsLv6)
+        .readonly("deactivated", &LoadCars::Deactivated);
+
+    r.add<ArenaManager>("ArenaManager")
+        .order(-10)  // after Status_Player's on start, before the shop's (see above)
+        .field("shop", &ArenaManager::shop)
+        .field("paths", &ArenaManager::paths)
+        .property("shopPos", &ArenaManager::ShopPos, &ArenaManager::setShopPos)
+        .property("ShopPos", &ArenaManager::ShopPos, &ArenaManager::setShopPos)
+        .readonly("currentArena", &ArenaManager::CurrentArena)
+        .readonly("arenaCount", &ArenaManager::ArenaCount)
+        .method("LoadArena", &ArenaManager::LoadArena);
+
+    r.add<Arena>("Arena")
+        .field("OpenGate", &Arena::OpenGate)
+        .field("CloseGate", &Arena::CloseGate)
+        .field("inicialChanceGas", &Arena::inicialChanceGas)
+        .field("inicialChanceGrowUp", &Arena::inicialChanceGrowUp)
+        .readonly("qtdCars", &Arena::QtdCars)
+        .readonly("runOnce", &Arena::RunOnce)
+        .method("VerifyCar", &Arena::VerifyCar)
+        .method("StartreloadChanceGas", &Arena::StartreloadChanceGas)
+        .method("StartreloadChanceGrowUp", &Arena::StartreloadChanceGrowUp);
+
+    r.add<ImpactAUX>("ImpactAUX")
+        .field("moneyToGive", &ImpactAUX::moneyToGive)
+        .property("MoneyToGive", &ImpactAUX::MoneyToGive, &ImpactAUX::setMoneyToGive)
+        .field("onInicialDestroy", &ImpactAUX::onInicialDestroy)
+        .field("onHalfDestroy", &ImpactAUX::onHalfDestroy)
+        .field("onFullDestroy", &ImpactAUX::onFullDestroy)
+        .field("OnGasItem", &ImpactAUX::OnGasItem)
+        .field("OnGrowUpItem", &ImpactAUX::OnGrowUpItem)
+        .method("DropGasolineItem", &ImpactAUX::DropGasolineItem)
+        .method("DropGrowUpItem", &ImpactAUX::DropGrowUpItem);
+
+    r.add<DropSpawner>("DropSpawner")
+        .field("item", &DropSpawner::item)
+        .field("offset", &DropSpawner::offset)
+        .readonly("spawned", &DropSpawner::Spawned)
+        .method("Spawn", &DropSpawner::Spawn)
+        .method("Emit", &DropSpawner::Emit);
+}
+
+}  // namespace game

@@ -1,0 +1,205 @@
+// Arena selection at start and on entering a trigger zone, the gate count-down with
+// its one advance of "currentArena", the spawn point store and the drop chances.
+#include <gtest/gtest.h>
+
+#include "game/economy/SaveKeys.h"
+#include "game/world/Arena.h"
+#include "game/world/ArenaManager.h"
+#include "game/world/ImpactAUX.h"
+#include "platform/physics/Collider.h"
+#include "tests/game/arenas/ArenaFixture.h"
+
+namespace arenas_test {
+namespace {
+
+using engine::Vector3;
+
+game::Arena* arena(engine::World& w, const char* path) { return w.find(path)->getComponent<game::Arena>(); }
+
+TEST_F(ArenaWorld, StartSelectsTheStoredArenaItsPathsAndShopAndKeepsTheCarHeight) {
+    struct Case {
+        const char* name;
+        bool stored;
+        int value;
+        int expectArena;
+        bool path0, path1;
+        Vector3 shop, spawn;
+        const char* fault;  // part of the reported fault, or "" for none
+    };
+    const Case cases[] = {
+        {"no saved arena", false, 0, 0, true, false, {10, 0, 5}, {1, 0.7f, -12}, ""},
+        {"saved arena 1", true, 1, 1, true, true, {10, 0, 65}, {-2, 0.7f, 48}, ""},
+        // Play got past the last arena (its gate opened): the last arena is played on.
+        {"past the last arena", true, 2, 1, true, true, {10, 0, 65}, {-2, 0.7f, 48}, "saved arena index 2"},
+        {"negative index", true, -4, 0, true, false, {10, 0, 5}, {1, 0.7f, -12}, "saved arena index -4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.clear();
+        engine::log::resetFaults();
+        engine::log::clearRecent();
+        engine::World fresh;
+        // Each case gets its own world and store.
+        fresh.system<engine::PrefsSystem>();
+        if (c.stored) fresh.system<engine::PrefsSystem>().setInt("currentArena", c.value);
+        // A spawn point stored by an earlier run is overwritten by the start.
+        fresh.system<engine::PrefsSystem>().setFloat("spawnPointX", 77);
+        fresh.system<engine::PrefsSystem>().setFloat("spawnPointY", 77);
+        fresh.system<engine::PrefsSystem>().setFloat("spawnPointZ", 77);
+        std::string err;
+        ASSERT_TRUE(engine::SceneLoader::loadScene(fresh, nlohmann::json::parse(level(8, 8)), "t.json", err)) << err;
+        auto* manager = fresh.find("/Manager")->getComponent<game::ArenaManager>();
+        EXPECT_EQ(manager->ArenaCount(), 2);
+        EXPECT_EQ(manager->CurrentArena(), c.expectArena);
+        EXPECT_EQ(fresh.find("/Manager/Arena0")->activeSelf(), c.expectArena == 0);
+        EXPECT_EQ(fresh.find("/Manager/Arena1")->activeSelf(), c.expectArena == 1);
+        EXPECT_EQ(fresh.find("/Path0")->activeSelf(), c.path0);
+        EXPECT_EQ(fresh.find("/Path1")->activeSelf(), c.path1);
+        EXPECT_EQ(fresh.find("/Shop")->transform().position(), c.shop);
+        auto& s = fresh.system<engine::PrefsSystem>();
+        EXPECT_FLOAT_EQ(s.getFloat("spawnPointX"), c.spawn.x);
+        EXPECT_FLOAT_EQ(s.getFloat("spawnPointY"), c.spawn.y);
+        EXPECT_FLOAT_EQ(s.getFloat("spawnPointZ"), c.spawn.z);
+        // The car takes the spawn point's x and z at the height it was loaded with.
+        EXPECT_EQ(fresh.find("/Player")->transform().position(), c.spawn);
+        // The start never writes the arena index.
+        EXPECT_EQ(s.hasKey("currentArena"), c.stored);
+        int reported = 0;
+        for (const auto& e : engine::log::recent())
+            if (e.text.find("config: ") == 0 && e.text.find("saved arena index") != std::string::npos) ++reported;
+        EXPECT_EQ(reported, c.fault[0] ? 1 : 0);
+        if (c.fault[0]) {
+            bool named = false;
+            for (const auto& e : engine::log::recent()) named |= e.text.find(c.fault) != std::string::npos;
+            EXPECT_TRUE(named);
+        }
+    }
+}
+
+TEST_F(ArenaWorld, GateOpensAtFiveOrFewerReplaysAndAdvancesTheArenaOnce) {
+    ASSERT_TRUE(load(level(8, 3)));
+    game::Arena* a0 = arena(world, "/Manager/Arena0");
+    ASSERT_EQ(a0->QtdCars(), 8);
+    int opened = 0;
+    a0->OpenGate.addListener([&] { ++opened; });
+    // Full destructions reach the arena through each prop's onFullDestroy listener.
+    auto destroyProp = [&](int i) {
+        world.find("/Manager/Arena0/Props/Car" + std::to_string(i))->getComponent<game::ImpactAUX>()->OnFullDestroy().invoke();
+    };
+    destroyProp(0);
+    destroyProp(1);
+    EXPECT_EQ(a0->QtdCars(), 6);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(active("/Gate0"));
+    EXPECT_FALSE(store().hasKey("currentArena"));
+    destroyProp(2);  // 5 left: the gate opens and play may move on
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(active("/Gate0"));
+    EXPECT_EQ(store().getInt("currentArena"), 1);
+    EXPECT_FALSE(a0->RunOnce());
+    destroyProp(3);
+    destroyProp(4);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(store().getInt("currentArena"), 1);
+    // Nothing switches until the player drives into the zone.
+    EXPECT_TRUE(active("/Manager/Arena0"));
+    EXPECT_FALSE(active("/Manager/Arena1"));
+}
+
+TEST_F(ArenaWorld, AnArenaStartingWithFiveOrFewerOpensOnItsFirstDestruction) {
+    store().setInt("currentArena", 1);
+    ASSERT_TRUE(load(level(8, 3)));
+    game::Arena* a1 = arena(world, "/Manager/Arena1");
+    ASSERT_EQ(a1->QtdCars(), 3);
+    int opened = 0;
+    a1->OpenGate.addListener([&] { ++opened; });
+    a1->VerifyCar();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(store().getInt("currentArena"), 2);
+}
+
+TEST_F(ArenaWorld, EnteringAnOpenArenaSwitchesToTheNextOne) {
+    ASSERT_TRUE(load(level(6, 4)));
+    game::Arena* a0 = arena(world, "/Manager/Arena0");
+    auto* playerZone = find("/Player")->getComponent<engine::BoxCollider>();
+    int closed = 0;
+    a0->CloseGate.addListener([&] { ++closed; });
+    find("/Player")->transform().setPosition({0, 0.7f, 30});
+
+    // Before the gate opened: only CloseGate replays, the shop stays, runOnce is re-armed.
+    a0->VerifyCar();  // 5 left: opens, advances to 1, disarms
+    store().setInt("currentArena", 0);  // as if the index had not moved yet
+    a0->onZoneEnter(*playerZone);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(active("/Manager/Arena0"));
+    EXPECT_FALSE(active("/Manager/Arena1"));
+    EXPECT_EQ(find("/Shop")->transform().position(), Vector3(10, 0, 5));
+    EXPECT_TRUE(a0->RunOnce());
+
+    // Something that is not the player changes nothing.
+    engine::GameObject* crate = world.createObject("Crate");
+    auto* crateZone = crate->addComponent<engine::BoxCollider>();
+    a0->VerifyCar();  // advances again (re-armed): "currentArena" 1
+    ASSERT_EQ(store().getInt("currentArena"), 1);
+    a0->onZoneEnter(*crateZone);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(active("/Manager/Arena0"));
+
+    // The gate is open: entering switches to arena 1 and its paths, the arena entered goes off.
+    a0->onZoneEnter(*playerZone);
+    EXPECT_EQ(closed, 2);
+    EXPECT_FALSE(active("/Manager/Arena0"));
+    EXPECT_TRUE(active("/Manager/Arena1"));
+    EXPECT_TRUE(active("/Path0"));
+    EXPECT_TRUE(active("/Path1"));
+    EXPECT_EQ(find("/Shop")->transform().position(), Vector3(10, 0, 65));
+    auto* manager = find("/Manager")->getComponent<game::ArenaManager>();
+    EXPECT_EQ(manager->CurrentArena(), 1);
+    EXPECT_EQ(manager->Checkpoint(), find("/Manager/Arena1/Spawn1"));
+    // The spawn point is arena 1's, at the car's height now; the car itself is not moved.
+    EXPECT_FLOAT_EQ(store().getFloat("spawnPointX"), -2);
+    EXPECT_FLOAT_EQ(store().getFloat("spawnPointY"), 0.7f);
+    EXPECT_FLOAT_EQ(store().getFloat("spawnPointZ"), 48);
+    EXPECT_EQ(find("/Player")->transform().position(), Vector3(0, 0.7f, 30));
+    // Arena 1 counted its props when it came on.
+    EXPECT_EQ(arena(world, "/Manager/Arena1")->QtdCars(), 4);
+}
+
+TEST_F(ArenaWorld, ZoneIsMadeATriggerAndMissingPiecesAreReportedOnce) {
+    ASSERT_TRUE(load(level(2, 2, R"(, { "name": "Loose", "components": [ { "type": "Arena" } ] })")));
+    EXPECT_TRUE(find("/Manager/Arena0")->getComponent<engine::BoxCollider>()->isTrigger());
+    // An arena outside any manager has no zone and no manager: reported, entering does nothing.
+    game::Arena* loose = arena(world, "/Loose");
+    EXPECT_EQ(loose->Manager(), nullptr);
+    EXPECT_EQ(faults("no BoxCollider"), 1);
+    loose->onZoneEnter(*find("/Player")->getComponent<engine::BoxCollider>());
+    loose->onZoneEnter(*find("/Player")->getComponent<engine::BoxCollider>());
+    EXPECT_EQ(faults("no ArenaManager"), 1);
+}
+
+TEST_F(ArenaWorld, CanisterChanceIsZeroForTwoSecondsThenSixAndGrowUpStaysZero) {
+    ASSERT_TRUE(load(level(8, 8)));
+    game::Arena* a0 = arena(world, "/Manager/Arena0");
+    a0->inicialChanceGas = 3.5f;  // an editor value other than 6
+    a0->StartreloadChanceGas();
+    EXPECT_EQ(a0->inicialChanceGas, 0.0f);
+    for (int i = 0; i < 95; ++i) world.tick(0.02f);  // 1.9 s
+    EXPECT_EQ(a0->inicialChanceGas, 0.0f);
+    for (int i = 0; i < 10; ++i) world.tick(0.02f);  // 2.1 s
+    EXPECT_EQ(a0->inicialChanceGas, 6.0f);
+
+    a0->StartreloadChanceGrowUp();
+    for (int i = 0; i < 300; ++i) world.tick(0.02f);
+    EXPECT_EQ(a0->inicialChanceGrowUp, 0.0f);
+
+    // An arena switched off during the wait keeps 0 until the scene loads again.
+    a0->StartreloadChanceGas();
+    world.tick(0.02f);
+    find("/Manager/Arena0")->setActive(false);
+    for (int i = 0; i < 150; ++i) world.tick(0.02f);
+    find("/Manager/Arena0")->setActive(true);
+    EXPECT_EQ(a0->inicialChanceGas, 0.0f);
+}
+
+}  // namespace
+}  // namespace arenas_test
