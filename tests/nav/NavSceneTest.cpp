@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 using engine::NavMeshAgent;
 using engine::Vector3;
 
@@ -93,6 +96,44 @@ TEST(NavSceneTest, SurfaceAndAgentFieldsLoadFromSceneDataAndBadValuesAreLoadErro
     error.clear();
     EXPECT_FALSE(engine::SceneLoader::loadScene(w.world, bad, "bad.json", error));
     EXPECT_NE(error.find("expected \"colliders\" or \"meshes\""), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// The same collider scene through the game's headless runner: the agent's pose and
+// velocity as watched fields, one JSON line per frame.
+TEST(NavRunnerTest, HeadlessRunWatchesTheAgentWalkRoundTheWall) {
+    const std::string trace = std::string(::testing::TempDir()) + "nav_wall_walk_trace.jsonl";
+    const std::string cmd = std::string(SD_GAME_BIN) + " --headless --scene " + SD_TEST_DIR +
+                            "/scenes/wall_walk_colliders.json --frames 480 --watch /Walker.position --watch "
+                            "/Walker/NavMeshAgent.velocity --watch /Walker/NavMeshAgent.hasPath --trace " +
+                            trace + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(trace);
+    std::string line;
+    std::vector<nlohmann::json> frames;
+    while (std::getline(in, line))
+        if (!line.empty()) frames.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(frames.size(), 480u);
+    float maxSpeed = 0;
+    for (const auto& f : frames) {
+        const auto& p = f["values"]["/Walker.position"];
+        EXPECT_FALSE(std::fabs(p[0].get<float>()) < 6.0f && std::fabs(p[2].get<float>()) < 0.5f)
+            << "through the wall at frame " << f["frame"];
+        const auto& v = f["values"]["/Walker/NavMeshAgent.velocity"];
+        maxSpeed =
+            std::max(maxSpeed, Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()).magnitude());
+    }
+    EXPECT_GT(maxSpeed, 3.5f);
+    const auto& last = frames.back()["values"];
+    const Vector3 end(last["/Walker.position"][0].get<float>(), last["/Walker.position"][1].get<float>(),
+                      last["/Walker.position"][2].get<float>());
+    EXPECT_LE(Vector3::distance(end, {0, 0, 6}), 0.6f);
+    EXPECT_FALSE(last["/Walker/NavMeshAgent.hasPath"].get<bool>());
+    const auto& v = last["/Walker/NavMeshAgent.velocity"];
+    EXPECT_LT(Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()).magnitude(), 0.05f);
 }
 
 }  // namespace
