@@ -4,6 +4,7 @@
 #include <random>
 
 #include "game/economy/SavedProgress.h"
+#include "game/player/Status_Player.h"
 #include "game/world/Arena.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -47,6 +48,15 @@ void ImpactAUX::SetRefs() {
     });
 }
 
+void ImpactAUX::Pay(Status_Player* player) {
+    if (!player) {
+        engine::log::configFault(gameObject()->path(), "ImpactAUX", "no Status_Player on the object tagged \"Player\"");
+        return;
+    }
+    const float income = static_cast<float>(SavedProgress::readInt(world(), SaveKeys::Income));
+    player->AddPoints(moneyToGive + income);
+}
+
 LootResult ImpactAUX::DropLoot(Arena& partArena, float currentGas, float gas, const LootRolls& rolls) {
     LootResult r;
     if (!(currentGas > gas * 0.5f)) {
@@ -64,6 +74,35 @@ LootResult ImpactAUX::DropLoot(Arena& partArena, float currentGas, float gas, co
         r.growUpDropped = true;
     }
     return r;
+}
+
+int ImpactAUX::AdvanceStage(int index, float damage, Status_Player* player, Arena* partArena,
+                            engine::GameObject& part) {
+    const int next = PropStages::next(index, damage);
+    if (next == index) return index;
+    auto& haptics = world().system<engine::Haptics>();
+    Pay(player);
+    if (next == PropStages::kInicialDestroyed) {
+        onInicialDestroy.invoke();
+        haptics.play(engine::HapticPreset::SlowLightImpact);
+        return next;
+    }
+    if (next == PropStages::kHalfDestroyed) {
+        onHalfDestroy.invoke();
+        haptics.play(engine::HapticPreset::SlowLightImpact);
+        return next;
+    }
+    // Full destruction. Both rolls are drawn every time, whatever the fuel.
+    const auto seed = static_cast<uint32_t>(world().random().rangeInclusive(0, INT_MAX));
+    const LootRolls rolls = LootRolls::draw(seed);
+    if (!partArena)
+        engine::log::configFault(part.path(), "Crumpler", "the prop lies under no Arena: no drops, no record");
+    else if (player)
+        DropLoot(*partArena, player->CurrentGas, player->Gas, rolls);
+    onFullDestroy.invoke();
+    haptics.play(engine::HapticPreset::LightImpact);
+    if (partArena) SavedProgress::writeDestroyedProp(world(), gameObject()->name(), partArena->gameObject()->name());
+    return next;
 }
 
 void DropSpawner::Spawn() {

@@ -76,6 +76,11 @@ public:
     void DropGasolineItem() { OnGasItem.invoke(); }
     void DropGrowUpItem() { OnGrowUpItem.play(); }
 
+    // One deformation of a part of this prop at stage 'index' (see the banner): pays, plays the
+    // stage's hook and haptic preset, and at the last stage rolls the loot, counts down the
+    // arena and records the destroyed prop. 'part' is the deformed part's object. Returns the
+    // part's new stage.
+    int AdvanceStage(int index, float damage, Status_Player* player, Arena* partArena, engine::GameObject& part);
     // The loot of a full destruction against the arena's chances (fuel at most half of the
     // tank allows a canister; a canister excludes the grow-up item).
     LootResult DropLoot(Arena& partArena, float currentGas, float gas, const LootRolls& rolls);
@@ -83,6 +88,7 @@ public:
 private:
     friend void registerWorldComponents(engine::ComponentRegistry& r);
     void SetRefs();
+    void Pay(Status_Player* player);
 
     float moneyToGive = 0.0f;
     engine::EventHook onInicialDestroy;

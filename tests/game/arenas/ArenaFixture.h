@@ -49,7 +49,8 @@ public:
     std::string level(int props0, int props1, const std::string& extra = "") {
         return R"({ "name": "Arenas", "objects": [
           { "name": "Player", "tag": "Player", "position": [5, 0.7, -30],
-            "components": [ { "type": "BoxCollider", "size": [2, 1, 4] } ] },
+            "components": [ { "type": "BoxCollider", "size": [2, 1, 4] },
+                            { "type": "Status_Player", "Gas": 100, "Points": 20, "speed": 10 } ] },
           { "name": "Shop", "position": [100, 0, 100] },
           { "name": "ShopPos0", "position": [10, 0, 5] },
           { "name": "ShopPos1", "position": [10, 0, 65] },

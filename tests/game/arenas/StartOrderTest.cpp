@@ -5,6 +5,7 @@
 
 #include "game/economy/LoadCars.h"
 #include "game/economy/SaveKeys.h"
+#include "game/player/Status_Player.h"
 #include "game/world/Arena.h"
 #include "game/world/ArenaManager.h"
 #include "game/world/ImpactAUX.h"
@@ -63,10 +64,12 @@ class FakeShop : public engine::Component {
 public:
     int loadGames = 0;
     bool startedBeforeLoad = false;
+    float speedAtLoad = -1;  // the player's working speed when LoadGame ran
     void onStart() override { started = true; }
     void LoadGame() {
         ++loadGames;
         startedBeforeLoad = started;
+        speedAtLoad = world().findWithTag("Player")->getComponent<game::Status_Player>()->currentSpeed;
     }
 
 private:
@@ -88,6 +91,8 @@ TEST_F(ArenaWorld, ManagerCallsTheShopsLoadGameOnceBeforeTheShopStarts) {
     ASSERT_NE(fake, nullptr);
     EXPECT_EQ(fake->loadGames, 1);
     EXPECT_FALSE(fake->startedBeforeLoad);
+    // The stats had started: the working speed was already set from the base speed.
+    EXPECT_EQ(fake->speedAtLoad, 10.0f);
     // Entering a zone later selects again without the restore.
     find("/Manager/Arena0")->getComponent<game::Arena>()->onZoneEnter(*find("/Player")->getComponent<engine::BoxCollider>());
     EXPECT_EQ(fake->loadGames, 1);
