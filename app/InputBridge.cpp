@@ -12,9 +12,15 @@ namespace app {
 void deliverPointer(engine::World& world, ScriptEvent::Kind kind, engine::Vector2 pos) {
     engine::Input& in = world.system<engine::Input>();
     switch (kind) {
-        case ScriptEvent::Kind::PointerDown: in.pointerDown(pos); break;
-        case ScriptEvent::Kind::PointerUp: in.pointerUp(pos); break;
-        default: in.pointerMove(pos); break;
+        case ScriptEvent::Kind::PointerDown:
+            in.pointerDown(pos);
+            break;
+        case ScriptEvent::Kind::PointerUp:
+            in.pointerUp(pos);
+            break;
+        default:
+            in.pointerMove(pos);
+            break;
     }
 }
 

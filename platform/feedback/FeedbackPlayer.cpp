@@ -1,8 +1,5 @@
 #include "platform/feedback/FeedbackPlayer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -11,6 +8,9 @@
 #include "platform/scene/Registry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -23,11 +23,11 @@ struct FeedbackPlayer::State {
         bool started = false;
         bool done = false;
         Ref<GameObject> target;
-        Vector3 base;          // scale: start scale; move: start position
-        Color baseColor;       // flash with a target
-        Vector3 offset;        // shake: offset currently applied
-        Vector3 written;       // shake: position written with it
-        double nextChange = 0; // shake: elapsed time of the next offset change
+        Vector3 base;           // scale: start scale; move: start position
+        Color baseColor;        // flash with a target
+        Vector3 offset;         // shake: offset currently applied
+        Vector3 written;        // shake: position written with it
+        double nextChange = 0;  // shake: elapsed time of the next offset change
         uint32_t rng = 0;
     };
     std::vector<FeedbackStep> steps;
@@ -62,7 +62,9 @@ Component* componentByName(GameObject& obj, const std::string& type) {
     return nullptr;
 }
 
-std::string where(const State& s) { return s.owner ? s.owner->path() : std::string("(no owner)"); }
+std::string where(const State& s) {
+    return s.owner ? s.owner->path() : std::string("(no owner)");
+}
 
 void fireInstant(State& s, const FeedbackStep& st, Run& r, World& w) {
     GameObject* t = r.target.get();
@@ -105,9 +107,14 @@ void fireInstant(State& s, const FeedbackStep& st, Run& r, World& w) {
             call(*c);
             break;
         }
-        case Kind::Haptic: w.system<Haptics>().play(st.text); break;
-        case Kind::Log: log::info(st.text); break;
-        default: break;
+        case Kind::Haptic:
+            w.system<Haptics>().play(st.text);
+            break;
+        case Kind::Log:
+            log::info(st.text);
+            break;
+        default:
+            break;
     }
     (void)s;
 }
@@ -149,7 +156,8 @@ void settle(const FeedbackStep& st, Run& r, World& w, bool stopped) {
                 if (UiSystem* ui = w.findSystem<UiSystem>()) ui->flash(Color::clear(), 0.0f);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -162,14 +170,19 @@ void startStep(State& s, size_t i, World& w) {
     if (st.kind == Kind::Flash && !st.target) r.target = nullptr;
     GameObject* t = r.target.get();
     if (!t && st.kind != Kind::Flash && st.kind != Kind::Haptic && st.kind != Kind::Log) {
-        log::configFault(where(s), "FeedbackPlayer",
-                         st.kind == Kind::Shake ? "no object tagged MainCamera to shake" : "step target is gone");
+        log::configFault(
+            where(s), "FeedbackPlayer",
+            st.kind == Kind::Shake ? "no object tagged MainCamera to shake" : "step target is gone");
         r.done = true;
         return;
     }
     switch (st.kind) {
-        case Kind::Scale: r.base = t->transform().localScale(); break;
-        case Kind::Move: r.base = t->transform().localPosition(); break;
+        case Kind::Scale:
+            r.base = t->transform().localScale();
+            break;
+        case Kind::Move:
+            r.base = t->transform().localPosition();
+            break;
         case Kind::Shake:
             r.offset = Vector3{};
             r.written = t->transform().position();
@@ -189,7 +202,8 @@ void startStep(State& s, size_t i, World& w) {
                 w.system<UiSystem>().flash(st.color, st.duration);
             }
             break;
-        default: break;
+        default:
+            break;
     }
     if (instant(st.kind)) {
         r.done = true;
@@ -202,7 +216,8 @@ void updateStep(State& s, size_t i, World& w) {
     Run& r = s.runs[i];
     GameObject* t = r.target.get();
     const double local = s.elapsed - st.at;
-    const float u = st.duration > 0.0f ? static_cast<float>(std::min(1.0, std::max(0.0, local / st.duration))) : 1.0f;
+    const float u =
+        st.duration > 0.0f ? static_cast<float>(std::min(1.0, std::max(0.0, local / st.duration))) : 1.0f;
     if (u >= 1.0f - 1e-6f) {
         r.done = true;
         settle(st, r, w, false);
@@ -225,7 +240,8 @@ void updateStep(State& s, size_t i, World& w) {
         case Kind::Shake: {
             if (s.elapsed + kEps >= r.nextChange) {
                 const float a = st.amplitude * (1.0f - u);
-                Vector3 o{(rand01(r.rng) * 2 - 1) * a, (rand01(r.rng) * 2 - 1) * a, (rand01(r.rng) * 2 - 1) * a};
+                Vector3 o{(rand01(r.rng) * 2 - 1) * a, (rand01(r.rng) * 2 - 1) * a,
+                          (rand01(r.rng) * 2 - 1) * a};
                 applyShake(t->transform(), r, o);
                 r.nextChange = s.elapsed + 1.0 / std::max(1.0f, st.frequency);
             }
@@ -239,7 +255,8 @@ void updateStep(State& s, size_t i, World& w) {
                     img->color = c;
                 }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -289,13 +306,27 @@ FeedbackPlayer& FeedbackPlayer::operator=(const FeedbackPlayer& o) {
     return *this;
 }
 
-void FeedbackPlayer::setOwner(GameObject* owner) { s_->owner = owner; }
-GameObject* FeedbackPlayer::owner() const { return s_->owner.get(); }
-void FeedbackPlayer::addStep(FeedbackStep step) { s_->steps.push_back(std::move(step)); }
-const std::vector<FeedbackStep>& FeedbackPlayer::steps() const { return s_->steps; }
-bool FeedbackPlayer::empty() const { return s_->steps.empty(); }
-bool FeedbackPlayer::isPlaying() const { return s_->playing; }
-float FeedbackPlayer::elapsed() const { return s_->playing ? static_cast<float>(s_->elapsed) : 0.0f; }
+void FeedbackPlayer::setOwner(GameObject* owner) {
+    s_->owner = owner;
+}
+GameObject* FeedbackPlayer::owner() const {
+    return s_->owner.get();
+}
+void FeedbackPlayer::addStep(FeedbackStep step) {
+    s_->steps.push_back(std::move(step));
+}
+const std::vector<FeedbackStep>& FeedbackPlayer::steps() const {
+    return s_->steps;
+}
+bool FeedbackPlayer::empty() const {
+    return s_->steps.empty();
+}
+bool FeedbackPlayer::isPlaying() const {
+    return s_->playing;
+}
+float FeedbackPlayer::elapsed() const {
+    return s_->playing ? static_cast<float>(s_->elapsed) : 0.0f;
+}
 
 float FeedbackPlayer::totalDuration() const {
     float end = 0.0f;
@@ -326,7 +357,9 @@ void FeedbackPlayer::stop() {
     stopState(*s_, owner ? owner->world() : nullptr);
 }
 
-bool FeedbackPlayer::isStatePlaying(const State& s) { return s.playing; }
+bool FeedbackPlayer::isStatePlaying(const State& s) {
+    return s.playing;
+}
 
 bool FeedbackPlayer::advance(State& s, World& w, float dt) {
     if (!s.playing) return false;

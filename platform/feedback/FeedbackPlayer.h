@@ -29,15 +29,15 @@
 // The field codec is in FeedbackRegistration.h.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/core/Handle.h"
 #include "platform/feedback/Ease.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -49,24 +49,24 @@ class FeedbackSystem;
 struct FeedbackStep {
     enum class Kind { Scale, Move, Activate, Deactivate, Enable, Disable, Emit, Shake, Flash, Haptic, Log };
     Kind kind = Kind::Log;
-    float at = 0.0f;        // seconds after play()
-    float duration = 0.0f;  // seconds (instant kinds ignore it)
+    float at = 0.0f;         // seconds after play()
+    float duration = 0.0f;   // seconds (instant kinds ignore it)
     Ref<GameObject> target;  // null: the owner (shake: the main camera, found at play)
     std::string component;   // enable, disable, emit: registered type name
     Vector3 amount;          // scale: punch; move: destination; shake: unused
     bool relative = false;   // move
     Ease ease = Ease::OutSine;
-    float amplitude = 0.2f;  // shake
-    float frequency = 25.0f; // shake
+    float amplitude = 0.2f;      // shake
+    float frequency = 25.0f;     // shake
     Color color{1, 1, 1, 0.6f};  // flash
-    int count = 10;          // emit
-    std::string text;        // log text, haptic preset name
+    int count = 10;              // emit
+    std::string text;            // log text, haptic preset name
     // emit: the bound "Emit" call, made on the target's component of that type
     std::function<void(Component&)> call;
 };
 
 class FeedbackPlayer {
-public:
+  public:
     FeedbackPlayer();
     ~FeedbackPlayer();
     // Copies the steps and the owner, not the playing state.
@@ -94,7 +94,7 @@ public:
     static bool advance(State& s, World& world, float dt);
     static bool isStatePlaying(const State& s);
 
-private:
+  private:
     std::shared_ptr<State> s_;
 };
 

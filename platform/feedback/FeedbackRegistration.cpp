@@ -1,10 +1,10 @@
 #include "platform/feedback/FeedbackRegistration.h"
 
-#include <set>
-
 #include "platform/feedback/FeedbackSequence.h"
 #include "platform/feedback/Haptics.h"
 #include "platform/scene/Registry.h"
+
+#include <set>
 
 namespace engine {
 
@@ -17,10 +17,12 @@ struct KindName {
     const char* name;
 };
 constexpr KindName kKinds[] = {
-    {Kind::Scale, "scale"},       {Kind::Move, "move"},       {Kind::Activate, "activate"},
-    {Kind::Deactivate, "deactivate"}, {Kind::Enable, "enable"}, {Kind::Disable, "disable"},
-    {Kind::Emit, "emit"},         {Kind::Shake, "shake"},     {Kind::Flash, "flash"},
-    {Kind::Haptic, "haptic"},     {Kind::Log, "log"},
+    {Kind::Scale, "scale"},       {Kind::Move, "move"},
+    {Kind::Activate, "activate"}, {Kind::Deactivate, "deactivate"},
+    {Kind::Enable, "enable"},     {Kind::Disable, "disable"},
+    {Kind::Emit, "emit"},         {Kind::Shake, "shake"},
+    {Kind::Flash, "flash"},       {Kind::Haptic, "haptic"},
+    {Kind::Log, "log"},
 };
 
 const char* kindName(Kind k) {
@@ -45,9 +47,9 @@ void readStep(const Json& j, FeedbackStep& st, LoadContext& ctx) {
         ctx.error("unknown feedback step kind \"" + kind + "\"");
         return;
     }
-    static const std::set<std::string> keys = {"at",       "duration", "kind",      "target", "component",
-                                               "amount",   "to",       "relative",  "ease",   "amplitude",
-                                               "frequency", "color",   "count",     "text",   "preset"};
+    static const std::set<std::string> keys = {"at",        "duration", "kind",     "target", "component",
+                                               "amount",    "to",       "relative", "ease",   "amplitude",
+                                               "frequency", "color",    "count",    "text",   "preset"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!keys.count(it.key())) ctx.error("unknown feedback step key \"" + it.key() + "\"");
     if (j.contains("at")) FieldCodec<float>::read(j["at"], st.at, ctx);

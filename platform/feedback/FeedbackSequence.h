@@ -8,7 +8,7 @@
 namespace engine {
 
 class FeedbackSequence : public Component {
-public:
+  public:
     FeedbackPlayer feedback;
     bool playOnStart = false;
 

@@ -1,9 +1,9 @@
 #include "platform/feedback/FeedbackSystem.h"
 
-#include <algorithm>
-
 #include "platform/core/World.h"
 #include "platform/feedback/TweenState.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -15,7 +15,9 @@ void FeedbackSystem::addPlaying(const std::shared_ptr<FeedbackPlayer::State>& st
     playing_.push_back(state);
 }
 
-void FeedbackSystem::addTween(std::shared_ptr<TweenState> t) { tweens_.push_back(std::move(t)); }
+void FeedbackSystem::addTween(std::shared_ptr<TweenState> t) {
+    tweens_.push_back(std::move(t));
+}
 
 void FeedbackSystem::lateUpdate(float dt) {
     const double now = world().time().time(), realNow = world().time().unscaledTime();

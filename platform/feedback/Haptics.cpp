@@ -32,7 +32,9 @@ constexpr int kPresetCount = 3;
 
 }  // namespace
 
-void Haptics::setDeviceBackend(Backend b) { backend() = std::move(b); }
+void Haptics::setDeviceBackend(Backend b) {
+    backend() = std::move(b);
+}
 
 const HapticPattern& Haptics::pattern(HapticPreset p) {
     for (int i = 0; i < kPresetCount; ++i)

@@ -4,12 +4,12 @@
 // sent to it as well.
 #pragma once
 
+#include "platform/core/Subsystem.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/Subsystem.h"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ struct HapticPattern {
 };
 
 class Haptics : public Subsystem {
-public:
+  public:
     using Backend = std::function<void(HapticPreset, const HapticPattern&)>;
     struct Played {
         HapticPreset preset;
@@ -51,7 +51,7 @@ public:
     static bool presetFromName(std::string_view name, HapticPreset& out);
     static const char* presetName(HapticPreset preset);
 
-private:
+  private:
     std::vector<Played> played_;
     bool enabled_ = true;
 };

@@ -14,9 +14,12 @@ namespace {
 Vector3 current(const TweenState& t) {
     Transform& tr = t.object->transform();
     switch (t.kind) {
-        case TweenState::Kind::Move: return tr.position();
-        case TweenState::Kind::MoveLocal: return tr.localPosition();
-        case TweenState::Kind::Scale: return tr.localScale();
+        case TweenState::Kind::Move:
+            return tr.position();
+        case TweenState::Kind::MoveLocal:
+            return tr.localPosition();
+        case TweenState::Kind::Scale:
+            return tr.localScale();
     }
     return {};
 }
@@ -24,9 +27,15 @@ Vector3 current(const TweenState& t) {
 void set(TweenState& t, const Vector3& v) {
     Transform& tr = t.object->transform();
     switch (t.kind) {
-        case TweenState::Kind::Move: tr.setPosition(v); break;
-        case TweenState::Kind::MoveLocal: tr.setLocalPosition(v); break;
-        case TweenState::Kind::Scale: tr.setLocalScale(v); break;
+        case TweenState::Kind::Move:
+            tr.setPosition(v);
+            break;
+        case TweenState::Kind::MoveLocal:
+            tr.setLocalPosition(v);
+            break;
+        case TweenState::Kind::Scale:
+            tr.setLocalScale(v);
+            break;
     }
 }
 

@@ -11,11 +11,11 @@
 // one wins each frame); kill the old handle when that is not wanted.
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "platform/feedback/Ease.h"
 #include "platform/math/Vector3.h"
+
+#include <functional>
+#include <memory>
 
 namespace engine {
 
@@ -23,7 +23,7 @@ class Transform;
 struct TweenState;
 
 class TweenHandle {
-public:
+  public:
     TweenHandle() = default;
     explicit TweenHandle(std::weak_ptr<TweenState> s) : s_(std::move(s)) {}
 
@@ -40,16 +40,17 @@ public:
     // Elapsed fraction of the duration, 0..1 (1 when finished; 0 when unknown).
     float progress() const;
 
-private:
+  private:
     std::weak_ptr<TweenState> s_;
 };
 
 class Tween {
-public:
+  public:
     // World position.
     static TweenHandle move(Transform& t, const Vector3& target, float duration, Ease ease = Ease::OutSine);
     // Local position.
-    static TweenHandle moveLocal(Transform& t, const Vector3& target, float duration, Ease ease = Ease::OutSine);
+    static TweenHandle moveLocal(Transform& t, const Vector3& target, float duration,
+                                 Ease ease = Ease::OutSine);
     static TweenHandle scale(Transform& t, const Vector3& target, float duration, Ease ease = Ease::OutSine);
     // Kills every tween on the transform's object; returns how many.
     static int killAll(Transform& t, bool complete = false);

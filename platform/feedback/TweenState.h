@@ -1,13 +1,13 @@
 // Internal: the state of one tween, shared by its handle and the FeedbackSystem.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"
 #include "platform/feedback/Ease.h"
 #include "platform/math/Vector3.h"
+
+#include <cstdint>
+#include <functional>
 
 namespace engine {
 

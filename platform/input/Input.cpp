@@ -11,16 +11,34 @@ std::string Input::normalizeKey(std::string_view key) {
     return k;
 }
 
-void Input::pointerDown(Vector2 p, int id) { queue_.push_back({Raw::Kind::PointerDown, p, id, {}}); }
-void Input::pointerMove(Vector2 p, int id) { queue_.push_back({Raw::Kind::PointerMove, p, id, {}}); }
-void Input::pointerUp(Vector2 p, int id) { queue_.push_back({Raw::Kind::PointerUp, p, id, {}}); }
-void Input::keyDown(std::string_view key) { queue_.push_back({Raw::Kind::KeyDown, {}, kMouse, normalizeKey(key)}); }
-void Input::keyUp(std::string_view key) { queue_.push_back({Raw::Kind::KeyUp, {}, kMouse, normalizeKey(key)}); }
-void Input::releaseAll() { queue_.push_back({Raw::Kind::ReleaseAll, {}, kMouse, {}}); }
+void Input::pointerDown(Vector2 p, int id) {
+    queue_.push_back({Raw::Kind::PointerDown, p, id, {}});
+}
+void Input::pointerMove(Vector2 p, int id) {
+    queue_.push_back({Raw::Kind::PointerMove, p, id, {}});
+}
+void Input::pointerUp(Vector2 p, int id) {
+    queue_.push_back({Raw::Kind::PointerUp, p, id, {}});
+}
+void Input::keyDown(std::string_view key) {
+    queue_.push_back({Raw::Kind::KeyDown, {}, kMouse, normalizeKey(key)});
+}
+void Input::keyUp(std::string_view key) {
+    queue_.push_back({Raw::Kind::KeyUp, {}, kMouse, normalizeKey(key)});
+}
+void Input::releaseAll() {
+    queue_.push_back({Raw::Kind::ReleaseAll, {}, kMouse, {}});
+}
 
-bool Input::keyHeld(std::string_view key) const { return held_.count(normalizeKey(key)) > 0; }
-bool Input::keyWentDown(std::string_view key) const { return down_.count(normalizeKey(key)) > 0; }
-bool Input::keyWentUp(std::string_view key) const { return up_.count(normalizeKey(key)) > 0; }
+bool Input::keyHeld(std::string_view key) const {
+    return held_.count(normalizeKey(key)) > 0;
+}
+bool Input::keyWentDown(std::string_view key) const {
+    return down_.count(normalizeKey(key)) > 0;
+}
+bool Input::keyWentUp(std::string_view key) const {
+    return up_.count(normalizeKey(key)) > 0;
+}
 
 void Input::routeInput() {
     frameEvents_.clear();
@@ -105,8 +123,8 @@ void Input::apply(const Raw& e) {
             }
             break;
         case Raw::Kind::PointerUp:
-            if (e.pointerId != kMouse) fingers_.erase(std::remove(fingers_.begin(), fingers_.end(), e.pointerId),
-                                                      fingers_.end());
+            if (e.pointerId != kMouse)
+                fingers_.erase(std::remove(fingers_.begin(), fingers_.end(), e.pointerId), fingers_.end());
             if (!pointerHeld_ || e.pointerId != activeId_) break;
             pointerHeld_ = false;
             wentUp_ = true;

@@ -12,13 +12,13 @@
 // areas and buttons in the same step.
 #pragma once
 
+#include "platform/core/Subsystem.h"
+#include "platform/math/Vector2.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
-
-#include "platform/core/Subsystem.h"
-#include "platform/math/Vector2.h"
 
 namespace engine {
 
@@ -33,7 +33,7 @@ struct PointerEvent {
 };
 
 class Input : public Subsystem {
-public:
+  public:
     static constexpr int kMouse = -1;
 
     explicit Input(World& world) : Subsystem(world) {}
@@ -67,7 +67,7 @@ public:
     // Canonical key name: single letters upper-cased, everything else as given.
     static std::string normalizeKey(std::string_view key);
 
-private:
+  private:
     struct Raw {
         enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll };
         Kind kind;
@@ -88,8 +88,8 @@ private:
     bool pointerHeld_ = false;
     bool wentDown_ = false;
     bool wentUp_ = false;
-    int activeId_ = kMouse;       // source of the held press
-    std::vector<int> fingers_;    // touch ids currently down, in press order
+    int activeId_ = kMouse;     // source of the held press
+    std::vector<int> fingers_;  // touch ids currently down, in press order
 };
 
 }  // namespace engine

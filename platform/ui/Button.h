@@ -16,7 +16,7 @@ struct PointerEvent;
 class UiSystem;
 
 class Button : public Component {
-public:
+  public:
     EventHook onClick;
     Ref<Image> targetGraphic;  // optional
     Color normalColor = Color::white();
@@ -33,7 +33,7 @@ public:
     void onActivate() override;
     void onDeactivate() override;
 
-private:
+  private:
     friend class UiSystem;
     void applyLook();
     Image* graphic() const;

@@ -5,8 +5,14 @@
 
 namespace engine {
 
-void Canvas::onActivate() { world().system<UiSystem>().addCanvas(this); }
-void Canvas::onDeactivate() { world().system<UiSystem>().removeCanvas(this); }
-void Canvas::onStart() { world().system<UiSystem>().updateLayout(); }
+void Canvas::onActivate() {
+    world().system<UiSystem>().addCanvas(this);
+}
+void Canvas::onDeactivate() {
+    world().system<UiSystem>().removeCanvas(this);
+}
+void Canvas::onStart() {
+    world().system<UiSystem>().updateLayout();
+}
 
 }  // namespace engine

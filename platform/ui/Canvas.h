@@ -18,7 +18,7 @@ namespace engine {
 enum class CanvasMode { ScreenSpace, WorldSpace };
 
 class Canvas : public Component {
-public:
+  public:
     CanvasMode renderMode = CanvasMode::ScreenSpace;
     Vector2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f;
@@ -34,7 +34,7 @@ public:
     // components read placed rectangles in their on start.
     void onStart() override;
 
-private:
+  private:
     friend class UiSystem;
     float scaleFactor_ = 1.0f;
 };

@@ -11,7 +11,7 @@
 namespace engine {
 
 class HorizontalLayoutGroup : public Component {
-public:
+  public:
     float spacing = 0.0f;
     float paddingLeft = 0.0f;
     float paddingRight = 0.0f;

@@ -12,7 +12,7 @@ namespace engine {
 enum class ImageShape { Rect, Rounded, Circle, Ring };
 
 class Image : public Component {
-public:
+  public:
     Color color = Color::white();
     ImageShape shape = ImageShape::Rect;
     float cornerRadius = 16.0f;  // Rounded: canvas units
@@ -27,7 +27,7 @@ public:
         return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a};
     }
 
-private:
+  private:
     Color tint_ = Color::white();
 };
 

@@ -6,19 +6,19 @@
 // rectangle catches the pointer (no Image needed).
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
 #include "platform/input/Input.h"
+
+#include <functional>
+#include <vector>
 
 namespace engine {
 
 class UiSystem;
 
 class PointerArea : public Component {
-public:
+  public:
     using Listener = std::function<void(const PointerEvent&)>;
     using ListenerId = int;
 
@@ -43,7 +43,7 @@ public:
 
     void onDeactivate() override;
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         int kind;  // 0 down, 1 drag, 2 up

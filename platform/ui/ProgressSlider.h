@@ -17,7 +17,7 @@ class UiRect;
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 class ProgressSlider : public Component {
-public:
+  public:
     Ref<UiRect> fillRect;  // optional
     Color fillColor = Color::green();
     Color backgroundColor{0.15f, 0.15f, 0.15f, 0.8f};
@@ -40,7 +40,7 @@ public:
 
     void onActivate() override;
 
-private:
+  private:
     void applyFill();
     float min_ = 0.0f;
     float max_ = 1.0f;

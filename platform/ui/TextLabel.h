@@ -4,16 +4,16 @@
 // targets unless asked, so a label over a button or a touch area never blocks it.
 #pragma once
 
-#include <string>
-
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/ui/UiTypes.h"
 
+#include <string>
+
 namespace engine {
 
 class TextLabel : public Component {
-public:
+  public:
     std::string text;
     float fontSize = 48.0f;
     Color color = Color::white();

@@ -3,11 +3,11 @@
 // The renderer draws them after the 3D scene, alpha-blended, without depth.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 

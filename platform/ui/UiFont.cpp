@@ -1,13 +1,13 @@
 #include "platform/ui/UiFont.h"
 
+#include "platform/core/Log.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <unordered_map>
-
-#include "platform/core/Log.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
@@ -61,7 +61,7 @@ struct UiFont::Glyph {
 struct UiFont::Face {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    float scale = 1.0f;  // font units to bake pixels
+    float scale = 1.0f;                          // font units to bake pixels
     float ascent = 0, descent = 0, lineGap = 0;  // bake pixels
     std::unordered_map<char32_t, Glyph> glyphs;
 };
@@ -93,7 +93,9 @@ std::string UiFont::findBoldPath() {
 UiFont::UiFont() = default;
 UiFont::~UiFont() = default;
 
-bool UiFont::loaded() const { return ok_; }
+bool UiFont::loaded() const {
+    return ok_;
+}
 
 bool UiFont::ensureLoaded() {
     if (tried_) return ok_;
@@ -107,8 +109,8 @@ bool UiFont::ensureLoaded() {
         std::ifstream f(paths[i], std::ios::binary);
         auto face = std::make_unique<Face>();
         face->data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        if (face->data.empty() ||
-            !stbtt_InitFont(&face->info, face->data.data(), stbtt_GetFontOffsetForIndex(face->data.data(), 0))) {
+        if (face->data.empty() || !stbtt_InitFont(&face->info, face->data.data(),
+                                                  stbtt_GetFontOffsetForIndex(face->data.data(), 0))) {
             log::warning("ui: [", paths[i], "] is not a readable TrueType font (labels draw no text)");
             return false;
         }

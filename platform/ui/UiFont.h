@@ -8,14 +8,14 @@
 // font is reported once; labels then draw nothing.
 #pragma once
 
+#include "platform/math/Vector2.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiTypes.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/math/Vector2.h"
-#include "platform/ui/UiDrawList.h"
-#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -39,7 +39,7 @@ struct TextStyle {
 };
 
 class UiFont {
-public:
+  public:
     UiFont();
     ~UiFont();
     UiFont(const UiFont&) = delete;
@@ -68,7 +68,7 @@ public:
     // UTF-8 to code points; malformed bytes become U+FFFD.
     static std::u32string decodeUtf8(std::string_view s);
 
-private:
+  private:
     struct Face;
     struct Glyph;
     const Glyph* glyph(int face, char32_t cp);

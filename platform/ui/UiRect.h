@@ -23,7 +23,7 @@ namespace engine {
 class UiSystem;
 
 class UiRect : public Component {
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -42,15 +42,15 @@ public:
 
     void onActivate() override;
 
-private:
+  private:
     friend class UiSystem;
     Vector2 anchoredPosition_;
     // Layout results and the transform sync state.
     LayoutRect rect_;
-    Vector2 anchorRef_;     // anchor reference point in the parent's local units
-    Vector2 written_;       // local x, y the last layout wrote into the transform
+    Vector2 anchorRef_;  // anchor reference point in the parent's local units
+    Vector2 written_;    // local x, y the last layout wrote into the transform
     bool laidOut_ = false;
-    bool driven_ = false;   // placed by a layout group this pass
+    bool driven_ = false;  // placed by a layout group this pass
     Vector2 drivenPos_;
     Vector2 drivenSize_;
 };

@@ -42,11 +42,11 @@ struct NamedEnumCodec {
 
 namespace {
 constexpr NamedEnumCodec<ImageShape>::Entry kShapes[] = {{ImageShape::Rect, "Rect"},
-                                                          {ImageShape::Rounded, "Rounded"},
-                                                          {ImageShape::Circle, "Circle"},
-                                                          {ImageShape::Ring, "Ring"}};
+                                                         {ImageShape::Rounded, "Rounded"},
+                                                         {ImageShape::Circle, "Circle"},
+                                                         {ImageShape::Ring, "Ring"}};
 constexpr NamedEnumCodec<CanvasMode>::Entry kModes[] = {{CanvasMode::ScreenSpace, "ScreenSpace"},
-                                                         {CanvasMode::WorldSpace, "WorldSpace"}};
+                                                        {CanvasMode::WorldSpace, "WorldSpace"}};
 constexpr NamedEnumCodec<SliderDirection>::Entry kDirections[] = {
     {SliderDirection::LeftToRight, "LeftToRight"},
     {SliderDirection::RightToLeft, "RightToLeft"},
@@ -86,8 +86,9 @@ struct FieldCodec<UiAlign> {
     static constexpr const char* kName = "UiAlign";
     static void read(const Json& j, UiAlign& o, LoadContext& c) {
         if (j.is_string() && uiAlignFromName(j.get<std::string>(), o)) return;
-        c.error("expected an alignment (TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, "
-                "BottomRight)");
+        c.error(
+            "expected an alignment (TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, "
+            "BottomRight)");
     }
     static Json write(UiAlign v) { return uiAlignName(v); }
 };

@@ -1,9 +1,5 @@
 #include "platform/ui/UiSystem.h"
 
-#include <algorithm>
-#include <cmath>
-#include <functional>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -18,6 +14,10 @@
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiRect.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 namespace engine {
 
 struct UiSystem::Element {
@@ -25,9 +25,9 @@ struct UiSystem::Element {
     const GameObject* raw = nullptr;
     const GameObject* canvasRoot = nullptr;
     bool worldSpace = false;
-    Matrix4x4 toWorld;   // element local to world (screen pixels for screen-space canvases)
-    LayoutRect local;    // own local rectangle
-    LayoutRect screen;   // screen-aligned box around the projected corners
+    Matrix4x4 toWorld;  // element local to world (screen pixels for screen-space canvases)
+    LayoutRect local;   // own local rectangle
+    LayoutRect screen;  // screen-aligned box around the projected corners
     bool visible = false;
     bool hitTarget = false;
     float pxPerUnit = 1.0f;
@@ -43,7 +43,9 @@ struct UiSystem::Impl {
 
 namespace {
 
-bool hasActive(const Component* c) { return c && c->enabled() && !c->destroyRequested(); }
+bool hasActive(const Component* c) {
+    return c && c->enabled() && !c->destroyRequested();
+}
 
 bool isHitTarget(const GameObject& o) {
     for (const auto& c : o.components()) {
@@ -75,7 +77,9 @@ float canvasScale(const Canvas& c, Vector2 screen) {
 UiSystem::UiSystem(World& world) : Subsystem(world), impl_(std::make_unique<Impl>()) {}
 UiSystem::~UiSystem() = default;
 
-UiFont& UiSystem::font() { return impl_->font; }
+UiFont& UiSystem::font() {
+    return impl_->font;
+}
 
 const UiAtlas& UiSystem::atlas() {
     impl_->font.ensureLoaded();
@@ -197,69 +201,70 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
 
     // Hidden subtrees are laid out too (not drawn, not hit), so an element placed by code
     // while hidden keeps that place when it is shown.
-    std::function<void(GameObject&, const LayoutRect&, bool)> node = [&](GameObject& o, const LayoutRect& parent,
-                                                                        bool shown) {
-        if (o.destroyRequested()) return;
-        shown = shown && o.activeSelf();
-        Transform& t = o.transform();
-        const Vector3 lp = t.localPosition();
-        LayoutRect rect;
-        if (UiRect* r = o.getComponent<UiRect>()) {
-            const Vector2 pmin = parent.min, psize = parent.size();
-            const Vector2 amin = pmin + Vector2::scale(psize, r->anchorMin);
-            const Vector2 amax = pmin + Vector2::scale(psize, r->anchorMax);
-            const Vector2 ref = amin + Vector2::scale(amax - amin, r->pivot);
-            Vector2 size, pos;
-            if (r->driven_) {
-                size = r->drivenSize_;
-                pos = r->drivenPos_;
-                r->anchoredPosition_ = pos - ref;
-                r->driven_ = false;
+    std::function<void(GameObject&, const LayoutRect&, bool)> node =
+        [&](GameObject& o, const LayoutRect& parent, bool shown) {
+            if (o.destroyRequested()) return;
+            shown = shown && o.activeSelf();
+            Transform& t = o.transform();
+            const Vector3 lp = t.localPosition();
+            LayoutRect rect;
+            if (UiRect* r = o.getComponent<UiRect>()) {
+                const Vector2 pmin = parent.min, psize = parent.size();
+                const Vector2 amin = pmin + Vector2::scale(psize, r->anchorMin);
+                const Vector2 amax = pmin + Vector2::scale(psize, r->anchorMax);
+                const Vector2 ref = amin + Vector2::scale(amax - amin, r->pivot);
+                Vector2 size, pos;
+                if (r->driven_) {
+                    size = r->drivenSize_;
+                    pos = r->drivenPos_;
+                    r->anchoredPosition_ = pos - ref;
+                    r->driven_ = false;
+                } else {
+                    // Code moved the object through its transform since the last layout: keep that place.
+                    if (r->laidOut_ && !(Vector2{lp.x, lp.y} == r->written_))
+                        r->anchoredPosition_ = Vector2{lp.x, lp.y} - r->anchorRef_;
+                    size = (amax - amin) + r->sizeDelta;
+                    pos = ref + r->anchoredPosition_;
+                }
+                r->anchorRef_ = ref;
+                if (!(Vector2{lp.x, lp.y} == pos)) t.setLocalPosition({pos.x, pos.y, lp.z});
+                r->written_ = pos;
+                rect = {{-r->pivot.x * size.x, -r->pivot.y * size.y},
+                        {(1.0f - r->pivot.x) * size.x, (1.0f - r->pivot.y) * size.y}};
+                r->rect_ = rect;
+                r->laidOut_ = true;
             } else {
-                // Code moved the object through its transform since the last layout: keep that place.
-                if (r->laidOut_ && !(Vector2{lp.x, lp.y} == r->written_))
-                    r->anchoredPosition_ = Vector2{lp.x, lp.y} - r->anchorRef_;
-                size = (amax - amin) + r->sizeDelta;
-                pos = ref + r->anchoredPosition_;
+                rect = {parent.min - Vector2{lp.x, lp.y}, parent.max - Vector2{lp.x, lp.y}};
             }
-            r->anchorRef_ = ref;
-            if (!(Vector2{lp.x, lp.y} == pos)) t.setLocalPosition({pos.x, pos.y, lp.z});
-            r->written_ = pos;
-            rect = {{-r->pivot.x * size.x, -r->pivot.y * size.y},
-                    {(1.0f - r->pivot.x) * size.x, (1.0f - r->pivot.y) * size.y}};
-            r->rect_ = rect;
-            r->laidOut_ = true;
-        } else {
-            rect = {parent.min - Vector2{lp.x, lp.y}, parent.max - Vector2{lp.x, lp.y}};
-        }
-        if (shown) addElement(o, rect);
-        if (HorizontalLayoutGroup* g = activeComponent<HorizontalLayoutGroup>(o)) {
-            std::vector<UiRect*> kids;
-            for (const auto& ch : o.children())
-                if (ch->activeSelf() && !ch->destroyRequested())
-                    if (UiRect* cr = ch->getComponent<UiRect>(); cr && !cr->ignoreLayout) kids.push_back(cr);
-            if (!kids.empty()) {
-                const float x0 = rect.min.x + g->paddingLeft, x1 = rect.max.x - g->paddingRight;
-                const float y0 = rect.min.y + g->paddingBottom, y1 = rect.max.y - g->paddingTop;
-                const float availW = std::max(0.0f, x1 - x0), availH = std::max(0.0f, y1 - y0);
-                const float n = static_cast<float>(kids.size());
-                const float share = std::max(0.0f, (availW - g->spacing * (n - 1.0f)) / n);
-                float total = g->spacing * (n - 1.0f);
-                for (UiRect* k : kids) total += g->childControlWidth ? share : k->sizeDelta.x;
-                float x = x0 + (availW - total) * alignX(g->childAlignment);
-                for (UiRect* k : kids) {
-                    const float w = g->childControlWidth ? share : k->sizeDelta.x;
-                    const float h = g->childControlHeight ? availH : k->sizeDelta.y;
-                    const float y = y0 + (availH - h) * alignY(g->childAlignment);
-                    k->driven_ = true;
-                    k->drivenSize_ = {w, h};
-                    k->drivenPos_ = {x + k->pivot.x * w, y + k->pivot.y * h};
-                    x += w + g->spacing;
+            if (shown) addElement(o, rect);
+            if (HorizontalLayoutGroup* g = activeComponent<HorizontalLayoutGroup>(o)) {
+                std::vector<UiRect*> kids;
+                for (const auto& ch : o.children())
+                    if (ch->activeSelf() && !ch->destroyRequested())
+                        if (UiRect* cr = ch->getComponent<UiRect>(); cr && !cr->ignoreLayout)
+                            kids.push_back(cr);
+                if (!kids.empty()) {
+                    const float x0 = rect.min.x + g->paddingLeft, x1 = rect.max.x - g->paddingRight;
+                    const float y0 = rect.min.y + g->paddingBottom, y1 = rect.max.y - g->paddingTop;
+                    const float availW = std::max(0.0f, x1 - x0), availH = std::max(0.0f, y1 - y0);
+                    const float n = static_cast<float>(kids.size());
+                    const float share = std::max(0.0f, (availW - g->spacing * (n - 1.0f)) / n);
+                    float total = g->spacing * (n - 1.0f);
+                    for (UiRect* k : kids) total += g->childControlWidth ? share : k->sizeDelta.x;
+                    float x = x0 + (availW - total) * alignX(g->childAlignment);
+                    for (UiRect* k : kids) {
+                        const float w = g->childControlWidth ? share : k->sizeDelta.x;
+                        const float h = g->childControlHeight ? availH : k->sizeDelta.y;
+                        const float y = y0 + (availH - h) * alignY(g->childAlignment);
+                        k->driven_ = true;
+                        k->drivenSize_ = {w, h};
+                        k->drivenPos_ = {x + k->pivot.x * w, y + k->pivot.y * h};
+                        x += w + g->spacing;
+                    }
                 }
             }
-        }
-        for (size_t i = 0; i < o.children().size(); ++i) node(*o.children()[i], rect, shown);
-    };
+            for (size_t i = 0; i < o.children().size(); ++i) node(*o.children()[i], rect, shown);
+        };
 
     addElement(root, rootRect);
     for (size_t i = 0; i < root.children().size(); ++i) node(*root.children()[i], rootRect, true);
@@ -373,7 +378,8 @@ void UiSystem::routeEvent(const PointerEvent& e) {
             GameObject* h = handlerFor(raycast(e.position));
             press = h;
             if (!h) return;
-            if (PointerArea* a = activeComponent<PointerArea>(*h); a && h->activeInHierarchy()) a->deliverDown(e);
+            if (PointerArea* a = activeComponent<PointerArea>(*h); a && h->activeInHierarchy())
+                a->deliverDown(e);
             if (!press) return;
             if (Button* b = activeComponent<Button>(*h); b && b->interactable()) {
                 b->pressed_ = true;
@@ -460,10 +466,18 @@ void UiSystem::buildDrawList() {
         it.max = box.max;
         it.color = color;
         switch (shape) {
-            case ImageShape::Rect: it.shape = UiShape::Rect; break;
-            case ImageShape::Rounded: it.shape = UiShape::RoundedRect; break;
-            case ImageShape::Circle: it.shape = UiShape::Circle; break;
-            case ImageShape::Ring: it.shape = UiShape::Ring; break;
+            case ImageShape::Rect:
+                it.shape = UiShape::Rect;
+                break;
+            case ImageShape::Rounded:
+                it.shape = UiShape::RoundedRect;
+                break;
+            case ImageShape::Circle:
+                it.shape = UiShape::Circle;
+                break;
+            case ImageShape::Ring:
+                it.shape = UiShape::Ring;
+                break;
         }
         it.radius = radius * e.pxPerUnit;
         it.thickness = thickness * e.pxPerUnit;
@@ -478,16 +492,25 @@ void UiSystem::buildDrawList() {
                 shapeItem(e, e.local, img->shape, img->drawnColor(), img->cornerRadius, img->thickness);
             } else if (auto* sl = dynamic_cast<const ProgressSlider*>(c.get())) {
                 if (sl->fillRect) continue;  // the fill object draws itself
-                const ImageShape sh = sl->shape == ImageShape::Rounded ? ImageShape::Rounded : ImageShape::Rect;
+                const ImageShape sh =
+                    sl->shape == ImageShape::Rounded ? ImageShape::Rounded : ImageShape::Rect;
                 shapeItem(e, e.local, sh, sl->backgroundColor, sl->cornerRadius, 0.0f);
                 const float f = sl->normalizedValue();
                 if (f <= 0.0f) continue;
                 LayoutRect fill = e.local;
                 switch (sl->direction) {
-                    case SliderDirection::LeftToRight: fill.max.x = fill.min.x + e.local.width() * f; break;
-                    case SliderDirection::RightToLeft: fill.min.x = fill.max.x - e.local.width() * f; break;
-                    case SliderDirection::BottomToTop: fill.max.y = fill.min.y + e.local.height() * f; break;
-                    case SliderDirection::TopToBottom: fill.min.y = fill.max.y - e.local.height() * f; break;
+                    case SliderDirection::LeftToRight:
+                        fill.max.x = fill.min.x + e.local.width() * f;
+                        break;
+                    case SliderDirection::RightToLeft:
+                        fill.min.x = fill.max.x - e.local.width() * f;
+                        break;
+                    case SliderDirection::BottomToTop:
+                        fill.max.y = fill.min.y + e.local.height() * f;
+                        break;
+                    case SliderDirection::TopToBottom:
+                        fill.min.y = fill.max.y - e.local.height() * f;
+                        break;
                 }
                 shapeItem(e, fill, sh, sl->fillColor, sl->cornerRadius, 0.0f);
             } else if (auto* tl = dynamic_cast<const TextLabel*>(c.get())) {

@@ -22,9 +22,6 @@
 // screen-aligned box around its corners); no clipping or masks.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "platform/core/Handle.h"
 #include "platform/core/Subsystem.h"
 #include "platform/math/Color.h"
@@ -32,6 +29,9 @@
 #include "platform/math/Vector2.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiTypes.h"
+
+#include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -43,7 +43,7 @@ class PointerArea;
 struct PointerEvent;
 
 class UiSystem : public Subsystem {
-public:
+  public:
     explicit UiSystem(World& world);
     ~UiSystem() override;
     // After Input (-100) in routeInput; after the feedback module's moves in lateUpdate.
@@ -88,7 +88,7 @@ public:
 
     struct Element;
 
-private:
+  private:
     struct Impl;
     void layoutCanvas(Canvas& canvas);
     void projectElements();

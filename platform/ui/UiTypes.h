@@ -2,9 +2,9 @@
 // nine-way alignment used by text labels and layout groups.
 #pragma once
 
-#include <string_view>
-
 #include "platform/math/Vector2.h"
+
+#include <string_view>
 
 namespace engine {
 

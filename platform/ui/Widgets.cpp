@@ -34,9 +34,13 @@ void ProgressSlider::setValue(float v) {
     if (changed) onValueChanged.invoke();
 }
 
-float ProgressSlider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+float ProgressSlider::normalizedValue() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+}
 
-void ProgressSlider::onActivate() { applyFill(); }
+void ProgressSlider::onActivate() {
+    applyFill();
+}
 
 void ProgressSlider::applyFill() {
     UiRect* r = fillRect.get();
@@ -94,7 +98,9 @@ void Button::click() {
     onClick.invoke();
 }
 
-void Button::onActivate() { applyLook(); }
+void Button::onActivate() {
+    applyLook();
+}
 
 void Button::onDeactivate() {
     pressed_ = false;
@@ -107,9 +113,15 @@ PointerArea::ListenerId PointerArea::add(int kind, Listener fn) {
     listeners_.push_back({++nextId_, kind, std::move(fn)});
     return nextId_;
 }
-PointerArea::ListenerId PointerArea::addPointerDownListener(Listener fn) { return add(0, std::move(fn)); }
-PointerArea::ListenerId PointerArea::addDragListener(Listener fn) { return add(1, std::move(fn)); }
-PointerArea::ListenerId PointerArea::addPointerUpListener(Listener fn) { return add(2, std::move(fn)); }
+PointerArea::ListenerId PointerArea::addPointerDownListener(Listener fn) {
+    return add(0, std::move(fn));
+}
+PointerArea::ListenerId PointerArea::addDragListener(Listener fn) {
+    return add(1, std::move(fn));
+}
+PointerArea::ListenerId PointerArea::addPointerUpListener(Listener fn) {
+    return add(2, std::move(fn));
+}
 
 void PointerArea::removeListener(ListenerId id) {
     for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
@@ -133,13 +145,17 @@ void PointerArea::deliverDown(const PointerEvent& e) {
     run(0, e, onPointerDown);
 }
 
-void PointerArea::deliverDrag(const PointerEvent& e) { run(1, e, onDrag); }
+void PointerArea::deliverDrag(const PointerEvent& e) {
+    run(1, e, onDrag);
+}
 
 void PointerArea::deliverUp(const PointerEvent& e) {
     pressed_ = false;
     run(2, e, onPointerUp);
 }
 
-void PointerArea::onDeactivate() { pressed_ = false; }
+void PointerArea::onDeactivate() {
+    pressed_ = false;
+}
 
 }  // namespace engine

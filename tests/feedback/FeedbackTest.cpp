@@ -1,8 +1,4 @@
 // Feedback sequences: timing of steps, stop, the scene codec, haptics, shakes.
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "game/registry/AllComponents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -13,6 +9,10 @@
 #include "platform/feedback/Haptics.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace engine;
 
@@ -252,7 +252,8 @@ TEST_F(FeedbackTest, PlayWithoutOwnerIsAConfigFaultNotACrash) {
     p.play();
     EXPECT_FALSE(p.isPlaying());
     bool reported = false;
-    for (const auto& e : log::recent()) reported = reported || e.text.find("FeedbackPlayer") != std::string::npos;
+    for (const auto& e : log::recent())
+        reported = reported || e.text.find("FeedbackPlayer") != std::string::npos;
     EXPECT_TRUE(reported);
 }
 

@@ -1,12 +1,12 @@
 // Easing curves and tweens ticked by the feedback system.
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/feedback/FeedbackSystem.h"
 #include "platform/feedback/Tween.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace engine;
 
@@ -39,7 +39,8 @@ TEST(Ease, CurvesStartAtZeroEndAtOneAndMatchKnownPoints) {
         {Ease::OutBounce, 0.5f, 0.765625f},
         {Ease::InOutBounce, 0.5f, 0.5f},
     };
-    for (const auto& p : points) EXPECT_NEAR(evaluateEase(p.e, p.t), p.v, 1e-5f) << easeName(p.e) << " " << p.t;
+    for (const auto& p : points)
+        EXPECT_NEAR(evaluateEase(p.e, p.t), p.v, 1e-5f) << easeName(p.e) << " " << p.t;
     // Back overshoots past the end, elastic rings around it.
     EXPECT_GT(evaluateEase(Ease::OutBack, 0.7f), 1.0f);
     EXPECT_LT(evaluateEase(Ease::InBack, 0.3f), 0.0f);
@@ -57,7 +58,8 @@ struct TweenTest : ::testing::Test {
 TEST_F(TweenTest, OutSineMovePassesTheMidpointAndLandsOnTheTarget) {
     car->transform().setPosition({0, 0, 0});
     int done = 0;
-    TweenHandle h = Tween::move(car->transform(), {10, 0, -4}, 1.0f, Ease::OutSine).onComplete([&] { ++done; });
+    TweenHandle h =
+        Tween::move(car->transform(), {10, 0, -4}, 1.0f, Ease::OutSine).onComplete([&] { ++done; });
     EXPECT_EQ(car->transform().position(), Vector3(0, 0, 0));  // nothing moves before a frame passes
     for (int i = 0; i < 5; ++i) frame();
     const float k = std::sin(mathf::kPi / 4);  // 0.7071 of the way at half time
@@ -86,7 +88,8 @@ TEST_F(TweenTest, MoveIsInWorldSpaceUnderAMovedParent) {
 
 TEST_F(TweenTest, KillStopsWhereItIsOrCompletes) {
     int done = 0;
-    TweenHandle a = Tween::moveLocal(car->transform(), {10, 0, 0}, 1.0f, Ease::Linear).onComplete([&] { ++done; });
+    TweenHandle a =
+        Tween::moveLocal(car->transform(), {10, 0, 0}, 1.0f, Ease::Linear).onComplete([&] { ++done; });
     frame();
     frame();
     a.kill();

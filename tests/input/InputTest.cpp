@@ -1,8 +1,8 @@
 // The pointer stream (first touch, else the mouse) and key states per frame.
-#include <gtest/gtest.h>
-
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+
+#include <gtest/gtest.h>
 
 using engine::Input;
 using engine::PointerEvent;

@@ -2,16 +2,16 @@
 // canvas unit is half a pixel) and helpers to add elements and run frames.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace uitest {
 

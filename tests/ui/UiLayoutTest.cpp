@@ -1,10 +1,6 @@
 // Rect layout: anchors, pivot, position and size in canvas units, the canvas
 // scale from the reference resolution, transform sync, layout groups, sliders
 // and what the draw list carries.
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "platform/math/Matrix4x4.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
@@ -12,6 +8,10 @@
 #include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
 #include "tests/ui/UiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace engine;
 using uitest::UiFixture;
@@ -34,7 +34,16 @@ struct LayoutCase {
 // Canvas 1080 x 1920 units on a 540 x 960 screen: pixels are half the units.
 const LayoutCase kLayoutCases[] = {
     {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, 220, 455, 320, 505},
-    {"offset from centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -200}, {200, 100}, 270, 355, 370, 405},
+    {"offset from centre",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {100, -200},
+     {200, 100},
+     270,
+     355,
+     370,
+     405},
     {"bottom-left corner, pivot at its corner", {0, 0}, {0, 0}, {0, 0}, {20, 40}, {100, 60}, 10, 20, 60, 50},
     {"top-right anchor, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100}, 485, 905, 535, 955},
     {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}, 25, 50, 515, 910},
@@ -87,7 +96,8 @@ TEST_F(UiFixture, CanvasScaleBlendsWidthAndHeightRatios) {
         canvas->matchWidthOrHeight = c.match;
         ui().setScreenSize(c.screen);
         ui().updateLayout();
-        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y << " m " << c.match;
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f)
+            << c.screen.x << "x" << c.screen.y << " m " << c.match;
         // The canvas always covers the screen.
         expectBox(screenRect(canvasObj), 0, 0, c.screen.x, c.screen.y, "canvas");
     }

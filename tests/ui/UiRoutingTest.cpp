@@ -1,14 +1,14 @@
 // Pointer routing: presses go to the topmost target under the pointer and bubble
 // to the nearest pointer area or button; drags and the release follow the press.
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerArea.h"
 #include "platform/ui/TextLabel.h"
 #include "tests/ui/UiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace engine;
 using uitest::UiFixture;
@@ -205,7 +205,10 @@ TEST_F(ButtonTest, PressAndReleaseInOneFrameClickAndScriptedClickPressesTheCentr
 }
 
 TEST_F(ButtonTest, ClickHandlerThatHidesTheButtonIsSafe) {
-    btn->onClick.addListener([this] { btnObj->setActive(false); world.destroy(btnObj); });
+    btn->onClick.addListener([this] {
+        btnObj->setActive(false);
+        world.destroy(btnObj);
+    });
     tap({270, 480}, {270, 480});
     EXPECT_EQ(clicks, 1);
     frame();

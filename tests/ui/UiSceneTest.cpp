@@ -1,14 +1,6 @@
 // A UI scene from JSON: in-process (fields, names and load errors) and through
 // the headless runner with an input script (pointer events, clicks by path,
 // scripted calls), as a player's session would be replayed.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "game/registry/AllComponents.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneLoader.h"
@@ -20,6 +12,13 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/TestComponents.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 using namespace engine;
 
@@ -71,7 +70,8 @@ TEST_F(UiScene, BadWidgetValuesAreLoadErrorsNamingTheField) {
         std::string doc = std::string(R"({ "name": "Bad", "objects": [ { "name": "O", "components": [ )") +
                           c.component + " ] } ] }";
         std::string err;
-        EXPECT_FALSE(SceneLoader::loadScene(world, nlohmann::json::parse(doc), "bad.json", err)) << c.component;
+        EXPECT_FALSE(SceneLoader::loadScene(world, nlohmann::json::parse(doc), "bad.json", err))
+            << c.component;
         EXPECT_NE(err.find(c.want), std::string::npos) << err;
         EXPECT_NE(err.find("bad.json"), std::string::npos) << err;
     }
@@ -95,12 +95,15 @@ std::vector<nlohmann::json> runScenario(const std::string& name, const std::stri
 }
 
 TEST(UiScenario, InputScriptDrivesButtonsPointerAreaAndSlider) {
-    auto lines = runScenario("script", "--scene " + kData + "ui_scene.json --frames 60 --input " + kData +
-                                           "ui_input.json --watch /Hud/TestSpy.pings /Locked/TestSpy.pings "
-                                           "/Down/TestSpy.pings /Drag/TestSpy.pings /Up/TestSpy.pings "
-                                           "/UI/Fuel/ProgressSlider.value /UI/LockedButton/Button.interactable");
+    auto lines =
+        runScenario("script", "--scene " + kData + "ui_scene.json --frames 60 --input " + kData +
+                                  "ui_input.json --watch /Hud/TestSpy.pings /Locked/TestSpy.pings "
+                                  "/Down/TestSpy.pings /Drag/TestSpy.pings /Up/TestSpy.pings "
+                                  "/UI/Fuel/ProgressSlider.value /UI/LockedButton/Button.interactable");
     ASSERT_EQ(lines.size(), 60u);
-    auto at = [&](int frame, const char* key) { return lines[static_cast<size_t>(frame - 1)]["values"][key]; };
+    auto at = [&](int frame, const char* key) {
+        return lines[static_cast<size_t>(frame - 1)]["values"][key];
+    };
     // A press on the Buy button, released over it a frame later: one click.
     EXPECT_EQ(at(5, "/Hud/TestSpy.pings"), 0);
     EXPECT_EQ(at(6, "/Hud/TestSpy.pings"), 1);

@@ -1,12 +1,12 @@
 // Text: UTF-8 decoding, glyph quads for labels (non-ASCII included), alignment,
 // wrapping and the atlas coordinates the renderer samples.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiFont.h"
 #include "tests/ui/UiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace engine;
 using uitest::UiFixture;
@@ -23,7 +23,11 @@ TEST(Utf8, DecodesAndReplacesMalformedBytes) {
         {"two bytes", "Ol\xC3\xA1", U"Ol\u00E1"},
         {"three bytes", "\xE2\x82\xAC", U"\u20AC"},
         {"four bytes", "\xF0\x9F\x9A\x97", U"\U0001F697"},
-        {"lone continuation", "a\x80" "b", U"a\uFFFD" "b"},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         U"a\uFFFD"
+         "b"},
         {"truncated", "a\xC3", U"a\uFFFD"},
         {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
         {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
@@ -36,7 +40,8 @@ struct TextTest : ::testing::Test {
     void SetUp() override {
         if (!font.ensureLoaded()) GTEST_SKIP() << "no font on this machine (set SCRAPDASH_FONT)";
     }
-    std::vector<GlyphQuad> layout(const std::string& s, TextStyle st, LayoutRect box = {{0, 0}, {1000, 200}}) {
+    std::vector<GlyphQuad> layout(const std::string& s, TextStyle st,
+                                  LayoutRect box = {{0, 0}, {1000, 200}}) {
         std::vector<GlyphQuad> q;
         font.layout(s, st, box, q);
         return q;
