@@ -69,6 +69,7 @@ void registerPlayerComponents(engine::ComponentRegistry& r) {
         .property("CanMove", &Player_Basics::CanMove, &Player_Basics::setCanMove)
         .field("bigSize", &Player_Basics::bigSize)
         .field("cars", &Player_Basics::cars)
+        .property("Cars", &Player_Basics::Cars, &Player_Basics::setCars)
         .field("outOfGasScaleFeel", &Player_Basics::outOfGasScaleFeel)
         .field("outofGasThirdPercentFeel", &Player_Basics::outofGasThirdPercentFeel)
         .field("growTimeIn", &Player_Basics::growTimeIn)

@@ -26,7 +26,8 @@ void registerDisplayComponents(engine::ComponentRegistry& r) {
         .field("textForLevel", &Ui_General::textForLevel)
         .field("sliderForLevel", &Ui_General::sliderForLevel)
         .field("lookatscreen", &Ui_General::lookatscreen)
-        .method("attUI", &Ui_General::attUI);
+        .method("attUI", &Ui_General::attUI)
+        .method("lookingatscreen", &Ui_General::lookingatscreen);
 
     r.add<UI_Personal>("UI_Personal")
         .field("lifeFeel", &UI_Personal::lifeFeel)
@@ -47,7 +48,8 @@ void registerDisplayComponents(engine::ComponentRegistry& r) {
         .field("textForLevel", &UI_Personal::textForLevel)
         .field("sliderForLevel", &UI_Personal::sliderForLevel)
         .field("lookatscreen", &UI_Personal::lookatscreen)
-        .method("attUI", &UI_Personal::attUI);
+        .method("attUI", &UI_Personal::attUI)
+        .method("lookingatscreen", &UI_Personal::lookingatscreen);
 }
 
 }  // namespace game
