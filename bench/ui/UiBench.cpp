@@ -1,0 +1,103 @@
+// Cost of the UI per frame on a HUD-sized screen: layout of every element plus the
+// draw list (shapes and glyph quads), against the 16.7 ms of a 60 fps frame.
+// Prints the share of the frame it takes (goal: under 5 %).
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ProgressSlider.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// A busy HUD: 20 panels, each with an icon, a slider, two labels and a button.
+struct Hud {
+    World world;
+    std::vector<TextLabel*> labels;
+    Hud() {
+        GameObject* root = world.createObject("HUD");
+        root->addComponent<UiRect>();
+        root->addComponent<Canvas>();
+        for (int i = 0; i < 20; ++i) {
+            GameObject* panel = world.createObject("Panel" + std::to_string(i), root);
+            auto* r = panel->addComponent<UiRect>();
+            r->anchorMin = r->anchorMax = {0.5f, 1.0f};
+            r->sizeDelta = {900, 80};
+            r->setAnchoredPosition({0, -60.0f - 90.0f * i});
+            panel->addComponent<Image>()->shape = ImageShape::Rounded;
+            auto add = [&](const char* name, Vector2 pos, Vector2 size) {
+                GameObject* o = world.createObject(name, panel);
+                auto* rr = o->addComponent<UiRect>();
+                rr->sizeDelta = size;
+                rr->setAnchoredPosition(pos);
+                return o;
+            };
+            add("Icon", {-400, 0}, {60, 60})->addComponent<Image>()->shape = ImageShape::Circle;
+            add("Bar", {-50, 0}, {400, 30})->addComponent<ProgressSlider>()->setValue(0.5f);
+            auto* name = add("Name", {-250, 0}, {200, 60})->addComponent<TextLabel>();
+            name->text = "Combustível";
+            name->fontSize = 36;
+            auto* price = add("Price", {250, 0}, {200, 60})->addComponent<TextLabel>();
+            price->text = "$" + std::to_string(1000 + i * 37);
+            labels.push_back(price);
+            GameObject* b = add("Buy", {380, 0}, {120, 60});
+            b->addComponent<Image>();
+            b->addComponent<Button>();
+        }
+        world.flushStarts();
+        world.tick(1.0f / 60.0f);
+        world.system<UiSystem>().drawList();
+    }
+    // One frame of UI work: layout, then the draw list with changed prices.
+    size_t frame(int n) {
+        UiSystem& ui = world.system<UiSystem>();
+        labels[static_cast<size_t>(n) % labels.size()]->text = "$" + std::to_string(n);
+        ui.updateLayout();
+        return ui.drawList().items.size();
+    }
+};
+
+void BM_UiLayoutAndDrawList(benchmark::State& state) {
+    Hud hud;
+    int n = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(hud.frame(++n));
+}
+BENCHMARK(BM_UiLayoutAndDrawList);
+
+void printShare() {
+    Hud hud;
+    const int reps = 300;
+    std::vector<double> times;
+    size_t items = 0;
+    for (int round = 0; round < 7; ++round) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < reps; ++i) items = hud.frame(round * reps + i);
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps);
+    }
+    std::sort(times.begin(), times.end());
+    const double t = times[times.size() / 2];
+    std::printf("ui: %zu draw items per frame in %.1f us; %.2f%% of a 60 fps frame (goal < 5%%)\n", items,
+                t * 1e6, 100.0 * t / (1.0 / 60.0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    printShare();
+    return 0;
+}
