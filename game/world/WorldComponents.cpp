@@ -4,6 +4,9 @@
 #include "game/world/Arena.h"
 #include "game/world/ArenaManager.h"
 #include "game/world/ImpactAUX.h"
+#include "game/world/MeshDeformer.h"
+#include "platform/mesh/MeshFilter.h"
+#include "platform/physics/Collider.h"
 #include "platform/feedback/FeedbackRegistration.h"
 #include "platform/scene/Registry.h"
 
@@ -22,6 +25,15 @@ namespace game {
 //   Arena, ImpactAUX  0.
 // tests/game/arenas/StartOrderTest.cpp fails when this order breaks.
 void registerWorldComponents(engine::ComponentRegistry& r) {
+    r.add<MeshDeformer>("MeshDeformer")
+        .field("meshes", &MeshDeformer::meshes)
+        .field("colliders", &MeshDeformer::colliders)
+        .field("dmgImpact", &MeshDeformer::dmgImpact)
+        .field("deformationArea", &MeshDeformer::deformationArea)
+        .field("maxDistortion", &MeshDeformer::maxDistortion)
+        .readonly("impactSum", &MeshDeformer::ImpactSum)
+        .readonly("impactCD", &MeshDeformer::ImpactCD);
+
     r.add<LoadCars>("LoadCars")
         .order(-100)  // before everything that counts or builds props (see above)
         .field("carsLv1", &LoadCars::carsLv1)

@@ -1,0 +1,54 @@
+// Dents a car's body meshes on hard impacts. Contacts are gathered in the
+// contact events (in the car's local space, so the dent lands where the car was
+// hit) and applied as one averaged dent per physics step. The rest shapes are
+// taken on activate and put back on deactivate.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/math/Vector3.h"
+
+namespace engine {
+class Collider;
+class Mesh;
+class MeshFilter;
+class Rigidbody;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class MeshDeformer : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::MeshFilter>> meshes;
+    std::vector<engine::Ref<engine::Collider>> colliders;
+    float dmgImpact = 1.0f;
+    float deformationArea = 0.5f;
+    float maxDistortion = 0.3f;
+
+    void onStart() override;
+    void onActivate() override;
+    void onDeactivate() override;
+    void onContactBegin(const engine::Collision& c) override;
+    void onPhysicsStep() override;
+
+    // Dents one mesh; returns the mean displacement of the vertices it moved (0 when none).
+    float DeformMesh(engine::Mesh& mesh, const std::vector<engine::Vector3>& restVertices,
+                     const engine::Transform& meshTransform, const engine::Vector3& worldPoint,
+                     const engine::Vector3& worldVelocity);
+
+    int ImpactSum() const { return impactSum; }
+    float ImpactCD() const { return impactCD; }
+
+private:
+    int impactSum = 0;
+    float impactCD = 0.0f;
+    engine::Vector3 impactSumPosition;
+    engine::Vector3 impactSumVelocity;
+    std::vector<std::vector<engine::Vector3>> meshesBase;
+    engine::Ref<engine::Rigidbody> rb;
+};
+
+}  // namespace game
