@@ -7,26 +7,39 @@ namespace game {
 
 std::string SaveKeys::destroyedProp(std::string_view propObjectName, std::string_view arenaObjectName) {
     std::string key;
-    key.reserve(destroyedPrefix.size() + propObjectName.size() + destroyedInfix.size() + arenaObjectName.size());
+    key.reserve(destroyedPrefix.size() + propObjectName.size() + destroyedInfix.size() +
+                arenaObjectName.size());
     key.append(destroyedPrefix).append(propObjectName).append(destroyedInfix).append(arenaObjectName);
     return key;
 }
 
 namespace SavedProgress {
 
-engine::PrefsStore& store(engine::World& world) { return world.system<engine::PrefsSystem>(); }
+engine::PrefsStore& store(engine::World& world) {
+    return world.system<engine::PrefsSystem>();
+}
 
-bool has(engine::World& world, FloatKey key) { return store(world).hasKey(key.name); }
-bool has(engine::World& world, IntKey key) { return store(world).hasKey(key.name); }
+bool has(engine::World& world, FloatKey key) {
+    return store(world).hasKey(key.name);
+}
+bool has(engine::World& world, IntKey key) {
+    return store(world).hasKey(key.name);
+}
 
-int readInt(engine::World& world, IntKey key) { return store(world).getInt(key.name); }
-void write(engine::World& world, IntKey key, int value) { store(world).setInt(key.name, value); }
+int readInt(engine::World& world, IntKey key) {
+    return store(world).getInt(key.name);
+}
+void write(engine::World& world, IntKey key, int value) {
+    store(world).setInt(key.name, value);
+}
 
 float readFloat(engine::World& world, FloatKey key, float absent) {
     engine::PrefsStore& s = store(world);
     return s.hasKey(key.name) ? s.getFloat(key.name) : absent;
 }
-void write(engine::World& world, FloatKey key, float value) { store(world).setFloat(key.name, value); }
+void write(engine::World& world, FloatKey key, float value) {
+    store(world).setFloat(key.name, value);
+}
 
 void writeSpawnPoint(engine::World& world, const engine::Vector3& p) {
     engine::PrefsStore& s = store(world);
@@ -42,11 +55,14 @@ std::optional<engine::Vector3> readSpawnPoint(engine::World& world) {
                            s.getFloat(SaveKeys::spawnPointZ.name));
 }
 
-void writeDestroyedProp(engine::World& world, std::string_view propObjectName, std::string_view arenaObjectName) {
-    store(world).setString(SaveKeys::destroyedProp(propObjectName, arenaObjectName), SaveKeys::destroyedValue);
+void writeDestroyedProp(engine::World& world, std::string_view propObjectName,
+                        std::string_view arenaObjectName) {
+    store(world).setString(SaveKeys::destroyedProp(propObjectName, arenaObjectName),
+                           SaveKeys::destroyedValue);
 }
 
-bool isPropDestroyed(engine::World& world, std::string_view propObjectName, std::string_view arenaObjectName) {
+bool isPropDestroyed(engine::World& world, std::string_view propObjectName,
+                     std::string_view arenaObjectName) {
     return store(world).hasKey(SaveKeys::destroyedProp(propObjectName, arenaObjectName));
 }
 

@@ -3,11 +3,11 @@
 // type and absent rule are applied the same way everywhere.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 #include "game/economy/SaveKeys.h"
 #include "platform/math/Vector3.h"
+
+#include <optional>
+#include <string_view>
 
 namespace engine {
 class World;
@@ -34,7 +34,8 @@ void writeSpawnPoint(engine::World& world, const engine::Vector3& p);
 std::optional<engine::Vector3> readSpawnPoint(engine::World& world);
 
 // Destroyed-prop records, by the prop's and its arena's object names.
-void writeDestroyedProp(engine::World& world, std::string_view propObjectName, std::string_view arenaObjectName);
+void writeDestroyedProp(engine::World& world, std::string_view propObjectName,
+                        std::string_view arenaObjectName);
 bool isPropDestroyed(engine::World& world, std::string_view propObjectName, std::string_view arenaObjectName);
 
 }  // namespace game::SavedProgress

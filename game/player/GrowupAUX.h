@@ -8,7 +8,7 @@
 namespace game {
 
 class GrowupAUX : public engine::Component {
-public:
+  public:
     bool IsGrowUp() const { return isGrowUp; }
     void setIsGrowUp(bool v) { isGrowUp = v; }
 

@@ -1,7 +1,5 @@
 #include "game/player/Joystick_Inputs.h"
 
-#include <cmath>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/PointerArea.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+
+#include <cmath>
 
 namespace game {
 
@@ -66,7 +66,9 @@ void Joystick_Inputs::PointerDown() {
     joystickTouchPos = p;
 }
 
-void Joystick_Inputs::Drag(const engine::PointerEvent& eventData) { dragTo(eventData.position); }
+void Joystick_Inputs::Drag(const engine::PointerEvent& eventData) {
+    dragTo(eventData.position);
+}
 
 void Joystick_Inputs::Drag() {
     // The area may sit on this object, below it (a full-width touch strip) or above it.

@@ -24,11 +24,11 @@ struct JoystickDrag {
 JoystickDrag joystickDrag(engine::Vector2 p, engine::Vector2 c, float R);
 
 class Joystick_Inputs : public engine::Component {
-public:
-    float radiusJoystick = 0.0f;             // divisor of the ring's height giving the radius
-    engine::Ref<engine::GameObject> Joystick;     // the knob
-    engine::Ref<engine::GameObject> JoystickBG;   // the ring; its layout rectangle gives the radius
-    engine::Ref<engine::GameObject> joystickPack; // shown only while a touch is held
+  public:
+    float radiusJoystick = 0.0f;                   // divisor of the ring's height giving the radius
+    engine::Ref<engine::GameObject> Joystick;      // the knob
+    engine::Ref<engine::GameObject> JoystickBG;    // the ring; its layout rectangle gives the radius
+    engine::Ref<engine::GameObject> joystickPack;  // shown only while a touch is held
     engine::Vector2 JoystickVec;                   // drive vector; zero while no touch is held
 
     void onStart() override;
@@ -45,7 +45,7 @@ public:
     engine::Vector2 TouchPos() const { return joystickTouchPos; }
     float Radius() const { return joystickRadius; }
 
-private:
+  private:
     void placeAt(engine::Vector2 knob, engine::Vector2 background);
     void dragTo(engine::Vector2 p);
 

@@ -1,7 +1,5 @@
 #include "game/player/Player_Basics.h"
 
-#include <cmath>
-
 #include "game/economy/SavedProgress.h"
 #include "game/player/GrowupAUX.h"
 #include "game/player/Joystick_Inputs.h"
@@ -13,12 +11,16 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <cmath>
+
 namespace game {
 
 using engine::Vector2;
 using engine::Vector3;
 
-void Player_Basics::onStart() { storeReferences(); }
+void Player_Basics::onStart() {
+    storeReferences();
+}
 
 void Player_Basics::storeReferences() {
     rb = getComponent<engine::Rigidbody>();
@@ -28,12 +30,16 @@ void Player_Basics::storeReferences() {
     growupAux = getComponent<GrowupAUX>();
     const std::string path = gameObject()->path();
     if (!rb) engine::log::configFault(path, "Player_Basics", "no Rigidbody on the car");
-    if (!input) engine::log::configFault(path, "Player_Basics", "no Joystick_Inputs on an object tagged \"Joystick\"");
+    if (!input)
+        engine::log::configFault(path, "Player_Basics",
+                                 "no Joystick_Inputs on an object tagged \"Joystick\"");
     if (!stat) engine::log::configFault(path, "Player_Basics", "no Status_Player on the car");
     if (!growupAux) engine::log::configFault(path, "Player_Basics", "no GrowupAUX on the car");
 }
 
-Vector2 Player_Basics::joystick() const { return input ? input->JoystickVec : Vector2::zero(); }
+Vector2 Player_Basics::joystick() const {
+    return input ? input->JoystickVec : Vector2::zero();
+}
 
 void Player_Basics::onPhysicsStep() {
     if (!rb || !stat) return;  // reported once at start
@@ -107,7 +113,8 @@ void Player_Basics::setOrientation(const Vector3& target) {
     }
     engine::Transform& model = modelToRotate->transform();
     const float step = world().time().fixedDeltaTime();
-    const engine::Quaternion look = engine::Quaternion::lookRotation(target - model.position(), Vector3::up());
+    const engine::Quaternion look =
+        engine::Quaternion::lookRotation(target - model.position(), Vector3::up());
     model.setRotation(engine::Quaternion::lerp(model.rotation(), look, 4.0f * step));
 }
 

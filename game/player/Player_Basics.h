@@ -8,14 +8,14 @@
 // rigid body and GrowupAUX.
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Handle.h"
 #include "platform/feedback/FeedbackPlayer.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+
+#include <vector>
 
 namespace engine {
 class Rigidbody;
@@ -29,11 +29,11 @@ class Status_Player;
 class GrowupAUX;
 
 class Player_Basics : public engine::Component {
-public:
-    engine::EventHook walkFeel;  // every physics step in which the joystick drives the car
-    float gasCost = 0.0f;        // fuel units per second at full deflection
+  public:
+    engine::EventHook walkFeel;                     // every physics step in which the joystick drives the car
+    float gasCost = 0.0f;                           // fuel units per second at full deflection
     engine::Ref<engine::GameObject> modelToRotate;  // the object whose rotation shows the heading
-    bool bigSize = false;                            // the car is grown
+    bool bigSize = false;                           // the car is grown
     std::vector<engine::Ref<engine::GameObject>> cars;  // car models in purchase order
     engine::FeedbackPlayer outOfGasScaleFeel;
     engine::FeedbackPlayer outofGasThirdPercentFeel;
@@ -64,7 +64,7 @@ public:
     void onZoneEnter(engine::Collider& other) override;
     void onZoneExit(engine::Collider& other) override;
 
-private:
+  private:
     void storeReferences();
     void movement();
     void rotate();

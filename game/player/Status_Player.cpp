@@ -1,7 +1,5 @@
 #include "game/player/Status_Player.h"
 
-#include <cmath>
-
 #include "game/economy/SavedProgress.h"
 #include "game/player/Player_Basics.h"
 #include "game/ui/UI_Personal.h"
@@ -11,11 +9,15 @@
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <cmath>
+
 namespace game {
 
 namespace {
 // The low band: above 0 and at most 30 % of the tank.
-bool inLowBand(float current, float capacity) { return current > 0.0f && current <= 0.3f * capacity; }
+bool inLowBand(float current, float capacity) {
+    return current > 0.0f && current <= 0.3f * capacity;
+}
 }  // namespace
 
 void Status_Player::onStart() {
@@ -29,9 +31,12 @@ void Status_Player::onStart() {
     engine::GameObject* ui = world().findWithTag("UI");
     uiGeneral = ui ? ui->getComponent<Ui_General>() : nullptr;
     myui = getComponent<UI_Personal>();
-    if (!uiGeneral) engine::log::configFault(gameObject()->path(), "Status_Player", "no Ui_General on an object tagged \"UI\"");
+    if (!uiGeneral)
+        engine::log::configFault(gameObject()->path(), "Status_Player",
+                                 "no Ui_General on an object tagged \"UI\"");
     if (!myui) engine::log::configFault(gameObject()->path(), "Status_Player", "no UI_Personal on the car");
-    if (!player_Basics) engine::log::configFault(gameObject()->path(), "Status_Player", "no Player_Basics on the car");
+    if (!player_Basics)
+        engine::log::configFault(gameObject()->path(), "Status_Player", "no Player_Basics on the car");
 
     // Start-up refreshes the car's own display first.
     if (myui) myui->attUI();
@@ -43,7 +48,9 @@ void Status_Player::refreshDisplays() {
     if (myui) myui->attUI();
 }
 
-bool Status_Player::grown() const { return player_Basics && player_Basics->bigSize; }
+bool Status_Player::grown() const {
+    return player_Basics && player_Basics->bigSize;
+}
 
 engine::Rigidbody* Status_Player::body() {
     auto* rb = getComponent<engine::Rigidbody>();

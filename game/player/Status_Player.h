@@ -20,13 +20,13 @@ class Ui_General;
 class UI_Personal;
 
 class Status_Player : public engine::Component {
-public:
+  public:
     // --- hooks, configured in the scene ---
-    engine::EventHook OngrowUpCollect;    // the grow-up item was collected by this car
-    engine::EventHook gasRefuelFeel;      // gasRefuel added fuel
-    engine::EventHook gasRefuelFeelTOGAS; // gasRecharge added fuel
-    engine::EventHook outOfGas;           // reserve began
-    engine::EventHook outOfGasScale;      // reserve began while not grown
+    engine::EventHook OngrowUpCollect;     // the grow-up item was collected by this car
+    engine::EventHook gasRefuelFeel;       // gasRefuel added fuel
+    engine::EventHook gasRefuelFeelTOGAS;  // gasRecharge added fuel
+    engine::EventHook outOfGas;            // reserve began
+    engine::EventHook outOfGasScale;       // reserve began while not grown
     engine::EventHook levelUpFeel;
     engine::EventHook addPointsFeel;
     engine::EventHook removePointsFeel;
@@ -38,10 +38,11 @@ public:
     engine::EventHook resetDamageFeel;
 
     // --- values ---
-    float Gas = 0.0f;         // tank capacity in fuel units (configured)
-    float CurrentGas = 0.0f;  // fuel in the tank; may dip one step's burn below 0 or exceed Gas after a canister
-    bool isReserve = false;   // ran dry: drives at 75 % of the base speed
-    float Points = 0.0f;      // starting money when none is stored (configured)
+    float Gas = 0.0f;  // tank capacity in fuel units (configured)
+    float CurrentGas =
+        0.0f;  // fuel in the tank; may dip one step's burn below 0 or exceed Gas after a canister
+    bool isReserve = false;  // ran dry: drives at 75 % of the base speed
+    float Points = 0.0f;     // starting money when none is stored (configured)
     float currentPoints = 0.0f;
     int level = 0;  // starting level (configured)
     int currentLevel = 0;
@@ -85,7 +86,7 @@ public:
     // True while the car is grown (Player_Basics.bigSize).
     bool grown() const;
 
-private:
+  private:
     void OutFuel();
     // Ui_General first, then UI_Personal.
     void refreshDisplays();
@@ -96,7 +97,7 @@ private:
     engine::Ref<Player_Basics> player_Basics;
     bool runOnce = true;  // the low-fuel warning is armed
 
-public:
+  public:
     // The low-fuel warning plays at the next entry into the low band (for watches and tests).
     bool RunOnce() const { return runOnce; }
 };

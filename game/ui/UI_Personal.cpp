@@ -11,7 +11,9 @@
 
 namespace game {
 
-void UI_Personal::onCreate() { me = gameObject(); }
+void UI_Personal::onCreate() {
+    me = gameObject();
+}
 
 void UI_Personal::onStart() {
     cam = world().findWithTag("MainCamera");
@@ -21,7 +23,8 @@ void UI_Personal::onStart() {
 void UI_Personal::attUI() {
     Status_Player* stat = me ? me->getComponent<Status_Player>() : nullptr;
     if (!stat) {
-        engine::log::configFault(gameObject()->path(), "UI_Personal", "no Status_Player on the display's object");
+        engine::log::configFault(gameObject()->path(), "UI_Personal",
+                                 "no Status_Player on the display's object");
         return;
     }
     if (Life) {
@@ -31,7 +34,8 @@ void UI_Personal::attUI() {
             sliderForLife->setValue(stat->CurrentGas);
         }
         if (textForLife)
-            textForLife->setText(engine::numtext::rounded(stat->CurrentGas) + " / " + engine::numtext::rounded(stat->Gas));
+            textForLife->setText(engine::numtext::rounded(stat->CurrentGas) + " / " +
+                                 engine::numtext::rounded(stat->Gas));
         lifeFeel.invoke();
     }
     if (Points) {
@@ -49,7 +53,8 @@ void UI_Personal::attUI() {
 void UI_Personal::lookingatscreen() {
     if (!lookatscreen) return;
     if (!myUI || !cam) {
-        engine::log::configFault(gameObject()->path(), "UI_Personal", "lookatscreen needs myUI and a \"MainCamera\"");
+        engine::log::configFault(gameObject()->path(), "UI_Personal",
+                                 "lookatscreen needs myUI and a \"MainCamera\"");
         return;
     }
     faceTowards(*myUI, *cam);

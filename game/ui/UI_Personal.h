@@ -17,15 +17,15 @@ class ProgressSlider;
 namespace game {
 
 class UI_Personal : public engine::Component {
-public:
+  public:
     engine::EventHook lifeFeel;
     engine::EventHook pointsFeel;
     engine::EventHook levelFeel;
     engine::EventHook outOfGasUI;                   // the tank ran dry (once until the next refuel)
     engine::EventHook thirdPercentOutOfGasUI;       // each consumption inside the low band
     engine::EventHook thirdPercentOutOfGasUISCALE;  // the same, only while not grown
-    engine::FeedbackPlayer fuelUiWarningStop;  // the low-fuel warning sequence
-    engine::Ref<engine::GameObject> myUI;      // the panel turned toward the camera
+    engine::FeedbackPlayer fuelUiWarningStop;       // the low-fuel warning sequence
+    engine::Ref<engine::GameObject> myUI;           // the panel turned toward the camera
     bool Life = false;
     bool Points = false;
     bool Level = false;
@@ -54,7 +54,7 @@ public:
     void attUI();
     void lookingatscreen();
 
-private:
+  private:
     engine::Ref<engine::GameObject> cam;
     engine::Ref<engine::GameObject> me;
 };

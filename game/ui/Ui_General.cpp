@@ -26,7 +26,8 @@ void Ui_General::attUI() {
     // Looked up again on every refresh: nothing is cached between refreshes.
     Status_Player* stat = player ? player->getComponent<Status_Player>() : nullptr;
     if (!stat) {
-        engine::log::configFault(gameObject()->path(), "Ui_General", "no Status_Player on an object tagged \"Player\"");
+        engine::log::configFault(gameObject()->path(), "Ui_General",
+                                 "no Status_Player on an object tagged \"Player\"");
         return;
     }
     if (Life) {
@@ -49,7 +50,8 @@ void Ui_General::attUI() {
 void Ui_General::lookingatscreen() {
     if (!lookatscreen) return;
     if (!myUI || !cam) {
-        engine::log::configFault(gameObject()->path(), "Ui_General", "lookatscreen needs myUI and a \"MainCamera\"");
+        engine::log::configFault(gameObject()->path(), "Ui_General",
+                                 "lookatscreen needs myUI and a \"MainCamera\"");
         return;
     }
     faceTowards(*myUI, *cam);

@@ -3,11 +3,11 @@
 // "Player". It never polls: Status_Player calls attUI after every change.
 #pragma once
 
-#include <string>
-
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Handle.h"
+
+#include <string>
 
 namespace engine {
 class TextLabel;
@@ -18,11 +18,11 @@ class Transform;
 namespace game {
 
 class Ui_General : public engine::Component {
-public:
-    engine::EventHook lifeFeel;    // after each refresh of the Life (fuel) group
-    engine::EventHook pointsFeel;  // after each refresh of the Points group
-    engine::EventHook levelFeel;   // after each refresh of the Level group
-    std::string UINAME;            // a configured name; no logic reads it
+  public:
+    engine::EventHook lifeFeel;            // after each refresh of the Life (fuel) group
+    engine::EventHook pointsFeel;          // after each refresh of the Points group
+    engine::EventHook levelFeel;           // after each refresh of the Level group
+    std::string UINAME;                    // a configured name; no logic reads it
     engine::Ref<engine::GameObject> myUI;  // the panel turned toward the camera
     bool Life = false;
     bool Points = false;
@@ -42,7 +42,7 @@ public:
     void attUI();
     void lookingatscreen();
 
-private:
+  private:
     engine::Ref<engine::GameObject> cam;  // the object tagged "MainCamera"
     engine::Ref<engine::GameObject> player;
 };

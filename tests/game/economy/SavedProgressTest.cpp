@@ -1,13 +1,13 @@
 // The saved-key registry and its typed access: key strings, types and absent rules.
-#include <gtest/gtest.h>
-
-#include <set>
-#include <string>
-
 #include "game/economy/SaveKeys.h"
 #include "game/economy/SavedProgress.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace game {
 namespace {
@@ -32,7 +32,8 @@ TEST(SaveKeys, RegistryNamesEveryKeyOnceWithItsType) {
         ADD_FAILURE() << "no registry row for " << n;
         return SaveType::String;
     };
-    for (FloatKey k : {SaveKeys::playerMoney, SaveKeys::spawnPointX, SaveKeys::spawnPointY, SaveKeys::spawnPointZ})
+    for (FloatKey k :
+         {SaveKeys::playerMoney, SaveKeys::spawnPointX, SaveKeys::spawnPointY, SaveKeys::spawnPointZ})
         EXPECT_EQ(typeOf(k.name), SaveType::Float) << k.name;
     for (IntKey k : {SaveKeys::indexBuyCar, SaveKeys::BuyCarPrice, SaveKeys::Income, SaveKeys::damageIndex,
                      SaveKeys::damageAreaIndex, SaveKeys::speedIndex, SaveKeys::incomeIndex,

@@ -6,8 +6,6 @@
 // so velocities are exactly what the car logic sets.
 #pragma once
 
-#include <string>
-
 #include "game/player/GrowupAUX.h"
 #include "game/player/Joystick_Inputs.h"
 #include "game/player/Player_Basics.h"
@@ -25,6 +23,8 @@
 #include "platform/prefs/PrefsSystem.h"
 #include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
+
+#include <string>
 
 namespace game::test {
 

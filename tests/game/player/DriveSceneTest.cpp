@@ -1,16 +1,15 @@
 // The drivable scene "drive", run headless by the game executable with an input
 // script, asserting on the watched trace, the log and the store file it leaves.
+#include "platform/prefs/PrefsStore.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "platform/prefs/PrefsStore.h"
 
 namespace {
 
@@ -46,9 +45,9 @@ DriveRun runDrive(const std::string& script, int frames, const std::vector<std::
     const std::string logFile = tmpPath("log.txt");
     const std::string errFile = tmpPath("stderr.txt");
     std::remove(r.prefs.c_str());
-    std::string cmd = std::string(SD_GAME_BIN) + " --headless --scene drive --frames " + std::to_string(frames) +
-                      " --input " + std::string(SD_TEST_DIR) + "/data/" + script + " --trace " + trace +
-                      " --prefs " + r.prefs + " --log " + logFile + " --watch";
+    std::string cmd = std::string(SD_GAME_BIN) + " --headless --scene drive --frames " +
+                      std::to_string(frames) + " --input " + std::string(SD_TEST_DIR) + "/data/" + script +
+                      " --trace " + trace + " --prefs " + r.prefs + " --log " + logFile + " --watch";
     for (const auto& w : watches) cmd += " " + w;
     cmd += " 2>" + errFile + " >/dev/null";
     const int rc = std::system(cmd.c_str());
@@ -85,9 +84,9 @@ constexpr const char* kStick = "/Joystick/Joystick_Inputs.JoystickVec";
 constexpr const char* kPack = "/Joystick/Pack.active";
 
 TEST(DriveScene, DragRightDrivesBurnsBoostsOnceAndCoastsToRest) {
-    const DriveRun r = runDrive("drive_right.json", 600,
-                           {kPos, kRot, kSpeed, kTimer, kCanBoost, kGas, kMoney, kHudMoney, kCarMoney, kCarFuel, kStick,
-                            kPack});
+    const DriveRun r = runDrive(
+        "drive_right.json", 600,
+        {kPos, kRot, kSpeed, kTimer, kCanBoost, kGas, kMoney, kHudMoney, kCarMoney, kCarFuel, kStick, kPack});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.frames.size(), 600u);
 
@@ -171,7 +170,8 @@ TEST(DriveScene, RunningDryWarnsThenShowsTheBannerAndCrawlsInReserve) {
     constexpr const char* kOut = "/UI/OutOfFuel.active";
     constexpr const char* kReserve = "/Car/Status_Player.isReserve";
     constexpr const char* kRunOnce = "/Car/Status_Player.runOnce";
-    const DriveRun r = runDrive("run_dry.json", 540, {kSpeed, kGas, kLow, kOut, kReserve, kRunOnce, kCarFuel});
+    const DriveRun r =
+        runDrive("run_dry.json", 540, {kSpeed, kGas, kLow, kOut, kReserve, kRunOnce, kCarFuel});
     ASSERT_EQ(r.status, 0) << r.err;
 
     // 31 units at 5 per second: into the low band (30 %) at once, dry after about 6.2 s of driving.

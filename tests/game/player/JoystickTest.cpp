@@ -1,7 +1,5 @@
 // The virtual joystick: drive vector and knob inside, on and beyond the rim; the
 // touch, drag and release flow through a pointer area.
-#include <gtest/gtest.h>
-
 #include "game/player/Joystick_Inputs.h"
 #include "game/registry/AllComponents.h"
 #include "platform/core/World.h"
@@ -10,6 +8,8 @@
 #include "platform/ui/PointerArea.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
 
 namespace game {
 namespace {

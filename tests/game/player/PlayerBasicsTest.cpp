@@ -1,11 +1,11 @@
 // Car movement: driving from the joystick, fuel burn, release boost charge and
 // blocking, friction, turning, canMove, spawn points and no-boost zones.
+#include "tests/game/player/CarRig.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "tests/game/player/CarRig.h"
 
 namespace game::test {
 namespace {

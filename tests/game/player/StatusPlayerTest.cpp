@@ -1,12 +1,12 @@
 // Stat sheet: money start-up and storage, the fuel bands and reserve, refuel and
 // recharge, speed operations in reserve, level-up scaling.
+#include "tests/game/player/CarRig.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <optional>
-
-#include "tests/game/player/CarRig.h"
 
 namespace game::test {
 namespace {

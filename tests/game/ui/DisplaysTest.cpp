@@ -1,8 +1,8 @@
 // The player's stat displays: texts and bars of the screen HUD (Ui_General) and
 // the on-car display (UI_Personal), group flags and hooks, facing the camera.
-#include <gtest/gtest.h>
-
 #include "tests/game/player/CarRig.h"
+
+#include <gtest/gtest.h>
 
 namespace game::test {
 namespace {
@@ -55,7 +55,8 @@ TEST(StatDisplays, MoneyTexts) {
         float money;
         const char* text;
     };
-    const Case cases[] = {{12.5f, "12.5"}, {1250.0f, "1250"}, {0.0f, "0"}, {-7.5f, "-7.5"}, {12345678.0f, "1.234568E+07"}};
+    const Case cases[] = {
+        {12.5f, "12.5"}, {1250.0f, "1250"}, {0.0f, "0"}, {-7.5f, "-7.5"}, {12345678.0f, "1.234568E+07"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         CarRig rig(100.0f, c.money);
