@@ -217,3 +217,24 @@ TEST_F(ButtonTest, ClickHandlerThatHidesTheButtonIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiFixture, HigherSortOrderCanvasIsOnTopWhateverTheCreationOrder) {
+    GameObject* popupRoot = world.createObject("Popup");
+    popupRoot->addComponent<UiRect>();
+    auto* popup = popupRoot->addComponent<Canvas>();
+    popup->sortOrder = 5;
+    world.flushStarts();
+    GameObject* a = element("OnPopup", popupRoot, {0, 0}, {400, 400});
+    a->addComponent<Image>();
+    GameObject* b = element("OnHud", nullptr, {0, 0}, {400, 400});  // later in hierarchy, lower canvas
+    b->addComponent<Image>();
+    EXPECT_EQ(ui().raycast({270, 480}), a);
+    popup->sortOrder = -1;
+    ui().updateLayout();
+    EXPECT_EQ(ui().raycast({270, 480}), b);
+    EXPECT_EQ(ui().raycast({10, 10}), nullptr);  // the canvases themselves catch nothing
+}
+
+}  // namespace

@@ -99,7 +99,8 @@ TEST(UiScenario, InputScriptDrivesButtonsPointerAreaAndSlider) {
         runScenario("script", "--scene " + kData + "ui_scene.json --frames 60 --input " + kData +
                                   "ui_input.json --watch /Hud/TestSpy.pings /Locked/TestSpy.pings "
                                   "/Down/TestSpy.pings /Drag/TestSpy.pings /Up/TestSpy.pings "
-                                  "/UI/Fuel/ProgressSlider.value /UI/LockedButton/Button.interactable");
+                                  "/UI/Fuel/ProgressSlider.value /UI/LockedButton/Button.interactable "
+                                  "/Badge.active /FX/FeedbackSequence.isPlaying");
     ASSERT_EQ(lines.size(), 60u);
     auto at = [&](int frame, const char* key) {
         return lines[static_cast<size_t>(frame - 1)]["values"][key];
@@ -107,8 +108,15 @@ TEST(UiScenario, InputScriptDrivesButtonsPointerAreaAndSlider) {
     // A press on the Buy button, released over it a frame later: one click.
     EXPECT_EQ(at(5, "/Hud/TestSpy.pings"), 0);
     EXPECT_EQ(at(6, "/Hud/TestSpy.pings"), 1);
-    // A click by path presses the button's centre.
+    // The click also played a feedback sequence that shows /Badge 0.2 s later.
+    EXPECT_EQ(at(5, "/FX/FeedbackSequence.isPlaying"), false);
+    EXPECT_EQ(at(6, "/FX/FeedbackSequence.isPlaying"), true);
+    EXPECT_EQ(at(8, "/Badge.active"), false);
+    // A click by path presses the button's centre (and restarts the sequence).
     EXPECT_EQ(at(10, "/Hud/TestSpy.pings"), 2);
+    EXPECT_EQ(at(20, "/Badge.active"), false);
+    EXPECT_EQ(at(24, "/Badge.active"), true);
+    EXPECT_EQ(at(24, "/FX/FeedbackSequence.isPlaying"), false);
     // The locked button ignores clicks until a scripted call makes it interactable.
     EXPECT_EQ(at(13, "/Locked/TestSpy.pings"), 0);
     EXPECT_EQ(at(14, "/UI/LockedButton/Button.interactable"), true);
