@@ -80,7 +80,6 @@ struct MeshProgram {
 struct RenderSystem::Gpu {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool ownsVideo = false;
     // The frame is drawn here, then read back (screenshots) or copied to the window.
     GLuint fbo = 0, colorTex = 0, depthRb = 0;
     int fbWidth = 0, fbHeight = 0;
@@ -136,7 +135,6 @@ struct RenderSystem::Gpu {
             SDL_GL_DeleteContext(context);
         }
         if (window) SDL_DestroyWindow(window);
-        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool makeFramebuffer(int w, int h) {
@@ -334,12 +332,23 @@ bool RenderSystem::init(const RenderSettings& settings) {
     // Offscreen frames need no X server: SDL's offscreen driver gives an EGL context.
     // An explicit SDL_VIDEODRIVER (e.g. x11 under Xvfb) is respected.
     if (offscreen && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log::error("render: cannot start SDL video (", SDL_GetError(),
-                   "); set SDL_VIDEODRIVER=offscreen for no display");
-        return false;
+    // SDL video and the GL driver stay loaded for the rest of the process once started:
+    // reloading Mesa for every world is slow, and an unloaded driver's allocations
+    // would show up as leaks of an unknown module.
+    static bool videoStarted = false;
+    if (!videoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log::error("render: cannot start SDL video (", SDL_GetError(),
+                       "); set SDL_VIDEODRIVER=offscreen for no display");
+            return false;
+        }
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            log::error("render: cannot load OpenGL (", SDL_GetError(), ")");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        videoStarted = true;
     }
-    gpu->ownsVideo = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -517,11 +526,9 @@ void RenderSystem::lateUpdate(float dt) {
 // ------------------------------------------------------------------ events
 
 namespace {
+// SDL's own key names ("W", "Space", "Left"), as the input module names keys.
 std::string keyName(SDL_Keycode k) {
-    std::string n = SDL_GetKeyName(k);
-    std::transform(n.begin(), n.end(), n.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return n;
+    return SDL_GetKeyName(k);
 }
 }  // namespace
 

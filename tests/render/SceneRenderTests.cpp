@@ -152,6 +152,25 @@ TEST_F(SceneRender, RendererOwnMaterialAndDisabledRenderer) {
     EXPECT_TRUE(near(pixelAt({2, 0, -1}), Color::black()));
 }
 
+TEST_F(SceneRender, TransparentMaterialsBlendOverWhatIsBehindThem) {
+    addMesh("Back", meshes::box({4, 4, 0.2f}),
+            std::make_shared<Material>(Color::white(), MaterialKind::Unlit), {0, 0, 2});
+    auto glass = std::make_shared<Material>(Color{0, 0, 1, 0.5f}, MaterialKind::Transparent);
+    addMesh("Glass", meshes::box({2, 2, 0.2f}), glass, {0, 0, 0});
+    addLight({90, 0, 0})->shadows = false;
+    addCamera({0, 0, -8}, {0, 0, 0})->clearColor = Color::black();
+    frame();
+    const Color overWhite = pixelAt({0.5f, 0.5f, -0.1f});
+    EXPECT_NEAR(overWhite.r, 0.5f, 0.05f) << str(overWhite);
+    EXPECT_GT(overWhite.b, overWhite.r + 0.05f) << str(overWhite);
+    EXPECT_TRUE(near(pixelAt({1.5f, 1.5f, 1.9f}), Color::white())) << "no glass here";
+    // Nothing behind: the glass over the black clear colour is half its own colour.
+    world->find("/Back")->setActive(false);
+    frame();
+    EXPECT_LT(pixelAt({0.5f, 0.5f, -0.1f}).b, 0.55f);
+    EXPECT_NEAR(pixelAt({0.5f, 0.5f, -0.1f}).r, 0.0f, 0.02f);
+}
+
 TEST_F(SceneRender, EditedMeshIsUploadedOnceAndDrawnWithItsNewShape) {
     GameObject* o = addMesh("Prop", meshes::box({2, 2, 2}, 2, 2, 2),
                             std::make_shared<Material>(Color{1, 1, 1, 1}, MaterialKind::Unlit));

@@ -1,0 +1,62 @@
+// The window's event pump: SDL events become engine WindowEvents with positions in
+// frame pixels from the bottom-left, SDL key names, and a close request.
+#include "RenderFixture.h"
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace engine;
+
+using EventPump = RenderFixture;
+
+TEST_F(EventPump, SdlEventsArriveAsPointerKeyAndQuitEvents) {
+    std::vector<WindowEvent> got;
+    rs->setEventHandler([&](const WindowEvent& e) { got.push_back(e); });
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 20;  // window rows count from the top
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 30;
+    e.motion.y = 400;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 30;
+    e.button.y = 400;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_SPACE;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = SDLK_w;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(rs->pollEvents());
+
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].type, WindowEventType::PointerDown);
+    EXPECT_EQ(got[0].position, (Vector2{10, static_cast<float>(height - 20)}));
+    EXPECT_EQ(got[0].pointerId, -1) << "the mouse";
+    EXPECT_EQ(got[1].type, WindowEventType::PointerMove);
+    EXPECT_EQ(got[1].position, (Vector2{30, static_cast<float>(height - 400)}));
+    EXPECT_EQ(got[2].type, WindowEventType::PointerUp);
+    EXPECT_EQ(got[3].type, WindowEventType::KeyDown);
+    EXPECT_EQ(got[3].key, "Space");
+    EXPECT_EQ(got[4].type, WindowEventType::KeyUp);
+    EXPECT_EQ(got[4].key, "W");
+
+    got.clear();
+    e = SDL_Event{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(rs->pollEvents()) << "a close request ends the window loop";
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, WindowEventType::Quit);
+}
