@@ -297,4 +297,47 @@ TEST_F(NavAgentTest, LongFramesStillKeepAgentsOffWalls) {
     EXPECT_LT(Vector3::distance(pos(a), {0, 0, 6}), 0.3f);
 }
 
+TEST_F(NavAgentTest, WarpDropsThePathAndPlacesTheAgentOnTheMesh) {
+    NavWorld w;
+    w.bake(wallScene());
+    NavMeshAgent* a = w.agent("Jumper", {-15, 0, -15});
+    a->setDestination({15, 0, -15});
+    w.run(1.0f);
+    ASSERT_GT(a->velocity().magnitude(), 1.0f);
+    EXPECT_TRUE(a->warp({5, 2, 10}));  // above the ground: snapped down onto it
+    EXPECT_FALSE(a->hasPath());
+    EXPECT_EQ(a->velocity(), Vector3::zero());
+    EXPECT_LT(Vector3::distance(pos(a), {5, 0, 10}), 0.05f);
+    w.run(1.0f);
+    EXPECT_LT(Vector3::distance(pos(a), {5, 0, 10}), 0.05f) << "stays where it was warped";
+    EXPECT_FALSE(a->warp({5, 0, 60})) << "far off the mesh";
+    EXPECT_LT(Vector3::distance(pos(a), {5, 0, 10}), 0.05f);
+}
+
+// Headless runs are repeatable: the same crowd run twice ends in exactly the same poses.
+TEST_F(NavAgentTest, CrowdRunsAreRepeatable) {
+    auto runOnce = [] {
+        NavWorld w;
+        w.bake(wallScene());
+        std::vector<NavMeshAgent*> agents;
+        for (int i = 0; i < 8; ++i) {
+            const float x = -14.0f + 4.0f * static_cast<float>(i);
+            agents.push_back(w.agent("A" + std::to_string(i), {x, 0, -8}));
+            agents.back()->setDestination({-x, 0, 8});
+        }
+        w.run(6.0f);
+        std::vector<Vector3> out;
+        for (NavMeshAgent* a : agents) out.push_back(pos(a));
+        return out;
+    };
+    const std::vector<Vector3> first = runOnce();
+    const std::vector<Vector3> second = runOnce();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i], second[i]) << "agent " << i;
+        EXPECT_GT(Vector3::distance(first[i], {-14.0f + 4.0f * static_cast<float>(i), 0, -8}), 5.0f)
+            << "it moved";
+    }
+}
+
 }  // namespace
