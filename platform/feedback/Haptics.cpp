@@ -58,6 +58,8 @@ const char* Haptics::presetName(HapticPreset p) {
 }
 
 void Haptics::play(HapticPreset preset) {
+    // Keep the record bounded over long sessions (props play impacts all the time).
+    if (played_.size() >= kMaxRecord) played_.erase(played_.begin(), played_.begin() + kMaxRecord / 2);
     played_.push_back({preset, world().time().time()});
     log::debug("haptics: ", presetName(preset));
     if (enabled_ && backend()) backend()(preset, pattern(preset));

@@ -38,6 +38,8 @@ class Haptics : public Subsystem {
     void play(HapticPreset preset);
     // By scene name; false (and a configuration fault) for an unknown name.
     bool play(std::string_view presetName);
+    // The most recent plays (at most kMaxRecord), oldest first.
+    static constexpr size_t kMaxRecord = 4096;
     const std::vector<Played>& played() const { return played_; }
     int playCount(HapticPreset preset) const;
     void clearRecord() { played_.clear(); }

@@ -277,6 +277,11 @@ TEST(Haptics, PresetsByNameAreRecordedLoggedAndSentToTheDevice) {
     EXPECT_EQ(h.playCount(HapticPreset::Success), 2);
     EXPECT_EQ(sent.size(), 3u);  // the disabled play was recorded, not sent
     EXPECT_EQ(log::countRecent("haptics: slow light impact"), 1);
+    // A long session keeps a bounded record of the latest plays.
+    for (int i = 0; i < 5000; ++i) h.play(HapticPreset::LightImpact);
+    h.play(HapticPreset::SlowLightImpact);
+    EXPECT_LE(h.played().size(), Haptics::kMaxRecord);
+    EXPECT_EQ(h.played().back().preset, HapticPreset::SlowLightImpact);
 }
 
 }  // namespace
