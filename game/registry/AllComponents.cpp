@@ -37,6 +37,7 @@ void registerAllComponents() {
     registerEnemyComponents(r);
     registerPlayerComponents(r);
     registerDisplayComponents(r);
+    registerWorldComponents(r);
 }
 
 }  // namespace game

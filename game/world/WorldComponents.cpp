@@ -3,11 +3,14 @@
 #include "game/economy/LoadCars.h"
 #include "game/world/Arena.h"
 #include "game/world/ArenaManager.h"
+#include "game/world/Crumpler.h"
 #include "game/world/ImpactAUX.h"
 #include "game/world/MeshDeformer.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/physics/Collider.h"
 #include "platform/feedback/FeedbackRegistration.h"
+#include "platform/mesh/MeshCodec.h"
+#include "platform/mesh/MeshFilter.h"
 #include "platform/scene/Registry.h"
 
 namespace game {
@@ -75,6 +78,20 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("OnGrowUpItem", &ImpactAUX::OnGrowUpItem)
         .method("DropGasolineItem", &ImpactAUX::DropGasolineItem)
         .method("DropGrowUpItem", &ImpactAUX::DropGrowUpItem);
+
+    r.add<Crumpler>("Crumpler")
+        .field("Hardness", &Crumpler::Hardness)
+        .field("MaxDeformationRadius", &Crumpler::MaxDeformationRadius)
+        .field("MaxVertexMov", &Crumpler::MaxVertexMov)
+        .field("RandomFactorDeformation", &Crumpler::RandomFactorDeformation)
+        .field("DeformationsScale", &Crumpler::DeformationsScale)
+        .field("DeformMeshCollider", &Crumpler::DeformMeshCollider)
+        .field("LimitDeformationToMeshBounds", &Crumpler::LimitDeformationToMeshBounds)
+        .field("RecalculateNormals", &Crumpler::RecalculateNormals)
+        .field("OverrideMaster", &Crumpler::OverrideMaster)
+        .field("meshFilter", &Crumpler::meshFilter)
+        .readonly("StructuralDamage", &Crumpler::StructuralDamage)
+        .readonly("AverageStructuralDamage", &Crumpler::AverageStructuralDamage);
 
     r.add<DropSpawner>("DropSpawner")
         .field("item", &DropSpawner::item)

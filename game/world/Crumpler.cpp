@@ -1,0 +1,287 @@
+#include "game/world/Crumpler.h"
+
+#include "game/world/MeshCache.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/mesh/Mesh.h"
+#include "platform/mesh/MeshFilter.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+using engine::Vector3;
+
+void Crumpler::onCreate() {
+    FindStageReferences();
+    if (Crumpler* master = FindMaster(); master && !OverrideMaster) {
+        // The dent radius bound and the bounds clamp stay per part.
+        RecalculateNormals = master->RecalculateNormals;
+        Hardness = master->Hardness;
+        MaxVertexMov = master->MaxVertexMov;
+        RandomFactorDeformation = master->RandomFactorDeformation;
+        DeformationsScale = master->DeformationsScale;
+        DeformMeshCollider = master->DeformMeshCollider;
+    }
+    if (!meshFilter) meshFilter = getComponent<engine::MeshFilter>();
+    SetupDeformedMesh();
+    meshCollider = getComponent<engine::MeshCollider>();
+}
+
+void Crumpler::onDeactivate() {
+    // Routines end with the object's activity: deliver a pending update now, so the dents
+    // are not lost and a later dent can request an update again.
+    if (!applyingChanges) return;
+    if (applyRoutine) stopRoutine(applyRoutine);
+    applyRoutine = 0;
+    applyingChanges = false;
+    if (!destroyRequested()) ImmediateApplyChanges(false);
+}
+
+void Crumpler::onContactBegin(const engine::Collision& collision) { ProcessCollision(collision); }
+void Crumpler::onContactStay(const engine::Collision& collision) { ProcessCollision(collision); }
+
+Crumpler* Crumpler::FindMaster() const {
+    if (getComponent<engine::Rigidbody>()) return nullptr;
+    for (engine::GameObject* o = gameObject()->parent(); o; o = o->parent()) {
+        Crumpler* c = o->getComponent<Crumpler>();
+        if (c && o->getComponent<engine::Rigidbody>()) return c;
+    }
+    return nullptr;
+}
+
+void Crumpler::ClearDeformedMesh() {
+    deformedMesh.reset();
+    meshCache = nullptr;
+    deformedVertices.clear();
+    deformedNormals.clear();
+    deformedVerticesIndex.clear();
+}
+
+bool Crumpler::SetupDeformedMesh() {
+    engine::MeshFilter* filter = meshFilter.get();
+    if (filter && filter == deformedMeshFilter.get()) return deformedMesh != nullptr;
+    deformedMeshFilter = filter;
+    ClearDeformedMesh();
+    if (!filter) return false;
+    // The source is the configured shared mesh; a filter given its own mesh at run time
+    // (no shared one) is its own source.
+    const std::shared_ptr<engine::Mesh> source = filter->sharedMesh() ? filter->sharedMesh() : filter->renderMesh();
+    if (!source) return false;
+    meshCache = MeshCache::GetMeshCache(source);
+    filter->mesh();  // makes the object's own copy, rendered from now on
+    deformedMesh = filter->renderMesh();
+    deformedVertices = deformedMesh->vertices();
+    deformedNormals = deformedMesh->normals();
+    if (deformedVertices.size() != meshCache->Vertices.size()) {
+        // The own copy was reshaped by other code: rest positions no longer match by index.
+        engine::log::configFault(gameObject()->path(), "Crumpler",
+                                 "the mesh copy's vertex count differs from its source mesh; not deformed");
+        ClearDeformedMesh();
+        return false;
+    }
+    if (deformedNormals.size() != deformedVertices.size()) {
+        deformedMesh->recalculateNormals();
+        deformedNormals = deformedMesh->normals();
+    }
+    // Every dent appends at most one entry per vertex: no allocation while denting.
+    deformedVerticesIndex.reserve(deformedVertices.size());
+    return true;
+}
+
+void Crumpler::ProcessCollision(const engine::Collision& collision) {
+    for (const engine::ContactPoint& contact : collision.contacts) {
+        Crumpler* target = this;
+        if (contact.thisCollider)
+            if (Crumpler* part = contact.thisCollider->gameObject()->getComponent<Crumpler>()) target = part;
+        target->ProcessContactPoint(contact.point, collision.relativeVelocity, contact.normal);
+    }
+}
+
+void Crumpler::ProcessContactPoint(const Vector3& point, const Vector3& relativeVelocity, const Vector3& normal) {
+    if (!SetupDeformedMesh()) return;
+    if (relativeVelocity.sqrMagnitude() / std::max(Hardness, 0.01f) < 0.25f) return;
+    const float d = Vector3::dot(relativeVelocity.normalized(), normal);
+    if (d <= 0.0f) return;
+    Deform(point, normal * (d * relativeVelocity.magnitude()) * 0.02f);
+}
+
+void Crumpler::Deform(const Vector3& point, const Vector3& force) {
+    GivePlayerMoney();
+    if (!SetupDeformedMesh()) return;
+
+    const engine::Transform& t = deformedMeshFilter->transform();
+    const Vector3 localScale = t.localScale();
+    // A collapsed object has no local space to dent in.
+    if (localScale.x == 0.0f || localScale.y == 0.0f || localScale.z == 0.0f) return;
+    const engine::Matrix4x4 toLocal = t.worldToLocalMatrix();
+    const Vector3 P = toLocal.multiplyPoint3x4(point);
+
+    if (Hardness < 0.01f) Hardness = 0.01f;
+    RandomFactorDeformation = std::clamp(RandomFactorDeformation, 0.0f, 1.0f);
+
+    Vector3 F = t.inverseTransformDirection(force) * (1.0f / Hardness);
+    if (localScale != Vector3::one()) F = {F.x / localScale.x, F.y / localScale.y, F.z / localScale.z};
+
+    float r = F.magnitude();
+    if (MaxDeformationRadius > 0.0f) r = std::min(r, MaxDeformationRadius);
+    if (!(r >= 0.025f)) return;  // too small to dent (and no NaN reaches the vertices)
+
+    deformedVerticesIndex.clear();
+    const bool scaled = DeformationsScale != Vector3::one();
+    // Converted as a vector, the weights of a turned prop can come out negative and would
+    // turn a dent outwards; only their size is a weight.
+    Vector3 S = Vector3::one();
+    if (scaled) {
+        S = toLocal.multiplyVector(DeformationsScale);
+        S = {std::fabs(S.x), std::fabs(S.y), std::fabs(S.z)};
+    }
+    const float rf = RandomFactorDeformation;
+    const bool limit = LimitDeformationToMeshBounds;
+    const Vector3 boxMin = meshCache->MeshBounds.min(), boxMax = meshCache->MeshBounds.max();
+    const float maxMov = MaxVertexMov;
+    const float maxMov2 = maxMov * maxMov;
+    const float r2 = r * r;
+    const Vector3* rest = meshCache->Vertices.data();
+    engine::Random& random = world().random();
+
+    Vector3* v = deformedVertices.data();
+    const size_t n = deformedVertices.size();
+    for (size_t i = 0; i < n; ++i) {
+        const float dx = v[i].x - P.x, dy = v[i].y - P.y, dz = v[i].z - P.z;
+        const float q = dx * dx + dy * dy + dz * dz;
+        if (!(q <= r2)) continue;
+
+        Vector3 D = F * (1.0f - q / r2);
+        if (rf > 0.0f) D = D * (random.value() * rf) + D * (1.0f - rf);
+        if (scaled) D = Vector3::scale(D, S);
+        Vector3 p = v[i] + D;
+        if (limit && (p.x < boxMin.x || p.x > boxMax.x || p.y < boxMin.y || p.y > boxMax.y || p.z < boxMin.z ||
+                      p.z > boxMax.z))
+            p = Vector3::max(boxMin, Vector3::min(boxMax, p));
+        if (maxMov > 0.0f) {
+            const Vector3 off = p - rest[i];
+            const float sq = off.sqrMagnitude();
+            if (sq > maxMov2) p = rest[i] + off * (maxMov / std::sqrt(sq));
+        }
+        v[i] = p;
+        deformedVerticesIndex.push_back(static_cast<int>(i));
+    }
+    if (!deformedVerticesIndex.empty()) ApplyChangesToMesh();
+}
+
+void Crumpler::ApplyChangesToMesh() {
+    if (applyingChanges) return;
+    if (destroyRequested()) return;  // the object is going away at the end of the frame
+    if (!gameObject()->activeInHierarchy()) {
+        // No routine runs on an inactive object (e.g. one the stage logic just switched
+        // off): update now instead of leaving the request pending for good.
+        ImmediateApplyChanges(false);
+        return;
+    }
+    applyingChanges = true;
+    applyRoutine = startRoutine(DeferredApplyChanges());
+}
+
+engine::Routine Crumpler::DeferredApplyChanges() {
+    co_await engine::EndOfFrame{};
+    applyingChanges = false;
+    applyRoutine = 0;
+    ImmediateApplyChanges(false);
+}
+
+void Crumpler::ImmediateApplyChanges(bool applyNormals) {
+    structuralDamage = -1.0f;
+    if (!deformedMesh) return;
+    engine::Mesh& mesh = *deformedMesh;
+    mesh.markDynamic();
+    mesh.editVertices() = deformedVertices;  // same size: copies into the existing storage
+    mesh.markModified();
+    mesh.recalculateBounds();
+
+    if (engine::MeshCollider* collider = meshCollider.get()) {
+        if (DeformMeshCollider) {
+            // Set it anew so the physics shape is rebuilt from the dented vertices.
+            collider->setSharedMesh(nullptr);
+            collider->setSharedMesh(deformedMesh);
+        } else if (collider->sharedMesh() == deformedMesh) {
+            // The collider must not follow the dents: give it the undeformed shape.
+            auto undeformed = std::make_shared<engine::Mesh>(mesh.name() + " (undeformed)");
+            undeformed->setVertices(meshCache->Vertices);
+            undeformed->setTriangles(meshCache->Triangles);
+            undeformed->recalculateBounds();
+            collider->setSharedMesh(std::move(undeformed));
+        }
+    }
+
+    if (RecalculateNormals) {
+        if (applyNormals) {
+            mesh.editNormals() = deformedNormals;
+            mesh.markModified();
+        } else {
+            RecalcNormalsForDeformedVertices();
+        }
+    }
+    mesh.upload();
+}
+
+void Crumpler::RecalcNormalsForDeformedVertices() {
+    meshCache->FindConnectedVertices(deformedVerticesIndex, refreshVertices, refreshScratch);
+    engine::Mesh& mesh = *deformedMesh;
+    mesh.recalculateNormals();
+    const std::vector<Vector3>& fresh = mesh.normals();
+    for (int i : refreshVertices) deformedNormals[static_cast<size_t>(i)] = fresh[static_cast<size_t>(i)];
+    // Away from the dent the normals stay as authored.
+    mesh.editNormals() = deformedNormals;
+    mesh.markModified();
+}
+
+float Crumpler::StructuralDamage() const {
+    if (structuralDamage != -1.0f) return structuralDamage;
+    if (!deformedMesh || !meshCache) return 0.0f;
+    const size_t n = deformedVertices.size();
+    if (n == 0) return structuralDamage = 0.0f;
+    double ax = 0.0, ay = 0.0, az = 0.0;
+    const Vector3* rest = meshCache->Vertices.data();
+    for (size_t i = 0; i < n; ++i) {
+        ax += std::fabs(deformedVertices[i].x - rest[i].x);
+        ay += std::fabs(deformedVertices[i].y - rest[i].y);
+        az += std::fabs(deformedVertices[i].z - rest[i].z);
+    }
+    const double inv = 1.0 / static_cast<double>(n);
+    const Vector3 A{static_cast<float>(ax * inv), static_cast<float>(ay * inv), static_cast<float>(az * inv)};
+    structuralDamage = Vector3::scale(A, meshCache->SizeFactor).magnitude();
+    return structuralDamage;
+}
+
+namespace {
+
+// Sums the damage of the active Crumplers with a mesh filter in an object's subtree
+// (inactive objects and their subtrees are passed over). No allocation: this runs at
+// the start of every dent.
+void sumDamage(const engine::GameObject& o, float& sum, int& count) {
+    if (!o.activeSelf()) return;
+    for (const auto& c : o.components()) {
+        const auto* part = dynamic_cast<const Crumpler*>(c.get());
+        if (part && part->isActiveAndEnabled() && part->meshFilter) {
+            sum += part->StructuralDamage();
+            ++count;
+        }
+    }
+    for (const auto& child : o.children()) sumDamage(*child, sum, count);
+}
+
+}  // namespace
+
+float Crumpler::AverageStructuralDamage() const {
+    float sum = 0.0f;
+    int count = 0;
+    sumDamage(*gameObject(), sum, count);
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
+}  // namespace game
