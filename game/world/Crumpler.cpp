@@ -231,11 +231,27 @@ void Crumpler::ImmediateApplyChanges(bool applyNormals) {
 
 void Crumpler::RecalcNormalsForDeformedVertices() {
     meshCache->FindConnectedVertices(deformedVerticesIndex, refreshVertices, refreshScratch);
+    // Each vertex of the set once (the set lists most of them several times).
+    if (refreshMark.size() != deformedVertices.size()) {
+        refreshMark.assign(deformedVertices.size(), 0);
+        refreshStamp = 0;
+    }
+    if (++refreshStamp == 0) {
+        std::fill(refreshMark.begin(), refreshMark.end(), 0u);
+        refreshStamp = 1;
+    }
+    size_t unique = 0;
+    for (int i : refreshVertices) {
+        uint32_t& m = refreshMark[static_cast<size_t>(i)];
+        if (m == refreshStamp) continue;
+        m = refreshStamp;
+        refreshVertices[unique++] = i;
+    }
+    refreshVertices.resize(unique);
+    // Only the vertices near the dent are recomputed, each as a recomputation of the whole
+    // mesh would give it; away from the dent the normals stay as authored.
+    meshCache->RecalculateNormalsAt(deformedVertices, refreshVertices, deformedNormals);
     engine::Mesh& mesh = *deformedMesh;
-    mesh.recalculateNormals();
-    const std::vector<Vector3>& fresh = mesh.normals();
-    for (int i : refreshVertices) deformedNormals[static_cast<size_t>(i)] = fresh[static_cast<size_t>(i)];
-    // Away from the dent the normals stay as authored.
     mesh.editNormals() = deformedNormals;
     mesh.markModified();
 }

@@ -15,6 +15,7 @@
 #include "platform/core/Routine.h"
 #include "platform/math/Vector3.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,8 @@ private:
     // Reused by the normal refresh so an update does not allocate once warmed up.
     std::vector<int> refreshVertices;
     std::vector<int> refreshScratch;
+    std::vector<uint32_t> refreshMark;  // refreshMark[v] == refreshStamp: v already in this refresh
+    uint32_t refreshStamp = 0;
 };
 
 }  // namespace game

@@ -20,7 +20,27 @@ MeshCache::MeshCache(std::shared_ptr<engine::Mesh> mesh) : SourceMesh(std::move(
     Vertices = SourceMesh->vertices();
     Triangles = SourceMesh->triangles();
     Normals = SourceMesh->normals();
-    VertexVerticesIndex.Build(Triangles, static_cast<int>(Vertices.size()));
+    const int n = static_cast<int>(Vertices.size());
+    VertexVerticesIndex.Build(Triangles, n);
+
+    // Vertex to triangles, counted then filled: two linear passes.
+    VertexTriangleStart.assign(static_cast<size_t>(n) + 1, 0);
+    auto valid = [&](size_t t) {
+        for (size_t k = 0; k < 3; ++k)
+            if (Triangles[t + k] < 0 || Triangles[t + k] >= n) return false;
+        return true;
+    };
+    for (size_t t = 0; t + 2 < Triangles.size(); t += 3)
+        if (valid(t))
+            for (size_t k = 0; k < 3; ++k) ++VertexTriangleStart[static_cast<size_t>(Triangles[t + k]) + 1];
+    for (size_t v = 0; v < static_cast<size_t>(n); ++v) VertexTriangleStart[v + 1] += VertexTriangleStart[v];
+    VertexTriangles.resize(static_cast<size_t>(VertexTriangleStart.back()));
+    std::vector<int> fill(VertexTriangleStart.begin(), VertexTriangleStart.end() - 1);
+    for (size_t t = 0; t + 2 < Triangles.size(); t += 3)
+        if (valid(t))
+            for (size_t k = 0; k < 3; ++k)
+                VertexTriangles[static_cast<size_t>(fill[static_cast<size_t>(Triangles[t + k])]++)] =
+                    static_cast<int>(t / 3);
 
     // The box of the vertices themselves: the mesh's stored bounds may not have been
     // recomputed since its vertices were last set.
@@ -36,6 +56,22 @@ MeshCache::MeshCache(std::shared_ptr<engine::Mesh> mesh) : SourceMesh(std::move(
     MeshSize = {std::max(size.x, 0.1f), std::max(size.y, 0.1f), std::max(size.z, 0.1f)};
     const float largest = std::max({MeshSize.x, MeshSize.y, MeshSize.z});
     SizeFactor = {largest / MeshSize.x, largest / MeshSize.y, largest / MeshSize.z};
+}
+
+void MeshCache::RecalculateNormalsAt(const std::vector<engine::Vector3>& vertices, const std::vector<int>& which,
+                                     std::vector<engine::Vector3>& normals) const {
+    const int* tris = Triangles.data();
+    for (int v : which) {
+        engine::Vector3 sum = engine::Vector3::zero();
+        const int end = VertexTriangleStart[static_cast<size_t>(v) + 1];
+        for (int k = VertexTriangleStart[static_cast<size_t>(v)]; k < end; ++k) {
+            const int* t = tris + static_cast<size_t>(VertexTriangles[static_cast<size_t>(k)]) * 3;
+            const engine::Vector3& a = vertices[static_cast<size_t>(t[0])];
+            // The same cross product, in the same order, as the mesh's own recomputation.
+            sum += engine::Vector3::cross(vertices[static_cast<size_t>(t[1])] - a, vertices[static_cast<size_t>(t[2])] - a);
+        }
+        normals[static_cast<size_t>(v)] = sum.normalized();
+    }
 }
 
 std::vector<int> MeshCache::FindConnectedVertices(const std::vector<int>& vertices) const {

@@ -31,6 +31,11 @@ public:
     // Per axis: the largest MeshSize component divided by this axis's MeshSize.
     engine::Vector3 SizeFactor;
     ::game::VertexVerticesIndex VertexVerticesIndex;
+    // The triangles of each vertex, ascending, a triangle listed once per corner the vertex
+    // takes in it: those of vertex v are VertexTriangles[VertexTriangleStart[v] ..
+    // VertexTriangleStart[v + 1]).
+    std::vector<int> VertexTriangleStart;
+    std::vector<int> VertexTriangles;
 
     // Every entry made so far, in creation order; never emptied. Entries do not move.
     static std::vector<std::unique_ptr<MeshCache>> Cache;
@@ -46,6 +51,12 @@ public:
     // keep their capacity, so repeated calls do not allocate.
     void FindConnectedVertices(const std::vector<int>& vertices, std::vector<int>& out,
                                std::vector<int>& scratch) const;
+
+    // Recomputes the normals of the listed vertices (each listed once) from 'vertices' into
+    // 'normals': the area-weighted sums of their triangles' normals, summed in triangle
+    // order, so each comes out as a recomputation of the whole mesh would give it.
+    void RecalculateNormalsAt(const std::vector<engine::Vector3>& vertices, const std::vector<int>& which,
+                              std::vector<engine::Vector3>& normals) const;
 
     // Builds an entry from a mesh's current data (what GetMeshCache appends).
     explicit MeshCache(std::shared_ptr<engine::Mesh> mesh);

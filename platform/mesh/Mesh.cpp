@@ -65,10 +65,16 @@ void Mesh::recalculateBounds() {
         bounds_ = Bounds();
         return;
     }
+    // Plain comparisons: deformed meshes recompute their bounds every frame they change, and
+    // the library fmin/fmax calls cost several times the loop itself.
     Vector3 mn = vertices_[0], mx = vertices_[0];
     for (const auto& v : vertices_) {
-        mn = Vector3::min(mn, v);
-        mx = Vector3::max(mx, v);
+        mn.x = v.x < mn.x ? v.x : mn.x;
+        mn.y = v.y < mn.y ? v.y : mn.y;
+        mn.z = v.z < mn.z ? v.z : mn.z;
+        mx.x = v.x > mx.x ? v.x : mx.x;
+        mx.y = v.y > mx.y ? v.y : mx.y;
+        mx.z = v.z > mx.z ? v.z : mx.z;
     }
     bounds_.setMinMax(mn, mx);
 }

@@ -169,3 +169,36 @@ TEST(MeshCache, FindConnectedVerticesGoesTwoTriangleStepsKeepingDuplicates) {
     e->FindConnectedVertices({0, 5}, out, scratch);
     EXPECT_EQ(out, e->FindConnectedVertices({0, 5}));
 }
+
+TEST(MeshCache, NormalsRecomputedAtSomeVerticesMatchTheWholeMeshRecomputation) {
+    // A dented car body, and a hand-made mesh with a degenerate and a repeated triangle.
+    auto car = engine::meshes::carBody();
+    auto odd = std::make_shared<Mesh>("odd");
+    odd->setVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0.5f, 1}, {2, 0, 0}, {0, 1, 0}});
+    odd->setTriangles({0, 1, 2, 2, 1, 3, 3, 3, 4, 0, 1, 2, 4, 1, 3, 5, 0, 2});
+    for (auto& mesh : {car, odd}) {
+        MeshCache* e = MeshCache::GetMeshCache(mesh);
+        std::vector<Vector3> dented = e->Vertices;
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> u(-0.05f, 0.05f);
+        for (auto& v : dented) v += {u(rng), u(rng), u(rng)};
+        auto whole = std::make_shared<Mesh>("whole");
+        whole->setVertices(dented);
+        whole->setTriangles(e->Triangles);
+        whole->recalculateNormals();
+
+        std::vector<int> all;
+        for (int i = 0; i < static_cast<int>(dented.size()); i += 2) all.push_back(i);  // every other vertex
+        std::vector<Vector3> normals(dented.size(), Vector3{9, 9, 9});
+        e->RecalculateNormalsAt(dented, all, normals);
+        for (size_t i = 0; i < dented.size(); ++i) {
+            if (i % 2) {
+                EXPECT_EQ(normals[i], Vector3(9, 9, 9)) << mesh->name() << ": unlisted vertex " << i << " changed";
+                continue;
+            }
+            EXPECT_NEAR(normals[i].x, whole->normals()[i].x, 1e-6f) << mesh->name() << " vertex " << i;
+            EXPECT_NEAR(normals[i].y, whole->normals()[i].y, 1e-6f) << mesh->name() << " vertex " << i;
+            EXPECT_NEAR(normals[i].z, whole->normals()[i].z, 1e-6f) << mesh->name() << " vertex " << i;
+        }
+    }
+}
