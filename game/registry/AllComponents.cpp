@@ -37,7 +37,6 @@ void registerAllComponents() {
     registerEnemyComponents(r);
     registerPlayerComponents(r);
     registerDisplayComponents(r);
-    registerWorldComponents(r);
 }
 
 }  // namespace game
