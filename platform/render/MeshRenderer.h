@@ -32,6 +32,8 @@ class MeshRenderer : public Component {
 
     bool castShadows = true;
     bool receiveShadows = true;
+    // Draws back faces too (flat meshes built at run time whose winding is not known).
+    bool twoSided = false;
 
     void onActivate() override;
     void onDeactivate() override;

@@ -228,7 +228,8 @@ void registerRenderComponents(ComponentRegistry& r) {
         .property("materials", &MeshRenderer::sharedMaterials, &MeshRenderer::setSharedMaterials)
         .property("enabled", &MeshRenderer::enabled, &MeshRenderer::setEnabled)
         .field("castShadows", &MeshRenderer::castShadows)
-        .field("receiveShadows", &MeshRenderer::receiveShadows);
+        .field("receiveShadows", &MeshRenderer::receiveShadows)
+        .field("twoSided", &MeshRenderer::twoSided);
     r.add<Camera>("Camera")
         .field("fieldOfView", &Camera::fieldOfView)
         .field("near", &Camera::nearClip)

@@ -743,6 +743,10 @@ void RenderSystem::render() {
             glUniform1i(mp.shadows, shadows && it.r->receiveShadows ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, g.texture(m.baseMap()));
             glFrontFace(determinant3(it.model) < 0.0f ? GL_CCW : GL_CW);
+            if (it.r->twoSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
             glBindVertexArray(it.mesh->vao);
             glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;

@@ -40,7 +40,7 @@ struct RenderSettings {
     int height = 960;
     std::string title = "Scrapdash";
     bool resizable = true;
-    bool vsync = true;  // window mode
+    bool vsync = true;         // window mode
     int shadowMapSize = 1024;  // texels per side; 1024 over 40 m keeps software GL fast
 };
 

@@ -164,6 +164,19 @@ TEST_F(SceneRender, TransparentMaterialsBlendOverWhatIsBehindThem) {
     EXPECT_NEAR(overWhite.r, 0.5f, 0.05f) << str(overWhite);
     EXPECT_GT(overWhite.b, overWhite.r + 0.05f) << str(overWhite);
     EXPECT_TRUE(near(pixelAt({1.5f, 1.5f, 1.9f}), Color::white())) << "no glass here";
+    // A two-sided renderer shows a plane facing away from the camera; otherwise it is culled.
+    GameObject* away = addMesh("Away", meshes::plane({1, 1}),
+                               std::make_shared<Material>(Color{0, 1, 0, 0.5f}, MaterialKind::Transparent),
+                               {-1.5f, -1.5f, -1});
+    away->transform().setEulerAngles({-90, 0, 0});
+    away->transform().rotate({0, 0, 180});
+    ASSERT_GT(away->transform().up().z, 0.99f) << "the plane faces away from the camera";
+    frame();
+    EXPECT_LT(pixelAt({-1.5f, -1.5f, -1}).g, 0.02f) << "back faces are culled";
+    away->getComponent<MeshRenderer>()->twoSided = true;
+    frame();
+    EXPECT_GT(pixelAt({-1.5f, -1.5f, -1}).g, 0.15f) << str(pixelAt({-1.5f, -1.5f, -1}));
+    world->destroy(away);
     // Nothing behind: the glass over the black clear colour is half its own colour.
     world->find("/Back")->setActive(false);
     frame();
