@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/mesh/Mesh.h"
+#include "platform/mesh/MeshFilter.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -107,10 +108,7 @@ Collider::Collider() : data_(std::make_unique<physics_detail::ColliderData>()) {
     data_->id = physics_detail::nextObjectId();
 }
 
-Collider::~Collider() {
-    if (data_->registered && gameObject() && gameObject()->world())
-        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) pw->removeCollider(*this);
-}
+Collider::~Collider() { onDestroy(); }
 
 void Collider::onActivate() {
     if (gameObject() && gameObject()->world()) gameObject()->world()->system<PhysicsWorld>().addCollider(*this);
@@ -121,7 +119,10 @@ void Collider::onDeactivate() {
         if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) pw->removeCollider(*this);
 }
 
-void Collider::onDestroy() { onDeactivate(); }
+void Collider::onDestroy() {
+    if (gameObject() && gameObject()->world())
+        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) pw->forgetCollider(*this);
+}
 
 void Collider::shapeChanged() {
     data_->shapeDirty = true;
@@ -398,7 +399,17 @@ void MeshCollider::setConvex(bool c) {
     shapeChanged();
 }
 
-void MeshCollider::onActivate() { Collider::onActivate(); }
+void MeshCollider::onActivate() {
+    // Without a mesh of its own the collider takes the one its object shows.
+    if (!mesh_)
+        if (auto* mf = getComponent<MeshFilter>())
+            if (mf->renderMesh()) {
+                mesh_ = mf->renderMesh();
+                cache_.reset();
+                shapeChanged();
+            }
+    Collider::onActivate();
+}
 
 const MeshCollider::Cache& MeshCollider::cache() const {
     const Vector3 scale = transform().lossyScale();

@@ -8,8 +8,8 @@
 // - Disabling the component (or deactivating / destroying its object) takes it out of
 //   the simulation at once and delivers zone exits and contact ends for its pairs.
 // - Shapes follow the object's world scale (lossy scale; skew is ignored).
-// - Filtering: a pair collides when layers::collides(layer a, layer b) holds; a body's
-//   layer is its Rigidbody object's layer. Queries use each collider's own layer.
+// - Filtering: a pair collides when layers::collides(layer a, layer b) holds for the two
+//   colliders' objects' layers (also for the children of a compound body).
 #pragma once
 
 #include <memory>
@@ -151,8 +151,10 @@ private:
 };
 
 // A collider made from a mesh: a convex hull (convex, required for rigid bodies) or a
-// triangle mesh (static scenery). Setting a new mesh rebuilds the shape; edits made to
-// the same mesh object are picked up only when the mesh is set again.
+// triangle mesh (static scenery). Setting a mesh (even the same one again) rebuilds the
+// shape; edits made to the mesh are picked up only then. Without a mesh of its own, the
+// collider takes its object's MeshFilter mesh when it becomes active. Scene field
+// "sharedMesh" takes the mesh descriptions of platform/mesh/MeshCodec.h.
 class MeshCollider : public Collider {
 public:
     MeshCollider();

@@ -109,17 +109,49 @@ struct PairKey {
     }
 };
 
+// Pairs hold raw pointers: a collider leaves every pair (and every event buffer) before it is freed.
 struct ZonePair {
-    Ref<Collider> trigger, other;
+    ColliderData* trigger = nullptr;
+    ColliderData* other = nullptr;
     uint64_t seen = 0;
+    bool announced = false;  // its enter has been delivered
 };
 
 struct ContactPair {
-    Ref<Collider> a, b;  // a has the lower id
+    ColliderData* a = nullptr;  // the lower id
+    ColliderData* b = nullptr;
     uint64_t seen = 0;
+    bool fresh = false;      // found for the first time in the current gather
+    bool announced = false;  // its begin has been delivered
     std::vector<RawContact> points;
-    bool fresh = false;  // found in the current gather
 };
+
+enum class EventKind { ZoneEnter, ZoneStay, ZoneExit, ContactBegin, ContactStay, ContactEnd };
+
+// One event for one side of a pair: the receivers belong to 'self', the argument is 'other'.
+struct PendingEvent {
+    EventKind kind = EventKind::ZoneStay;
+    uint64_t key = 0;
+    ColliderData* self = nullptr;  // null once the event is void (a side was freed)
+    ColliderData* other = nullptr;
+    GameObject* receiver = nullptr;
+    GameObject* receiver2 = nullptr;
+    Rigidbody* otherBody = nullptr;
+    bool selfIsA = true;
+    Vector3 relativeVelocity;
+    uint32_t firstPoint = 0, pointCount = 0;
+};
+
+struct EventBuffer {
+    std::vector<PendingEvent> events;
+    std::vector<RawContact> points;
+    void clear() {
+        events.clear();
+        points.clear();
+    }
+};
+
+bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b);
 
 class FilterCallback : public btOverlapFilterCallback {
 public:
@@ -146,7 +178,9 @@ struct WorldData {
     uint64_t step = 0;
     std::unordered_map<uint64_t, ZonePair> zones;
     std::unordered_map<uint64_t, ContactPair> contacts;
-    int delivering = 0;
+    EventBuffer stepEvents;
+    // Buffers being delivered right now (the step's, and removal exits nested in handlers).
+    std::vector<EventBuffer*> delivering;
 };
 
 // The physics world's view of a Rigidbody's stored state.

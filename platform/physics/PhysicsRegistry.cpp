@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsRegistry.h"
 
+#include "platform/mesh/MeshCodec.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsCodecs.h"
 #include "platform/physics/Rigidbody.h"
@@ -43,7 +44,9 @@ void registerPhysicsComponents(ComponentRegistry& r) {
         .property("height", &CapsuleCollider::height, &CapsuleCollider::setHeight)
         .property("direction", &CapsuleCollider::direction, &CapsuleCollider::setDirection);
     auto mesh = r.add<MeshCollider>("MeshCollider");
-    colliderFields(mesh).property("convex", &MeshCollider::convex, &MeshCollider::setConvex);
+    colliderFields(mesh)
+        .property("sharedMesh", &MeshCollider::sharedMesh, &MeshCollider::setSharedMesh)
+        .property("convex", &MeshCollider::convex, &MeshCollider::setConvex);
 
     r.add<WheelCollider>("WheelCollider")
         .property("radius", &WheelCollider::radius, &WheelCollider::setRadius)

@@ -15,6 +15,8 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/SceneManager.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 
 namespace engine {
@@ -72,11 +74,46 @@ bool FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphase
     auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
     const int k0 = o0->getUserIndex(), k1 = o1->getUserIndex();
-    // Trigger overlaps are found by their own tests after the step; queries use their own filters.
-    if (k0 != kStaticObject && k0 != kBodyObject) return false;
-    if (k1 != kStaticObject && k1 != kBodyObject) return false;
-    if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
-    return layers::collides(layerOf(o0), layerOf(o1));
+    if (k0 == kQueryObject || k1 == kQueryObject || k0 == 0 || k1 == 0) return false;
+    // The body a side belongs to (null for static scenery and static triggers).
+    auto bodyOf = [](const btCollisionObject* o, int k) -> const BodyData* {
+        if (k == kBodyObject) return static_cast<const BodyData*>(o->getUserPointer());
+        return static_cast<const ColliderData*>(o->getUserPointer())->body;
+    };
+    const BodyData* b0 = bodyOf(o0, k0);
+    const BodyData* b1 = bodyOf(o1, k1);
+    // A pair needs a body on at least one side, and never two parts of the same body.
+    if (b0 == b1) return false;
+    if (k0 != kTriggerObject && k1 != kTriggerObject && o0->isStaticOrKinematicObject() &&
+        o1->isStaticOrKinematicObject())
+        return false;
+    // Any collider of one side against any of the other; children are filtered one by one later.
+    auto layersOf = [](const btCollisionObject* o, int k, int* out) -> int {
+        if (k != kBodyObject) {
+            out[0] = layerOf(o);
+            return 1;
+        }
+        const auto* b = static_cast<const BodyData*>(o->getUserPointer());
+        int n = 0;
+        for (const ColliderData* c : b->solids)
+            if (n < 32) out[n++] = c->owner->gameObject()->layer();
+        if (n == 0) out[n++] = layerOf(o);
+        return n;
+    };
+    int l0[32], l1[32];
+    const int n0 = layersOf(o0, k0, l0), n1 = layersOf(o1, k1, l1);
+    for (int i = 0; i < n0; ++i)
+        for (int j = 0; j < n1; ++j)
+            if (layers::collides(l0[i], l1[j])) return true;
+    return false;
+}
+
+// Per-child filtering inside compound bodies: shapes carry their collider.
+bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
+    const auto* ca = static_cast<const ColliderData*>(a->getUserPointer());
+    const auto* cb = static_cast<const ColliderData*>(b->getUserPointer());
+    if (!ca || !cb) return true;
+    return layers::collides(ca->owner->gameObject()->layer(), cb->owner->gameObject()->layer());
 }
 
 WorldData::WorldData(World& w, PhysicsWorld& s)
@@ -85,6 +122,8 @@ WorldData::WorldData(World& w, PhysicsWorld& s)
       dispatcher(&config),
       dyn(&dispatcher, &broadphase, &solver, &config) {
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
+    gCompoundChildShapePairCallback = &childShapesCollide;
+    gCompoundCompoundChildShapePairCallback = &childShapesCollide;
     dyn.setForceUpdateAllAabbs(false);
     dyn.setGravity(toBt(gravity));
 }
@@ -231,6 +270,7 @@ void buildColliderShape(ColliderData& c, bool forBody) {
         }
         default: break;
     }
+    if (c.shape) c.shape->setUserPointer(&c);
     c.volume = shapeVolume(s);
     c.volumeCenter = shapeCentre(s);
     c.builtScale = c.owner->transform().lossyScale();
@@ -249,42 +289,17 @@ bool sameTransform(const btTransform& a, const btTransform& b) {
            std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-6f;
 }
 
-// Calls fn on every component of 'obj' that is running, re-checking each handle first.
+// Calls fn on every running component of 'obj'. Components added meanwhile are reached too;
+// the loop stops when the event goes void (its side was freed by a handler).
 template <class F>
-void deliverTo(GameObject* obj, F&& fn) {
+void deliverTo(GameObject* obj, const PendingEvent& e, F&& fn) {
     if (!obj || obj->destroyRequested() || !obj->activeInHierarchy()) return;
-    std::vector<Ref<Component>> comps;
-    comps.reserve(obj->components().size());
-    for (const auto& c : obj->components()) comps.emplace_back(c.get());
-    for (auto& r : comps) {
-        Component* c = r.get();
-        if (c && c->isRunnable()) fn(*c);
+    for (size_t i = 0; i < obj->components().size(); ++i) {
+        Component* c = obj->components()[i].get();
+        if (c->isRunnable()) fn(*c);
+        if (!e.self || !e.other) return;
     }
 }
-
-// The objects that receive a collider's zone events: its own and its body's.
-void zoneReceivers(const ColliderData& c, Ref<GameObject>& first, Ref<GameObject>& second) {
-    first = c.owner->gameObject();
-    second = nullptr;
-    if (c.body && c.body->owner->gameObject() != c.owner->gameObject()) second = c.body->owner->gameObject();
-}
-
-GameObject* contactReceiver(const ColliderData& c) {
-    return c.body ? c.body->owner->gameObject() : c.owner->gameObject();
-}
-
-enum class EventKind { ZoneEnter, ZoneStay, ZoneExit, ContactBegin, ContactStay, ContactEnd };
-
-struct PendingEvent {
-    EventKind kind;
-    uint64_t key = 0;
-    Ref<Collider> self, other;      // the receivers are self's side; the argument is other
-    Ref<GameObject> receiver, receiver2;
-    Ref<Rigidbody> otherBody;
-    bool selfIsA = true;
-    Vector3 relativeVelocity;
-    std::shared_ptr<const std::vector<RawContact>> points;
-};
 
 }  // namespace
 
@@ -293,12 +308,12 @@ struct PendingEvent {
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 
 struct PhysicsWorldEvents {
-    static void deliver(WorldData& d, std::vector<PendingEvent>& events);
-    static void removalEvents(WorldData& d, ColliderData& c, std::vector<PendingEvent>& out);
-    static void makeZoneEvents(EventKind k, uint64_t key, ColliderData& t, ColliderData& o,
-                               std::vector<PendingEvent>& out);
+    static void deliver(WorldData& d, EventBuffer& buf);
+    static void removalEvents(WorldData& d, ColliderData& c, EventBuffer& out);
+    static void forget(WorldData& d, const ColliderData* c, const Rigidbody* body);
+    static void makeZoneEvents(EventKind k, uint64_t key, ColliderData& t, ColliderData& o, EventBuffer& out);
     static void makeContactEvents(EventKind k, uint64_t key, ColliderData& a, ColliderData& b,
-                                  std::shared_ptr<const std::vector<RawContact>> pts, std::vector<PendingEvent>& out);
+                                  const std::vector<RawContact>* pts, EventBuffer& out);
 };
 
 PhysicsWorld::PhysicsWorld(World& world) : Subsystem(world), d_(std::make_unique<WorldData>(world, *this)) {
@@ -395,7 +410,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     ColliderData& cd = *c.data();
     if (!cd.registered) return;
     // Exits and contact ends for the pairs this collider is in, delivered now while it still exists.
-    std::vector<PendingEvent> events;
+    EventBuffer events;
     PhysicsWorldEvents::removalEvents(d, cd, events);
     if (cd.body) {
         detachBodyShape(d, *cd.body);
@@ -413,6 +428,16 @@ void PhysicsWorld::removeCollider(Collider& c) {
     d.colliders.erase(std::remove(d.colliders.begin(), d.colliders.end(), &cd), d.colliders.end());
     d.structureDirty = true;
     PhysicsWorldEvents::deliver(d, events);
+}
+
+void PhysicsWorld::forgetCollider(Collider& c) {
+    removeCollider(c);
+    PhysicsWorldEvents::forget(*d_, c.data(), nullptr);
+}
+
+void PhysicsWorld::forgetBody(Rigidbody& b) {
+    removeBody(b);
+    PhysicsWorldEvents::forget(*d_, nullptr, &b);
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
@@ -504,7 +529,8 @@ void placeStatic(WorldData& d, ColliderData& c) {
     o.setUserPointer(&c);
     c.builtTrigger = c.owner->isTrigger();
     o.setUserIndex(c.builtTrigger ? kTriggerObject : kStaticObject);
-    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    // A trigger riding on a body is moved by us every step: kinematic, so it meets static scenery.
+    int flags = c.body && c.builtTrigger ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c.builtTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
     o.setFriction(c.owner->friction());
@@ -809,95 +835,54 @@ void writeBack(WorldData& d) {
     }
 }
 
-// Finds what overlaps one trigger.
-struct ZoneTest : btCollisionWorld::ContactResultCallback {
-    ColliderData* trigger = nullptr;
-    std::vector<ColliderData*>* found = nullptr;
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (o == trigger->object.get()) return false;
-        switch (o->getUserIndex()) {
-            case kBodyObject: return static_cast<BodyData*>(o->getUserPointer()) != trigger->body;
-            case kStaticObject: return trigger->body != nullptr;
-            case kTriggerObject: {
-                auto* oc = static_cast<ColliderData*>(o->getUserPointer());
-                if (oc->body == trigger->body) return false;  // both static, or the same body
-                // Trigger pairs are tested once, from the lower id.
-                return trigger->id < oc->id;
-            }
-            default: return false;
-        }
-    }
-
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
-        const bool firstIsTrigger = w0->getCollisionObject() == trigger->object.get();
-        const btCollisionObjectWrapper* ow = firstIsTrigger ? w1 : w0;
-        int index = firstIsTrigger ? index1 : index0;
-        if (index < 0) index = ow->m_index;
-        (void)cp;
-        ColliderData* oc = colliderOf(ow->getCollisionObject(), index);
-        if (!alive(oc)) return 0;
-        if (!layers::collides(trigger->owner->gameObject()->layer(), oc->owner->gameObject()->layer())) return 0;
-        found->push_back(oc);
-        return 0;
-    }
-};
-
 }  // namespace
 
 void PhysicsWorldEvents::makeZoneEvents(EventKind k, uint64_t key, ColliderData& t, ColliderData& o,
-                                        std::vector<PendingEvent>& out) {
-    PendingEvent a;
-    a.kind = k;
-    a.key = key;
-    a.self = t.owner;
-    a.other = o.owner;
-    zoneReceivers(t, a.receiver, a.receiver2);
-    PendingEvent b = a;
-    b.self = o.owner;
-    b.other = t.owner;
-    zoneReceivers(o, b.receiver, b.receiver2);
-    out.push_back(std::move(a));
-    out.push_back(std::move(b));
+                                        EventBuffer& out) {
+    for (int side = 0; side < 2; ++side) {
+        ColliderData& self = side == 0 ? t : o;
+        PendingEvent e;
+        e.kind = k;
+        e.key = key;
+        e.self = &self;
+        e.other = side == 0 ? &o : &t;
+        e.receiver = self.owner->gameObject();
+        if (self.body && self.body->owner->gameObject() != e.receiver) e.receiver2 = self.body->owner->gameObject();
+        out.events.push_back(e);
+    }
 }
 
 void PhysicsWorldEvents::makeContactEvents(EventKind k, uint64_t key, ColliderData& a, ColliderData& b,
-                                           std::shared_ptr<const std::vector<RawContact>> pts,
-                                           std::vector<PendingEvent>& out) {
+                                           const std::vector<RawContact>* pts, EventBuffer& out) {
     const btVector3 va = a.body && a.body->inWorld ? a.body->preVelocity : btVector3(0, 0, 0);
     const btVector3 vb = b.body && b.body->inWorld ? b.body->preVelocity : btVector3(0, 0, 0);
-    PendingEvent ea;
-    ea.kind = k;
-    ea.key = key;
-    ea.self = a.owner;
-    ea.other = b.owner;
-    ea.receiver = contactReceiver(a);
-    ea.otherBody = b.body ? b.body->owner : nullptr;
-    ea.selfIsA = true;
-    ea.relativeVelocity = fromBt(vb - va);
-    ea.points = pts;
-    PendingEvent eb;
-    eb.kind = k;
-    eb.key = key;
-    eb.self = b.owner;
-    eb.other = a.owner;
-    eb.receiver = contactReceiver(b);
-    eb.otherBody = a.body ? a.body->owner : nullptr;
-    eb.selfIsA = false;
-    eb.relativeVelocity = fromBt(va - vb);
-    eb.points = std::move(pts);
-    out.push_back(std::move(ea));
-    out.push_back(std::move(eb));
+    const uint32_t first = static_cast<uint32_t>(out.points.size());
+    const uint32_t count = pts ? static_cast<uint32_t>(pts->size()) : 0u;
+    if (pts) out.points.insert(out.points.end(), pts->begin(), pts->end());
+    for (int side = 0; side < 2; ++side) {
+        ColliderData& self = side == 0 ? a : b;
+        ColliderData& other = side == 0 ? b : a;
+        PendingEvent e;
+        e.kind = k;
+        e.key = key;
+        e.self = &self;
+        e.other = &other;
+        e.receiver = self.body ? self.body->owner->gameObject() : self.owner->gameObject();
+        e.otherBody = other.body ? other.body->owner : nullptr;
+        e.selfIsA = side == 0;
+        e.relativeVelocity = side == 0 ? fromBt(vb - va) : fromBt(va - vb);
+        e.firstPoint = first;
+        e.pointCount = count;
+        out.events.push_back(e);
+    }
 }
 
-void PhysicsWorldEvents::removalEvents(WorldData& d, ColliderData& c, std::vector<PendingEvent>& out) {
+void PhysicsWorldEvents::removalEvents(WorldData& d, ColliderData& c, EventBuffer& out) {
     for (auto it = d.zones.begin(); it != d.zones.end();) {
         ZonePair& z = it->second;
-        if (z.trigger.get() == c.owner || z.other.get() == c.owner) {
-            if (z.trigger && z.other)
-                makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger->data(), *z.other->data(), out);
+        if (z.trigger == &c || z.other == &c) {
+            // A pair whose enter is still waiting in a buffer ends silently (its enter is dropped).
+            if (z.announced) makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger, *z.other, out);
             it = d.zones.erase(it);
         } else {
             ++it;
@@ -905,10 +890,8 @@ void PhysicsWorldEvents::removalEvents(WorldData& d, ColliderData& c, std::vecto
     }
     for (auto it = d.contacts.begin(); it != d.contacts.end();) {
         ContactPair& p = it->second;
-        if (p.a.get() == c.owner || p.b.get() == c.owner) {
-            if (p.a && p.b)
-                makeContactEvents(EventKind::ContactEnd, it->first, *p.a->data(), *p.b->data(),
-                                  std::make_shared<const std::vector<RawContact>>(), out);
+        if (p.a == &c || p.b == &c) {
+            if (p.announced) makeContactEvents(EventKind::ContactEnd, it->first, *p.a, *p.b, nullptr, out);
             it = d.contacts.erase(it);
         } else {
             ++it;
@@ -916,66 +899,78 @@ void PhysicsWorldEvents::removalEvents(WorldData& d, ColliderData& c, std::vecto
     }
 }
 
-void PhysicsWorldEvents::deliver(WorldData& d, std::vector<PendingEvent>& events) {
-    ++d.delivering;
-    for (PendingEvent& e : events) {
-        Collider* self = e.self.get();
-        Collider* other = e.other.get();
-        if (!self || !other) continue;
+void PhysicsWorldEvents::forget(WorldData& d, const ColliderData* c, const Rigidbody* body) {
+    for (EventBuffer* buf : d.delivering)
+        for (PendingEvent& e : buf->events) {
+            if (c && (e.self == c || e.other == c)) e.self = e.other = nullptr;
+            if (body && e.otherBody == body) e.otherBody = nullptr;
+        }
+}
+
+void PhysicsWorldEvents::deliver(WorldData& d, EventBuffer& buf) {
+    if (buf.events.empty()) return;
+    d.delivering.push_back(&buf);
+    for (size_t i = 0; i < buf.events.size(); ++i) {
+        PendingEvent& e = buf.events[i];
+        if (!e.self || !e.other) continue;
         // An enter or stay whose pair ended meanwhile (a handler disabled a side) is dropped.
         if (e.kind == EventKind::ZoneEnter || e.kind == EventKind::ZoneStay) {
-            if (!d.zones.count(e.key)) continue;
+            auto it = d.zones.find(e.key);
+            if (it == d.zones.end()) continue;
+            it->second.announced = true;
         } else if (e.kind == EventKind::ContactBegin || e.kind == EventKind::ContactStay) {
-            if (!d.contacts.count(e.key)) continue;
+            auto it = d.contacts.find(e.key);
+            if (it == d.contacts.end()) continue;
+            it->second.announced = true;
         }
         switch (e.kind) {
             case EventKind::ZoneEnter:
             case EventKind::ZoneStay:
             case EventKind::ZoneExit: {
-                for (GameObject* r : {e.receiver.get(), e.receiver2.get()}) {
-                    if (!r) continue;
-                    deliverTo(r, [&](Component& comp) {
-                        Collider* o = e.other.get();
-                        if (!o) return;
-                        if (e.kind == EventKind::ZoneEnter)
-                            comp.onZoneEnter(*o);
-                        else if (e.kind == EventKind::ZoneStay)
-                            comp.onZoneStay(*o);
+                const EventKind kind = e.kind;
+                for (GameObject* r : {e.receiver, e.receiver2}) {
+                    if (!r || !e.self || !e.other) continue;
+                    deliverTo(r, e, [&](Component& comp) {
+                        Collider& o = *e.other->owner;
+                        if (kind == EventKind::ZoneEnter)
+                            comp.onZoneEnter(o);
+                        else if (kind == EventKind::ZoneStay)
+                            comp.onZoneStay(o);
                         else
-                            comp.onZoneExit(*o);
+                            comp.onZoneExit(o);
                     });
                 }
                 break;
             }
             default: {
-                GameObject* r = e.receiver.get();
-                if (!r) break;
+                Collider* self = e.self->owner;
+                Collider* other = e.other->owner;
                 Collision col;
                 col.collider = other;
-                col.rigidbody = e.otherBody.get();
+                col.rigidbody = e.otherBody;
                 col.gameObject = other->gameObject();
                 col.relativeVelocity = e.relativeVelocity;
                 btVector3 impulse(0, 0, 0);
-                if (e.points) {
-                    col.contacts.reserve(e.points->size());
-                    for (const RawContact& rc : *e.points) {
-                        ContactPoint cp;
-                        const btVector3 n = e.selfIsA ? rc.normalOnB : -rc.normalOnB;
-                        cp.point = fromBt(e.selfIsA ? rc.onA : rc.onB);
-                        cp.normal = fromBt(n);
-                        cp.thisCollider = self;
-                        cp.otherCollider = other;
-                        cp.separation = rc.distance;
-                        impulse += n * rc.impulse;
-                        col.contacts.push_back(cp);
-                    }
+                col.contacts.reserve(e.pointCount);
+                for (uint32_t k = 0; k < e.pointCount; ++k) {
+                    const RawContact& rc = buf.points[e.firstPoint + k];
+                    ContactPoint cp;
+                    const btVector3 n = e.selfIsA ? rc.normalOnB : -rc.normalOnB;
+                    cp.point = fromBt(e.selfIsA ? rc.onA : rc.onB);
+                    cp.normal = fromBt(n);
+                    cp.thisCollider = self;
+                    cp.otherCollider = other;
+                    cp.separation = rc.distance;
+                    impulse += n * rc.impulse;
+                    col.contacts.push_back(cp);
                 }
                 col.impulse = fromBt(impulse);
-                deliverTo(r, [&](Component& comp) {
-                    if (!e.self || !e.other) return;
-                    if (e.kind == EventKind::ContactBegin)
+                const EventKind kind = e.kind;
+                deliverTo(e.receiver, e, [&](Component& comp) {
+                    col.rigidbody = e.otherBody;
+                    if (kind == EventKind::ContactBegin)
                         comp.onContactBegin(col);
-                    else if (e.kind == EventKind::ContactStay)
+                    else if (kind == EventKind::ContactStay)
                         comp.onContactStay(col);
                     else
                         comp.onContactEnd(col);
@@ -984,7 +979,11 @@ void PhysicsWorldEvents::deliver(WorldData& d, std::vector<PendingEvent>& events
             }
         }
     }
-    --d.delivering;
+    d.delivering.pop_back();
+}
+
+namespace {
+void gatherAndDeliver(WorldData& d);
 }
 
 void PhysicsWorld::physicsStep(float dt) {
@@ -1009,115 +1008,105 @@ void PhysicsWorld::physicsStep(float dt) {
         if (b->inWorld)
             for (WheelCollider* w : b->wheels)
                 if (w->isActiveAndEnabled()) w->updatePose();
+    gatherAndDeliver(d);
+}
 
-    std::vector<PendingEvent> events;
-    // Zones: every trigger's overlaps, compared with the last step's.
-    {
-        std::vector<ColliderData*> found;
-        ZoneTest test;
-        test.found = &found;
-        bool aabbsFresh = false;
-        for (ColliderData* t : d.colliders) {
-            if (!t->builtTrigger || !t->inWorld || !alive(t)) continue;
-            if (!aabbsFresh) {
-                // The step moved the bodies after their bounds were computed.
-                d.dyn.updateAabbs();
-                aabbsFresh = true;
+namespace {
+void gatherAndDeliver(WorldData& d) {
+    EventBuffer& events = d.stepEvents;
+    events.clear();
+    // Zone and contact pairs from the step's manifolds. Triggers take part in the narrow phase
+    // (they never get a response), so both come from the same pass.
+    const int n = d.dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = d.dispatcher.getManifoldByIndexInternal(i);
+        const int np = m->getNumContacts();
+        if (np == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        const bool zone = o0->getUserIndex() == kTriggerObject || o1->getUserIndex() == kTriggerObject;
+        for (int j = 0; j < np; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (zone) {
+                if (pt.getDistance() > 0.0f) continue;
+            } else if (pt.getDistance() > kContactSlop && pt.getAppliedImpulse() <= 0.0f) {
+                // Not touching, and the solver did not push them apart this step (the impact step of a
+                // fast body counts even before the surfaces meet).
+                continue;
             }
-            found.clear();
-            test.trigger = t;
-            d.dyn.contactTest(t->object.get(), test);
-            for (ColliderData* o : found) {
-                const uint64_t key = PairKey::make(t->id, o->id);
+            ColliderData* c0 = colliderOf(o0, pt.m_index0);
+            ColliderData* c1 = colliderOf(o1, pt.m_index1);
+            if (!alive(c0) || !alive(c1) || c0 == c1) continue;
+            const uint64_t key = PairKey::make(c0->id, c1->id);
+            if (zone) {
+                if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer())) continue;
                 auto [it, inserted] = d.zones.try_emplace(key);
                 ZonePair& z = it->second;
+                if (z.seen == d.step) continue;
+                z.seen = d.step;
+                const bool firstIsTrigger = c0->builtTrigger;
+                ColliderData* t = firstIsTrigger ? c0 : c1;
+                ColliderData* o = firstIsTrigger ? c1 : c0;
                 if (inserted) {
-                    z.trigger = t->owner;
-                    z.other = o->owner;
-                    z.seen = d.step;
-                    PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneEnter, key, *t, *o, events);
-                } else if (z.seen != d.step) {
-                    z.seen = d.step;
-                    PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneStay, key, *t, *o, events);
+                    z.trigger = t;
+                    z.other = o;
                 }
-            }
-        }
-        for (auto it = d.zones.begin(); it != d.zones.end();) {
-            ZonePair& z = it->second;
-            if (z.seen == d.step) {
-                ++it;
+                PhysicsWorldEvents::makeZoneEvents(inserted ? EventKind::ZoneEnter : EventKind::ZoneStay, key,
+                                                   *z.trigger, *z.other, events);
                 continue;
             }
-            if (z.trigger && z.other)
-                PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger->data(),
-                                                   *z.other->data(), events);
-            it = d.zones.erase(it);
-        }
-    }
-    // Contacts: touching manifold points grouped by collider pair.
-    {
-        const int n = d.dispatcher.getNumManifolds();
-        for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = d.dispatcher.getManifoldByIndexInternal(i);
-            const int np = m->getNumContacts();
-            if (np == 0) continue;
-            const btCollisionObject* o0 = m->getBody0();
-            const btCollisionObject* o1 = m->getBody1();
-            for (int j = 0; j < np; ++j) {
-                const btManifoldPoint& pt = m->getContactPoint(j);
-                // Touching, or pushed apart by the solver this step (the impact step of a fast body).
-                if (pt.getDistance() > kContactSlop && pt.getAppliedImpulse() <= 0.0f) continue;
-                ColliderData* c0 = colliderOf(o0, pt.m_index0);
-                ColliderData* c1 = colliderOf(o1, pt.m_index1);
-                if (!alive(c0) || !alive(c1) || c0 == c1) continue;
-                const uint64_t key = PairKey::make(c0->id, c1->id);
-                auto [it, inserted] = d.contacts.try_emplace(key);
-                ContactPair& p = it->second;
-                if (inserted) {
-                    p.a = c0->id < c1->id ? c0->owner : c1->owner;
-                    p.b = c0->id < c1->id ? c1->owner : c0->owner;
-                    p.fresh = true;
-                }
-                if (p.seen != d.step) {
-                    p.seen = d.step;
-                    p.points.clear();
-                }
-                RawContact rc;
-                if (c0->id < c1->id) {
-                    rc.onA = pt.getPositionWorldOnA();
-                    rc.onB = pt.getPositionWorldOnB();
-                    rc.normalOnB = pt.m_normalWorldOnB;
-                } else {
-                    rc.onA = pt.getPositionWorldOnB();
-                    rc.onB = pt.getPositionWorldOnA();
-                    rc.normalOnB = -pt.m_normalWorldOnB;
-                }
-                rc.distance = pt.getDistance();
-                rc.impulse = pt.getAppliedImpulse();
-                p.points.push_back(rc);
-            }
-        }
-        for (auto it = d.contacts.begin(); it != d.contacts.end();) {
+            if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer())) continue;
+            auto [it, inserted] = d.contacts.try_emplace(key);
             ContactPair& p = it->second;
-            if (!p.a || !p.b) {
-                it = d.contacts.erase(it);
-                continue;
+            if (inserted) {
+                p.a = c0->id < c1->id ? c0 : c1;
+                p.b = c0->id < c1->id ? c1 : c0;
+                p.fresh = true;
             }
             if (p.seen != d.step) {
-                PhysicsWorldEvents::makeContactEvents(EventKind::ContactEnd, it->first, *p.a->data(), *p.b->data(),
-                                                      std::make_shared<const std::vector<RawContact>>(), events);
-                it = d.contacts.erase(it);
-                continue;
+                p.seen = d.step;
+                p.points.clear();
             }
-            PhysicsWorldEvents::makeContactEvents(p.fresh ? EventKind::ContactBegin : EventKind::ContactStay,
-                                                  it->first, *p.a->data(), *p.b->data(),
-                                                  std::make_shared<const std::vector<RawContact>>(p.points), events);
-            p.fresh = false;
-            ++it;
+            RawContact rc;
+            if (c0->id < c1->id) {
+                rc.onA = pt.getPositionWorldOnA();
+                rc.onB = pt.getPositionWorldOnB();
+                rc.normalOnB = pt.m_normalWorldOnB;
+            } else {
+                rc.onA = pt.getPositionWorldOnB();
+                rc.onB = pt.getPositionWorldOnA();
+                rc.normalOnB = -pt.m_normalWorldOnB;
+            }
+            rc.distance = pt.getDistance();
+            rc.impulse = pt.getAppliedImpulse();
+            p.points.push_back(rc);
         }
+    }
+    for (auto it = d.zones.begin(); it != d.zones.end();) {
+        ZonePair& z = it->second;
+        if (z.seen == d.step) {
+            ++it;
+            continue;
+        }
+        if (z.announced) PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger, *z.other, events);
+        it = d.zones.erase(it);
+    }
+    for (auto it = d.contacts.begin(); it != d.contacts.end();) {
+        ContactPair& p = it->second;
+        if (p.seen != d.step) {
+            if (p.announced)
+                PhysicsWorldEvents::makeContactEvents(EventKind::ContactEnd, it->first, *p.a, *p.b, nullptr, events);
+            it = d.contacts.erase(it);
+            continue;
+        }
+        PhysicsWorldEvents::makeContactEvents(p.fresh ? EventKind::ContactBegin : EventKind::ContactStay, it->first,
+                                              *p.a, *p.b, &p.points, events);
+        p.fresh = false;
+        ++it;
     }
     PhysicsWorldEvents::deliver(d, events);
 }
+}  // namespace
 
 // ---------------------------------------------------------------- queries
 

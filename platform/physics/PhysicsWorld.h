@@ -18,7 +18,7 @@
 // collider pair, to each side's rigid-body object (the collider's object for a static side).
 // Only active, enabled, started components receive events.
 //
-// Limitations: a body's broadphase filtering uses its Rigidbody object's layer; reparenting
+// Layers: every collider's own layer decides, also inside compound bodies. Limitation: reparenting
 // an object with colliders under another body is noticed when something marks the structure
 // dirty (any collider or body activation, or markStructureDirty()).
 #pragma once
@@ -100,9 +100,12 @@ public:
     physics_detail::WorldData& data() { return *d_; }
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
+    // The collider is about to be freed: also drops it from events waiting for delivery.
+    void forgetCollider(Collider& c);
     void colliderChanged(Collider& c);
     void addBody(Rigidbody& b);
     void removeBody(Rigidbody& b);
+    void forgetBody(Rigidbody& b);
     void bodyChanged(Rigidbody& b, bool rebuild);
     void addWheel(WheelCollider& w);
     void removeWheel(WheelCollider& w);

@@ -29,10 +29,7 @@ Rigidbody::Rigidbody() : data_(std::make_unique<physics_detail::BodyData>()) {
     data_->id = physics_detail::nextObjectId();
 }
 
-Rigidbody::~Rigidbody() {
-    if (data_->registered)
-        if (auto* pw = physicsOf(*this)) pw->removeBody(*this);
-}
+Rigidbody::~Rigidbody() { onDestroy(); }
 
 void Rigidbody::onActivate() {
     if (gameObject() && gameObject()->world()) gameObject()->world()->system<PhysicsWorld>().addBody(*this);
@@ -43,7 +40,9 @@ void Rigidbody::onDeactivate() {
         if (auto* pw = physicsOf(*this)) pw->removeBody(*this);
 }
 
-void Rigidbody::onDestroy() { onDeactivate(); }
+void Rigidbody::onDestroy() {
+    if (auto* pw = physicsOf(*this)) pw->forgetBody(*this);
+}
 
 void Rigidbody::changed(bool rebuild) {
     if (!data_->registered) return;

@@ -117,6 +117,9 @@ TEST_F(ZoneTest, StaticPairsAndOwnBodyGiveNoZoneEvents) {
     simulate(1.0f);
     EXPECT_EQ(filter("Sensor", "Zone", "enter").size(), 1u);
     EXPECT_EQ(filter("Sensor", "Rock", "enter").size(), 1u);
+    // The body's root hears of its riding trigger's pairs too; the rock's object of the sensor.
+    EXPECT_EQ(filter("Car", "Rock", "enter").size(), 1u);
+    EXPECT_TRUE(filter("Car", "Sensor").empty());
     // Triggers never push: the body flew straight through the rock.
     EXPECT_NEAR(flyer.root->getComponent<Rigidbody>()->velocity().x, 5.0f, 1e-3f);
 }

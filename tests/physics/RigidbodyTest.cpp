@@ -172,6 +172,26 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
     EXPECT_GT(crate->transform().position().x, 0.8f);             // pushed out of the way
 }
 
+TEST_F(PhysicsTest, LayerMatrixDecidesWhichCollidersCollide) {
+    layers::setName(20, "Ghosts");
+    layers::setCollides(20, 0, false);
+    ground();
+    GameObject* ghost = ball("Ghost", {-3, 1, 0}, 0.5f, 1.0f);
+    ghost->setLayer(20);
+    spy(ghost);
+    // A compound body whose lower child is a ghost: it rests on its other child.
+    GameObject* body = object("Body", {3, 2, 0});
+    body->addComponent<Rigidbody>()->setConstraints(RigidbodyConstraints::FreezeRotation);
+    box("Top", {3, 2, 0}, {1, 1, 1}, 0.0f, body);
+    GameObject* leg = box("Leg", {3, 1.0f, 0}, {0.5f, 1, 0.5f}, 0.0f, body);
+    leg->setLayer(20);
+    simulate(2.0f);
+    EXPECT_LT(ghost->transform().position().y, -5.0f);  // fell through the ground
+    EXPECT_TRUE(filter("Ghost", "Ground").empty());
+    EXPECT_NEAR(body->transform().position().y, 0.5f, 0.03f);  // the box, not the leg, stands on the ground
+    layers::resetToDefaults();
+}
+
 TEST_F(PhysicsTest, DragSlowsBodies) {
     GameObject* o = ball("Ball", {0, 5, 0}, 0.5f, 1.0f);
     auto* rb = o->getComponent<Rigidbody>();

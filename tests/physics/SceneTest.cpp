@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/registry/AllComponents.h"
+#include "platform/mesh/Mesh.h"
 #include "platform/scene/SceneLoader.h"
 #include "tests/physics/PhysicsFixture.h"
 
@@ -53,6 +54,17 @@ TEST_F(SceneFileTest, TriggerSceneDeliversToTriggerColliderAndRoot) {
         EXPECT_EQ(static_cast<long long>(seq.size()) - 1, seq.back().step - seq.front().step) << receiver;
         for (size_t i = 1; i + 1 < seq.size(); ++i) EXPECT_EQ(seq[i].kind, "stay") << receiver;
     }
+}
+
+TEST_F(SceneFileTest, MeshCollidersFromSceneMeshesAndMeshFilters) {
+    load("mesh_ground.json");
+    simulate(3.0f);
+    // A plane mesh as the ground; a convex box taken from the crate's own mesh filter.
+    EXPECT_NEAR(world.find("/Ball")->transform().position().y, 0.25f, 0.03f);
+    EXPECT_NEAR(world.find("/Crate")->transform().position().y, 0.5f, 0.04f);
+    auto* mc = world.find("/Crate")->getComponent<MeshCollider>();
+    ASSERT_NE(mc->sharedMesh(), nullptr);
+    EXPECT_GT(mc->sharedMesh()->vertexCount(), 0);
 }
 
 TEST_F(SceneFileTest, BadPhysicsFieldsAreLoadErrors) {
