@@ -317,16 +317,24 @@ struct PhysicsWorldEvents {
 };
 
 PhysicsWorld::PhysicsWorld(World& world) : Subsystem(world), d_(std::make_unique<WorldData>(world, *this)) {
-    // Gravity from the build list's "physics" section, when there is one.
-    if (auto* sm = world.findSystem<SceneManager>()) {
-        const auto& p = sm->section("physics");
-        if (p.is_object() && p.contains("gravity") && p["gravity"].is_array() && p["gravity"].size() == 3) {
-            const auto& g = p["gravity"];
-            if (g[0].is_number() && g[1].is_number() && g[2].is_number())
-                setGravity({g[0].get<float>(), g[1].get<float>(), g[2].get<float>()});
-        }
-    }
+    readBuildSettings();
 }
+
+void PhysicsWorld::readBuildSettings() {
+    // Gravity from the build list's "physics" section (the scene manager applies the step settings).
+    auto* sm = world().findSystem<SceneManager>();
+    if (!sm) return;
+    const auto& p = sm->section("physics");
+    if (!p.is_object() || !p.contains("gravity")) return;
+    const auto& g = p["gravity"];
+    if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number()) {
+        setGravity({g[0].get<float>(), g[1].get<float>(), g[2].get<float>()});
+        return;
+    }
+    log::configFault("build.json", "physics", "gravity must be a list of three numbers; keeping the default");
+}
+
+void PhysicsWorld::sceneLoaded() { readBuildSettings(); }
 
 PhysicsWorld::~PhysicsWorld() {
     WorldData& d = *d_;
@@ -466,7 +474,10 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     }
     detachBodyShape(d, bd);
     bd.body.reset();
-    for (ColliderData* c : bd.solids) c->body = nullptr;
+    for (ColliderData* c : bd.solids) {
+        c->body = nullptr;
+        c->shapeDirty = true;  // static again: a mesh is a triangle mesh once more
+    }
     for (ColliderData* c : bd.triggers) {
         c->body = nullptr;
         c->shapeDirty = true;
@@ -692,8 +703,12 @@ void PhysicsWorld::syncScene() {
             b->solids = std::move(solids);
             b->triggers = std::move(triggers);
         }
-        for (WheelCollider* w : d.wheels)
-            if (BodyData* b = nearestBody(w->gameObject())) b->wheels.push_back(w);
+        for (WheelCollider* w : d.wheels) {
+            if (BodyData* b = nearestBody(w->gameObject()))
+                b->wheels.push_back(w);
+            else
+                log::configFault(w->gameObject()->path(), "WheelCollider", "no Rigidbody on the object or a parent");
+        }
         std::stable_sort(d.bodies.begin(), d.bodies.end(),
                          [](const BodyData* a, const BodyData* b) { return a->depth < b->depth; });
     }
@@ -1037,6 +1052,7 @@ void gatherAndDeliver(WorldData& d) {
             ColliderData* c0 = colliderOf(o0, pt.m_index0);
             ColliderData* c1 = colliderOf(o1, pt.m_index1);
             if (!alive(c0) || !alive(c1) || c0 == c1) continue;
+            if (!c0->body && !c1->body) continue;  // a pair left over from a body that has gone
             const uint64_t key = PairKey::make(c0->id, c1->id);
             if (zone) {
                 if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer())) continue;

@@ -75,6 +75,7 @@ public:
     int priority() const override { return -100; }
     void physicsStep(float dt) override;
     void sceneUnloading() override;
+    void sceneLoaded() override;
 
     Vector3 gravity() const;
     void setGravity(const Vector3& g);
@@ -111,6 +112,7 @@ public:
     void removeWheel(WheelCollider& w);
 
 private:
+    void readBuildSettings();
     std::unique_ptr<physics_detail::WorldData> d_;
 };
 

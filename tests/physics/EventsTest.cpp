@@ -1,5 +1,6 @@
 // Zone and contact events: who receives them, how often, and what they carry.
 #include <map>
+#include <set>
 
 #include "tests/physics/PhysicsFixture.h"
 
@@ -174,14 +175,20 @@ TEST_F(PhysicsTest, ContactsOfChildCollidersGoToTheBodyRoot) {
     car->addComponent<Rigidbody>()->setMass(10.0f);
     GameObject* hull = object("Hull", {0, 2, 0}, car);
     hull->addComponent<BoxCollider>()->setSize({2, 0.5f, 3});
+    GameObject* nose = object("Nose", {0, 2, 2}, car);
+    nose->addComponent<BoxCollider>()->setSize({1, 0.5f, 1});
     spy(car);
     spy(hull);
+    spy(nose);
     simulate(1.5f);
+    // One pair per collider of the compound body, each naming its own collider.
     auto begins = filter("Car", "Ground", "begin");
-    ASSERT_EQ(begins.size(), 1u);
-    EXPECT_EQ(begins[0].thisColliderObject, "Hull");
+    ASSERT_EQ(begins.size(), 2u);
+    std::set<std::string> sides{begins[0].thisColliderObject, begins[1].thisColliderObject};
+    EXPECT_EQ(sides, (std::set<std::string>{"Hull", "Nose"}));
     EXPECT_GE(begins[0].collision.contacts.size(), 1u);
     EXPECT_TRUE(filter("Hull", "Ground").empty());
+    EXPECT_TRUE(filter("Nose", "Ground").empty());
     // Rests at the hull's half height.
     EXPECT_NEAR(car->transform().position().y, 0.25f, 0.03f);
 }

@@ -18,6 +18,75 @@ TEST_F(PhysicsTest, BoxDroppedOnGroundRestsOnItsTop) {
     EXPECT_LT(Quaternion::angle(b->transform().rotation(), Quaternion::identity()), 1.0f);
 }
 
+TEST_F(PhysicsTest, ShapesRestAtTheirExtents) {
+    ground();
+    GameObject* ballObj = ball("Ball", {-6, 2, 0}, 0.3f, 1.0f);
+    GameObject* capsule = object("Capsule", {-3, 2, 0});
+    auto* cc = capsule->addComponent<CapsuleCollider>();
+    cc->setDirection(CapsuleCollider::Z);
+    cc->setRadius(0.25f);
+    cc->setHeight(2.0f);
+    capsule->addComponent<Rigidbody>()->setConstraints(RigidbodyConstraints::FreezeRotation);
+    GameObject* scaled = box("Scaled", {0, 3, 0}, {1, 1, 1}, 1.0f);
+    scaled->transform().setLocalScale({2, 0.5f, 2});  // 0.5 tall
+    GameObject* offset = object("Offset", {3, 2, 0});
+    auto* oc = offset->addComponent<BoxCollider>();
+    oc->setCenter({0, 1, 0});
+    offset->addComponent<Rigidbody>()->setConstraints(RigidbodyConstraints::FreezeRotation);
+    simulate(3.0f);
+    const std::pair<GameObject*, float> cases[] = {
+        {ballObj, 0.3f}, {capsule, 0.25f}, {scaled, 0.25f}, {offset, -0.5f}};
+    for (const auto& [o, y] : cases) EXPECT_NEAR(o->transform().position().y, y, 0.03f) << o->name();
+}
+
+TEST_F(PhysicsTest, ScalingAtRunTimeRebuildsShapes) {
+    ground();
+    GameObject* car = box("Car", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
+    GameObject* part = box("Part", {2, 0.5f, 0}, {1, 1, 1}, 0.0f, car);
+    simulate(1.0f);
+    ASSERT_NEAR(car->transform().position().y, 0.5f, 0.03f);
+    car->transform().setLocalScale({2, 2, 2});  // grown: twice as tall, the part twice as far out
+    simulate(2.0f);
+    EXPECT_NEAR(car->transform().position().y, 1.0f, 0.04f);
+    EXPECT_NEAR(part->getComponent<BoxCollider>()->bounds().min().y, 0.0f, 0.04f);
+    EXPECT_NEAR(part->getComponent<BoxCollider>()->bounds().center.x - car->transform().position().x, 4.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, SameSceneSameSteps) {
+    // Two worlds built and stepped alike end bit for bit alike.
+    auto run = [](World& w) {
+        GameObject* g = w.createObject("Ground");
+        g->addComponent<BoxCollider>()->setSize({20, 1, 20});
+        std::vector<GameObject*> bodies;
+        for (int i = 0; i < 12; ++i) {
+            GameObject* o = w.createObject("B" + std::to_string(i));
+            o->transform().setPosition({static_cast<float>(i % 4) * 0.7f - 1.0f, 1.0f + static_cast<float>(i) * 0.8f,
+                                        static_cast<float>(i % 3) * 0.3f});
+            o->transform().setRotation(Quaternion::euler(static_cast<float>(i) * 13.0f, static_cast<float>(i) * 7.0f, 0));
+            if (i % 2)
+                o->addComponent<SphereCollider>()->setRadius(0.4f);
+            else
+                o->addComponent<BoxCollider>()->setSize({0.8f, 0.5f, 0.6f});
+            o->addComponent<Rigidbody>();
+            bodies.push_back(o);
+        }
+        for (int s = 0; s < 150; ++s) w.tick(0.02f);
+        std::vector<float> state;
+        for (GameObject* o : bodies) {
+            Vector3 p = o->transform().position();
+            Quaternion q = o->transform().rotation();
+            state.insert(state.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+        return state;
+    };
+    World a, b;
+    const auto sa = run(a), sb = run(b);
+    ASSERT_EQ(sa.size(), sb.size());
+    for (size_t i = 0; i < sa.size(); ++i) EXPECT_EQ(sa[i], sb[i]) << i;
+    // And the pile came to rest above the ground.
+    for (size_t i = 1; i < sa.size(); i += 7) EXPECT_GT(sa[i], 0.1f);
+}
+
 TEST_F(PhysicsTest, FallFollowsGravityUntilImpact) {
     GameObject* b = ball("Ball", {0, 10, 0}, 0.5f, 1.0f);
     simulate(1.0f);

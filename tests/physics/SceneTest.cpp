@@ -1,6 +1,7 @@
 // Scenario tests: physics scenes loaded from scene files, and one through the headless runner.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "game/registry/AllComponents.h"
 #include "platform/mesh/Mesh.h"
+#include "platform/scene/Content.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 #include "tests/physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -65,6 +68,27 @@ TEST_F(SceneFileTest, MeshCollidersFromSceneMeshesAndMeshFilters) {
     auto* mc = world.find("/Crate")->getComponent<MeshCollider>();
     ASSERT_NE(mc->sharedMesh(), nullptr);
     EXPECT_GT(mc->sharedMesh()->vertexCount(), 0);
+}
+
+TEST_F(SceneFileTest, GravityAndStepComeFromTheBuildList) {
+    const std::string dir = std::string(::testing::TempDir()) + "physics_build";
+    std::filesystem::create_directories(dir + "/scenes");
+    std::ofstream(dir + "/build.json") << R"({ "scenes": [ { "name": "drop", "file": "scenes/drop.json" } ],
+        "physics": { "gravity": [0, -2, 0], "fixedStep": 0.01, "maxStepsPerFrame": 4 } })";
+    std::ifstream src(scenePath("drop_box.json"));
+    std::ofstream(dir + "/scenes/drop.json") << src.rdbuf();
+    const std::string oldRoot = content::root();
+    content::setRoot(dir);
+    auto& scenes = world.system<SceneManager>();
+    std::string error;
+    ASSERT_TRUE(scenes.loadBuildList(error)) << error;
+    ASSERT_TRUE(scenes.loadNow(0, error)) << error;
+    content::setRoot(oldRoot);
+    EXPECT_FLOAT_EQ(world.time().fixedDeltaTime(), 0.01f);
+    EXPECT_EQ(physics().gravity(), (Vector3{0, -2, 0}));
+    auto* rb = world.find("/Box")->getComponent<Rigidbody>();
+    for (int i = 0; i < 50; ++i) world.tick(0.01f);  // half a second, one step per frame
+    EXPECT_NEAR(rb->velocity().y, -1.0f, 1e-3f);
 }
 
 TEST_F(SceneFileTest, BadPhysicsFieldsAreLoadErrors) {
