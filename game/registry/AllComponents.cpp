@@ -5,6 +5,7 @@
 #include "game/enemies/EnemyComponents.h"
 #include "game/flow/FlowComponents.h"
 #include "game/player/PlayerComponents.h"
+#include "game/player/WheelFuelComponents.h"
 #include "game/ui/DisplayComponents.h"
 #include "game/world/WorldComponents.h"
 #include "platform/feedback/FeedbackRegistration.h"
@@ -36,6 +37,7 @@ void registerAllComponents() {
     registerFlowComponents(r);
     registerEnemyComponents(r);
     registerPlayerComponents(r);
+    registerWheelFuelComponents(r);
     registerDisplayComponents(r);
 }
 

@@ -3,9 +3,13 @@
 #include "game/economy/LoadCars.h"
 #include "game/world/Arena.h"
 #include "game/world/ArenaManager.h"
+#include "game/world/Collectable.h"
+#include "game/world/CollectableSpawner.h"
 #include "game/world/Crumpler.h"
 #include "game/world/ImpactAUX.h"
 #include "game/world/MeshDeformer.h"
+#include "game/world/Seesaw.h"
+#include "game/world/TriggerFeel.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/physics/Collider.h"
 #include "platform/feedback/FeedbackRegistration.h"
@@ -99,6 +103,26 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .readonly("spawned", &DropSpawner::Spawned)
         .method("Spawn", &DropSpawner::Spawn)
         .method("Emit", &DropSpawner::Emit);
+
+    r.add<Collectable>("Collectable")
+        .field("onCollectedFeel", &Collectable::onCollectedFeel)
+        .field("value", &Collectable::value)
+        .field("speed", &Collectable::speed)
+        .field("offSet", &Collectable::offSet)
+        .field("myCollider", &Collectable::myCollider)
+        .field("timeBeforeSelfDestruct", &Collectable::timeBeforeSelfDestruct)
+        .field("tofollow", &Collectable::tofollow)
+        .readonly("t", &Collectable::T);
+    r.add<CollectableSpawner>("CollectableSpawner")
+        .field("toSpawn", &CollectableSpawner::toSpawn)
+        .field("timeToRespawn", &CollectableSpawner::timeToRespawn)
+        .readonly("timer", &CollectableSpawner::Timer)
+        .method("spawnItem", &CollectableSpawner::spawnItem);
+    r.add<TriggerFeel>("TriggerFeel")
+        .field("Feel", &TriggerFeel::Feel)
+        .field("isMoney", &TriggerFeel::isMoney)
+        .field("qMoney", &TriggerFeel::qMoney);
+    r.add<Seesaw>("Seesaw").field("Onhitground", &Seesaw::Onhitground);
 }
 
 }  // namespace game

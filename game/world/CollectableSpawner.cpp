@@ -1,0 +1,21 @@
+#include "game/world/CollectableSpawner.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace game {
+
+void CollectableSpawner::spawnItem() {
+    if (timer <= timeToRespawn) timer += world().time().deltaTime();
+    if (timer < timeToRespawn) return;
+    if (toSpawn.empty()) {
+        engine::log::configFault(gameObject()->path(), "CollectableSpawner", "toSpawn names no template");
+    } else {
+        engine::SceneLoader::instantiate(world(), toSpawn, transform().position() + engine::Vector3(0.0f, 1.0f, 0.0f),
+                                         transform().rotation());
+    }
+    timer = 0.0f;
+}
+
+}  // namespace game
