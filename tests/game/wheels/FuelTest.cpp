@@ -27,7 +27,9 @@ struct StationRig : CarRig {
 
     explicit StationRig(float fillPercent = 20.0f) {
         body = car->getComponent<engine::BoxCollider>();
+        // Far from the car: these tests deliver the zone events themselves.
         engine::GameObject* s = world.createObject("Station");
+        s->transform().setPosition(engine::Vector3(100.0f, 0.0f, 0.0f));
         s->addComponent<engine::BoxCollider>()->setIsTrigger(true);
         station = s->addComponent<GasStationScript>();
         station->gasFillPercent = fillPercent;
@@ -184,6 +186,7 @@ TEST(GasCanister, GivesItsShareOfTheTankAndAlwaysCallsOnCollect) {
         CarRig rig;
         rig.personal->fuelUiWarningStop = longWarning(rig.car);
         engine::GameObject* can = rig.world.createObject("Canister");
+        can->transform().setPosition(engine::Vector3(100.0f, 0.0f, 0.0f));
         can->addComponent<engine::SphereCollider>()->setIsTrigger(true);
         auto* canister = can->addComponent<GasColletable>();
         canister->amountGainOfGas = c.amount;

@@ -252,6 +252,7 @@ TEST(TriggerFeelZone, MoneyZonePaysOnceAndOtherZonesPlayOnEveryEntry) {
         SCOPED_TRACE(c.name);
         CarRig rig;
         engine::GameObject* z = rig.world.createObject("Zone");
+        z->transform().setPosition(Vector3(100.0f, 0.0f, 0.0f));  // events delivered by the test
         z->addComponent<engine::BoxCollider>()->setIsTrigger(true);
         auto* zone = z->addComponent<TriggerFeel>();
         zone->isMoney = c.isMoney;
