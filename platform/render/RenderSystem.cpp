@@ -15,6 +15,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -67,6 +68,25 @@ float determinant3(const Matrix4x4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+// True when a sphere touches the volume a view-projection matrix maps into clip space
+// (planes taken from the matrix rows; m[col * 4 + row]).
+bool sphereInView(const Matrix4x4& vp, const Vector3& c, float radius) {
+    auto row = [&](int r) {
+        return std::array<float, 4>{vp.at(r, 0), vp.at(r, 1), vp.at(r, 2), vp.at(r, 3)};
+    };
+    const auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    for (int i = 0; i < 6; ++i) {
+        const auto& a = i < 2 ? r0 : (i < 4 ? r1 : r2);
+        const float sgn = i % 2 == 0 ? 1.0f : -1.0f;
+        float px = r3[0] + sgn * a[0], py = r3[1] + sgn * a[1], pz = r3[2] + sgn * a[2],
+              pw = r3[3] + sgn * a[3];
+        float len = std::sqrt(px * px + py * py + pz * pz);
+        if (len <= 0.0f) continue;
+        if ((px * c.x + py * c.y + pz * c.z + pw) / len < -radius) return false;
+    }
+    return true;
 }
 
 struct MeshProgram {
@@ -627,6 +647,8 @@ void RenderSystem::render() {
         Material* mat;
         Matrix4x4 model;
         float depth;
+        Vector3 center;  // world bounding sphere, for culling
+        float radius;
     };
     std::vector<Item> opaque, transparent;
     static Material fallback;
@@ -640,9 +662,12 @@ void RenderSystem::render() {
         const auto& mats = r->drawMaterials();
         Material* mat = !mats.empty() && mats.front() ? mats.front().get() : &fallback;
         Matrix4x4 model = r->transform().localToWorldMatrix();
-        Item it{r, gm, mat, model, 0.0f};
+        const Bounds& b = f->renderMesh()->bounds();
+        const Vector3 ls = r->transform().lossyScale();
+        const float scale = std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
+        Item it{r, gm, mat, model, 0.0f, model.multiplyPoint3x4(b.center), b.extents.magnitude() * scale};
         if (mat->kind() == MaterialKind::Transparent) {
-            it.depth = view.multiplyPoint3x4(model.multiplyPoint3x4(f->renderMesh()->bounds().center)).z;
+            it.depth = view.multiplyPoint3x4(it.center).z;
             transparent.push_back(it);
         } else {
             opaque.push_back(it);
@@ -682,7 +707,7 @@ void RenderSystem::render() {
         glUseProgram(g.depthProg);
         glUniformMatrix4fv(g.depthLvp, 1, GL_FALSE, lightViewProj.m);
         for (const Item& it : opaque) {
-            if (!it.r->castShadows) continue;
+            if (!it.r->castShadows || !sphereInView(lightViewProj, it.center, it.radius)) continue;
             glUniformMatrix4fv(g.depthModel, 1, GL_FALSE, it.model.m);
             glBindVertexArray(it.mesh->vao);
             glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -729,6 +754,10 @@ void RenderSystem::render() {
         glUniform2f(mp.shadowTexel, 1.0f / static_cast<float>(std::max(1, g.shadowSize)),
                     1.0f / static_cast<float>(std::max(1, g.shadowSize)));
         auto draw = [&](const Item& it) {
+            if (!sphereInView(viewProj, it.center, it.radius)) {
+                ++stats_.culled;
+                return;
+            }
             const Material& m = *it.mat;
             float nm[9];
             normalMatrix(it.model, nm);

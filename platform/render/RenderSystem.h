@@ -46,6 +46,7 @@ struct RenderSettings {
 
 struct RenderStats {
     int drawCalls = 0;
+    int culled = 0;  // renderers outside the view, not drawn
     int triangles = 0;
     int meshUploads = 0;  // meshes (re)sent to the GPU this frame
     int particles = 0;

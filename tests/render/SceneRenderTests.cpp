@@ -184,6 +184,23 @@ TEST_F(SceneRender, TransparentMaterialsBlendOverWhatIsBehindThem) {
     EXPECT_NEAR(pixelAt({0.5f, 0.5f, -0.1f}).r, 0.0f, 0.02f);
 }
 
+TEST_F(SceneRender, RenderersOutsideTheViewAreCulledButStillCastShadowsIntoIt) {
+    auto white = std::make_shared<Material>(Color::white(), MaterialKind::Lit);
+    addMesh("Ground", meshes::plane({60, 60}), white);
+    // A tall wall behind the camera, between the low sun and the ground in view.
+    addMesh("Wall", meshes::box({20, 12, 1}), white, {0, 6, -24});
+    addMesh("Behind", meshes::box({1, 1, 1}), white, {0, 0.5f, -40});
+    Light* sun = addLight({20, 0, 0});
+    sun->shadowDistance = 60.0f;
+    sun->shadowStrength = 1.0f;
+    addCamera({0, 4, -10}, {0, 0, 0});
+    frame();
+    EXPECT_EQ(rs->stats().culled, 2) << "the wall and the box behind the camera";
+    // The wall's shadow is about 33 m long: ground just ahead of the camera lies in it, far ground not.
+    const Color near_ = pixelAt({0, 0, -2}), far_ = pixelAt({0, 0, 20});
+    EXPECT_LT(near_.r, far_.r * 0.75f) << str(near_) << " vs " << str(far_);
+}
+
 TEST_F(SceneRender, EditedMeshIsUploadedOnceAndDrawnWithItsNewShape) {
     GameObject* o = addMesh("Prop", meshes::box({2, 2, 2}, 2, 2, 2),
                             std::make_shared<Material>(Color{1, 1, 1, 1}, MaterialKind::Unlit));
