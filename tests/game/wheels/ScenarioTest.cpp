@@ -155,4 +155,15 @@ TEST(PickupsScene, CoinsCanisterAndMoneyZoneOnOneDriveThereAndBack) {
     EXPECT_NEAR(r.num(r.frameAt(3.5), "/Car/Model0/WheelFL/WheelCollider.motorTorque"), 2.0, 0.1);
 }
 
+TEST(PickupsScene, RammingTheWreckDentsIt) {
+    // Diagonally into the wreck's side, then back out.
+    SceneRun r = runScene("pickups", "pickups_ram_wreck.json", 240,
+                          {"/Car.position", "/Wreck/Crumpler.StructuralDamage"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const char* damage = "/Wreck/Crumpler.StructuralDamage";
+    EXPECT_EQ(r.num(r.frameAt(1.0), damage), 0.0);  // untouched on the way
+    EXPECT_GT(r.num(r.frameAt(3.0), damage), 0.02);  // dented while the car pushes into it
+    EXPECT_EQ(r.num(240, damage), r.num(r.frameAt(3.5), damage));  // and it stays dented
+}
+
 }  // namespace
