@@ -1,11 +1,11 @@
 #include "game/economy/LoadCars.h"
 
-#include <string>
-
 #include "game/economy/SavedProgress.h"
 #include "game/world/Arena.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+
+#include <string>
 
 namespace game {
 

@@ -8,15 +8,15 @@
 // object carrying an Arena; its record key is built from the two object names.
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+
+#include <vector>
 
 namespace game {
 
 class LoadCars : public engine::Component {
-public:
+  public:
     std::vector<engine::Ref<engine::GameObject>> carsLv1;
     std::vector<engine::Ref<engine::GameObject>> carsLv2;
     std::vector<engine::Ref<engine::GameObject>> carsLv3;
@@ -29,7 +29,7 @@ public:
     // Props switched off by the last on create (for tests and traces).
     int Deactivated() const { return deactivated; }
 
-private:
+  private:
     void Restore(const std::vector<engine::Ref<engine::GameObject>>& list, const char* listName);
     int deactivated = 0;
 };

@@ -9,13 +9,16 @@
 
 namespace game {
 
-Arena* Arena::nearest(const engine::GameObject& object) { return object.getComponentInParent<Arena>(); }
+Arena* Arena::nearest(const engine::GameObject& object) {
+    return object.getComponentInParent<Arena>();
+}
 
 void Arena::onActivate() {
     if (auto* zone = getComponent<engine::BoxCollider>())
         zone->setIsTrigger(true);
     else
-        engine::log::configFault(gameObject()->path(), "Arena", "no BoxCollider for the arena's trigger zone");
+        engine::log::configFault(gameObject()->path(), "Arena",
+                                 "no BoxCollider for the arena's trigger zone");
     arenaManager = getComponentInParent<ArenaManager>();
     // Counted afresh on every activation: props switched off by the restore (or destroyed
     // objects) are not counted.
@@ -29,7 +32,8 @@ void Arena::VerifyCar() {
     if (qtdCars > kGateOpensAt) return;
     OpenGate.invoke();
     if (runOnce) {
-        SavedProgress::write(world(), SaveKeys::currentArena, SavedProgress::readInt(world(), SaveKeys::currentArena) + 1);
+        SavedProgress::write(world(), SaveKeys::currentArena,
+                             SavedProgress::readInt(world(), SaveKeys::currentArena) + 1);
         runOnce = false;
     }
 }
@@ -47,9 +51,13 @@ void Arena::onZoneEnter(engine::Collider& other) {
     runOnce = true;
 }
 
-void Arena::StartreloadChanceGas() { startRoutine(reloadChanceGas()); }
+void Arena::StartreloadChanceGas() {
+    startRoutine(reloadChanceGas());
+}
 
-void Arena::StartreloadChanceGrowUp() { inicialChanceGrowUp = 0.0f; }
+void Arena::StartreloadChanceGrowUp() {
+    inicialChanceGrowUp = 0.0f;
+}
 
 engine::Routine Arena::reloadChanceGas() {
     inicialChanceGas = 0.0f;

@@ -17,7 +17,7 @@ namespace game {
 class ArenaManager;
 
 class Arena : public engine::Component {
-public:
+  public:
     engine::EventHook OpenGate;   // the standing props dropped to 5 or fewer (replayed on every later one)
     engine::EventHook CloseGate;  // the player entered the trigger zone
     // Canister threshold: a canister drops when the roll (1 to 149) is at most this value.
@@ -48,12 +48,12 @@ public:
     // The nearest Arena on the object or its ancestors (the arena a prop belongs to), or null.
     static Arena* nearest(const engine::GameObject& object);
 
-private:
+  private:
     engine::Routine reloadChanceGas();
 
     engine::Ref<ArenaManager> arenaManager;
-    int qtdCars = 0;       // props still standing
-    bool runOnce = true;   // the next gate opening advances the saved arena index
+    int qtdCars = 0;      // props still standing
+    bool runOnce = true;  // the next gate opening advances the saved arena index
 };
 
 }  // namespace game

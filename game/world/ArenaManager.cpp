@@ -1,7 +1,5 @@
 #include "game/world/ArenaManager.h"
 
-#include <string>
-
 #include "game/economy/SavedProgress.h"
 #include "game/world/Arena.h"
 #include "platform/core/GameObject.h"
@@ -9,11 +7,17 @@
 #include "platform/core/World.h"
 #include "platform/scene/Registry.h"
 
+#include <string>
+
 namespace game {
 
-void ArenaManager::onActivate() { SetRef(); }
+void ArenaManager::onActivate() {
+    SetRef();
+}
 
-void ArenaManager::onStart() { SetStartArena(); }
+void ArenaManager::onStart() {
+    SetStartArena();
+}
 
 void ArenaManager::SetRef() {
     // Only arenas active now are listed: the scene loads with all of them active and the
@@ -33,7 +37,8 @@ void ArenaManager::SetStartArena() {
         if (engine::GameObject* p = player.get())
             p->transform().setPosition(*spawn);
         else
-            engine::log::configFault(gameObject()->path(), "ArenaManager", "no object tagged \"Player\" to move to the spawn point");
+            engine::log::configFault(gameObject()->path(), "ArenaManager",
+                                     "no object tagged \"Player\" to move to the spawn point");
     }
 }
 
@@ -55,13 +60,15 @@ int ArenaManager::StoredArenaIndex() {
     const int fallback = stored < 0 ? 0 : count - 1;
     engine::log::configFault(gameObject()->path(), "ArenaManager",
                              "saved arena index " + std::to_string(stored) + " is outside the " +
-                                 std::to_string(count) + " arenas; playing in arena " + std::to_string(fallback));
+                                 std::to_string(count) + " arenas; playing in arena " +
+                                 std::to_string(fallback));
     return fallback;
 }
 
 void ArenaManager::SetPathActive(int index, bool active) {
     if (index < 0 || index >= static_cast<int>(paths.size()) || !paths[static_cast<size_t>(index)]) {
-        engine::log::configFault(gameObject()->path(), "ArenaManager", "no path for arena " + std::to_string(index));
+        engine::log::configFault(gameObject()->path(), "ArenaManager",
+                                 "no path for arena " + std::to_string(index));
         return;
     }
     paths[static_cast<size_t>(index)]->setActive(active);
@@ -95,7 +102,8 @@ void ArenaManager::MoveShopToStoredArena() {
     }
     const int i = StoredArenaIndex();
     if (i < 0 || i >= static_cast<int>(shopPos.size()) || !shopPos[static_cast<size_t>(i)]) {
-        engine::log::configFault(gameObject()->path(), "ArenaManager", "no shop position for arena " + std::to_string(i));
+        engine::log::configFault(gameObject()->path(), "ArenaManager",
+                                 "no shop position for arena " + std::to_string(i));
         return;
     }
     s->transform().setPosition(shopPos[static_cast<size_t>(i)]->transform().position());
@@ -131,7 +139,8 @@ void ArenaManager::CallLoadGame() {
 void ArenaManager::getPos() {
     engine::GameObject* spawn = world().findWithTag("SpawnPoint");
     if (!spawn) {
-        engine::log::configFault(gameObject()->path(), "ArenaManager", "no active object tagged \"SpawnPoint\"");
+        engine::log::configFault(gameObject()->path(), "ArenaManager",
+                                 "no active object tagged \"SpawnPoint\"");
         return;
     }
     engine::GameObject* p = player.get();

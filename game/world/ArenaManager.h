@@ -9,17 +9,17 @@
 // started stats while the shop's panels can still be shown.
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+
+#include <vector>
 
 namespace game {
 
 class Arena;
 
 class ArenaManager : public engine::Component {
-public:
+  public:
     engine::Ref<engine::GameObject> shop;                // the upgrade shop (holds the PopUpBuyArea)
     std::vector<engine::Ref<engine::GameObject>> paths;  // path object per arena index
 
@@ -40,7 +40,7 @@ public:
     const std::vector<engine::Ref<Arena>>& Arenas() const { return arenas; }
     engine::GameObject* Checkpoint() const { return checkpoint.get(); }
 
-private:
+  private:
     void SetRef();
     void SetStartArena();
     void SetArena();

@@ -28,7 +28,10 @@ struct Collision;
 
 namespace game {
 
+class Arena;
+class ImpactAUX;
 class MeshCache;
+class Status_Player;
 
 class Crumpler : public engine::Component {
 public:
@@ -89,6 +92,10 @@ public:
     // rigid body; none when this object has a rigid body itself.
     Crumpler* FindMaster() const;
 
+    // --- destruction stage (props code, CrumplerStages.cpp) ---
+    // 0 intact, 1 initial destruction paid, 2 half destruction paid, 3 fully destroyed.
+    int Index() const { return index; }
+
     // --- working state, read-only ---
     const engine::Ref<engine::MeshFilter>& DeformedMeshFilter() const { return deformedMeshFilter; }
     const std::shared_ptr<engine::Mesh>& DeformedMesh() const { return deformedMesh; }
@@ -101,6 +108,13 @@ public:
 protected:
     // Props code: looks up the references the stage logic needs; runs first in onCreate.
     void FindStageReferences();
+
+    // Stage state and the references found on create (props code).
+    int index = 0;
+    engine::Ref<engine::GameObject> player;    // the object tagged "Player"
+    engine::Ref<Status_Player> _statusPlayer;  // its stats
+    engine::Ref<Arena> _arena;                 // nearest Arena on this object or above
+    engine::Ref<ImpactAUX> _impactAUX;         // nearest ImpactAUX on this object or above
 
 private:
     engine::Routine DeferredApplyChanges();

@@ -1,12 +1,32 @@
 // The destruction stages of a prop, run at the start of every Deform: payments at the
-// damage thresholds, drops and the destroyed-prop record. They belong to the props
-// code, which fills in these two members; until it lands a dent pays nothing.
+// damage thresholds, drops and the destroyed-prop record (the rules are in ImpactAUX.h).
+#include "game/player/Status_Player.h"
+#include "game/world/Arena.h"
 #include "game/world/Crumpler.h"
+#include "game/world/ImpactAUX.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace game {
 
-void Crumpler::FindStageReferences() {}
+void Crumpler::FindStageReferences() {
+    engine::GameObject* p = world().findWithTag("Player");
+    player = p;
+    _statusPlayer = p ? p->getComponent<Status_Player>() : nullptr;
+    _impactAUX = getComponentInParent<ImpactAUX>();
+    _arena = Arena::nearest(*gameObject());
+}
 
-void Crumpler::GivePlayerMoney() {}
+void Crumpler::GivePlayerMoney() {
+    if (index > 2) return;
+    ImpactAUX* prop = _impactAUX.get();
+    if (!prop) {
+        engine::log::configFault(gameObject()->path(), "Crumpler", "no ImpactAUX on the prop or above it");
+        return;
+    }
+    index = prop->AdvanceStage(index, AverageStructuralDamage(), _statusPlayer.get(), _arena.get(),
+                               *gameObject());
+}
 
 }  // namespace game

@@ -1,8 +1,5 @@
 #include "game/world/ImpactAUX.h"
 
-#include <climits>
-#include <random>
-
 #include "game/economy/SavedProgress.h"
 #include "game/player/Status_Player.h"
 #include "game/world/Arena.h"
@@ -11,6 +8,9 @@
 #include "platform/core/World.h"
 #include "platform/feedback/Haptics.h"
 #include "platform/scene/SceneLoader.h"
+
+#include <climits>
+#include <random>
 
 namespace game {
 
@@ -36,7 +36,9 @@ void ImpactAUX::onCreate() {
     if (!OnGrowUpItem.owner()) OnGrowUpItem.setOwner(gameObject());
 }
 
-void ImpactAUX::onStart() { SetRefs(); }
+void ImpactAUX::onStart() {
+    SetRefs();
+}
 
 void ImpactAUX::SetRefs() {
     arena = Arena::nearest(*gameObject());
@@ -50,7 +52,8 @@ void ImpactAUX::SetRefs() {
 
 void ImpactAUX::Pay(Status_Player* player) {
     if (!player) {
-        engine::log::configFault(gameObject()->path(), "ImpactAUX", "no Status_Player on the object tagged \"Player\"");
+        engine::log::configFault(gameObject()->path(), "ImpactAUX",
+                                 "no Status_Player on the object tagged \"Player\"");
         return;
     }
     const float income = static_cast<float>(SavedProgress::readInt(world(), SaveKeys::Income));
@@ -96,12 +99,14 @@ int ImpactAUX::AdvanceStage(int index, float damage, Status_Player* player, Aren
     const auto seed = static_cast<uint32_t>(world().random().rangeInclusive(0, INT_MAX));
     const LootRolls rolls = LootRolls::draw(seed);
     if (!partArena)
-        engine::log::configFault(part.path(), "Crumpler", "the prop lies under no Arena: no drops, no record");
+        engine::log::configFault(part.path(), "Crumpler",
+                                 "the prop lies under no Arena: no drops, no record");
     else if (player)
         DropLoot(*partArena, player->CurrentGas, player->Gas, rolls);
     onFullDestroy.invoke();
     haptics.play(engine::HapticPreset::LightImpact);
-    if (partArena) SavedProgress::writeDestroyedProp(world(), gameObject()->name(), partArena->gameObject()->name());
+    if (partArena)
+        SavedProgress::writeDestroyedProp(world(), gameObject()->name(), partArena->gameObject()->name());
     return next;
 }
 

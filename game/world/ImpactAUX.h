@@ -9,14 +9,14 @@
 // above 0.5, 1.0 and 1.7. Each stage pays moneyToGive plus the stored "Income".
 #pragma once
 
-#include <cstdint>
-
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Handle.h"
 #include "platform/feedback/FeedbackPlayer.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/FieldCodec.h"
+
+#include <cstdint>
 
 namespace engine {
 class ComponentRegistry;
@@ -56,9 +56,9 @@ struct LootResult {
 };
 
 class ImpactAUX : public engine::Component {
-public:
-    engine::EventHook OnGasItem;         // releases a fuel canister
-    engine::FeedbackPlayer OnGrowUpItem; // releases a grow-up item
+  public:
+    engine::EventHook OnGasItem;          // releases a fuel canister
+    engine::FeedbackPlayer OnGrowUpItem;  // releases a grow-up item
 
     // Canister chance growth after a roll that missed while the fuel was at most half.
     static constexpr float kChanceGasGrowth = 0.175f;
@@ -80,12 +80,13 @@ public:
     // stage's hook and haptic preset, and at the last stage rolls the loot, counts down the
     // arena and records the destroyed prop. 'part' is the deformed part's object. Returns the
     // part's new stage.
-    int AdvanceStage(int index, float damage, Status_Player* player, Arena* partArena, engine::GameObject& part);
+    int AdvanceStage(int index, float damage, Status_Player* player, Arena* partArena,
+                     engine::GameObject& part);
     // The loot of a full destruction against the arena's chances (fuel at most half of the
     // tank allows a canister; a canister excludes the grow-up item).
     LootResult DropLoot(Arena& partArena, float currentGas, float gas, const LootRolls& rolls);
 
-private:
+  private:
     friend void registerWorldComponents(engine::ComponentRegistry& r);
     void SetRefs();
     void Pay(Status_Player* player);
@@ -100,7 +101,7 @@ private:
 // Puts a copy of a template into the scene at its own object's position (under the scene
 // root, so the item outlives the prop). Hooks call Spawn; feedback sequences emit it.
 class DropSpawner : public engine::Component {
-public:
+  public:
     engine::TemplateRef item;
     engine::Vector3 offset;  // world offset from this object's position
 
@@ -108,7 +109,7 @@ public:
     void Emit(int count);
     int Spawned() const { return spawned; }
 
-private:
+  private:
     int spawned = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "game/economy/LoadCars.h"
 #include "game/world/Arena.h"
 #include "game/world/ArenaManager.h"
+#include "game/world/BallDestroy.h"
 #include "game/world/Collectable.h"
 #include "game/world/CollectableSpawner.h"
 #include "game/world/Crumpler.h"
@@ -10,6 +11,7 @@
 #include "game/world/MeshDeformer.h"
 #include "game/world/Seesaw.h"
 #include "game/world/TriggerFeel.h"
+#include "game/world/WheelDestroy.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/physics/Collider.h"
 #include "platform/feedback/FeedbackRegistration.h"
@@ -95,7 +97,22 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("OverrideMaster", &Crumpler::OverrideMaster)
         .field("meshFilter", &Crumpler::meshFilter)
         .readonly("StructuralDamage", &Crumpler::StructuralDamage)
-        .readonly("AverageStructuralDamage", &Crumpler::AverageStructuralDamage);
+        .readonly("AverageStructuralDamage", &Crumpler::AverageStructuralDamage)
+        .readonly("index", &Crumpler::Index);
+
+    r.add<WheelDestroy>("WheelDestroy")
+        .field("Onhit", &WheelDestroy::Onhit)
+        .field("OnHitExit", &WheelDestroy::OnHitExit)
+        .property("destructionForce", &WheelDestroy::DestructionForce, &WheelDestroy::setDestructionForce)
+        .property("DestructionForce", &WheelDestroy::DestructionForce, &WheelDestroy::setDestructionForce)
+        .readonly("isCol", &WheelDestroy::IsCol)
+        .readonly("timerCol", &WheelDestroy::TimerCol);
+
+    r.add<BallDestroy>("BallDestroy")
+        .field("OnPlayerTouch", &BallDestroy::OnPlayerTouch)
+        .field("OnCarTouch", &BallDestroy::OnCarTouch)
+        .field("OnPlayerExitTouch", &BallDestroy::OnPlayerExitTouch)
+        .field("destructionForce", &BallDestroy::destructionForce);
 
     r.add<DropSpawner>("DropSpawner")
         .field("item", &DropSpawner::item)

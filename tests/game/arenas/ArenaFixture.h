@@ -4,20 +4,20 @@
 // registry and an in-memory store that a test fills before the load.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "game/registry/AllComponents.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsSystem.h"
 #include "platform/scene/SceneLoader.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 namespace arenas_test {
 
 class ArenaWorld : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         game::registerAllComponents();
         engine::log::resetFaults();
@@ -38,7 +38,8 @@ public:
         std::string s;
         for (int i = 0; i < n; ++i) {
             if (i) s += ",";
-            s += R"({ "name": ")" + prefix + std::to_string(i) + R"(", "position": [)" + std::to_string(i * 3 - 9) +
+            s += R"({ "name": ")" + prefix + std::to_string(i) + R"(", "position": [)" +
+                 std::to_string(i * 3 - 9) +
                  R"(, 0, 0], "components": [ { "type": "ImpactAUX", "moneyToGive": 10 } ] })";
         }
         return s;
@@ -73,8 +74,7 @@ public:
                                 { "type": "Arena" } ],
                 "children": [ { "name": "Spawn1", "tag": "SpawnPoint", "position": [-2, 5, 48] },
                               { "name": "Props", "children": [ )" +
-               props(props1) + R"( ] } ] } ] } )" +
-               extra + R"( ] })";
+               props(props1) + R"( ] } ] } ] } )" + extra + R"( ] })";
     }
 
     engine::GameObject* find(const std::string& path) { return world.find(path); }

@@ -1,7 +1,5 @@
 // Arena selection at start and on entering a trigger zone, the gate count-down with
 // its one advance of "currentArena", the spawn point store and the drop chances.
-#include <gtest/gtest.h>
-
 #include "game/economy/SaveKeys.h"
 #include "game/world/Arena.h"
 #include "game/world/ArenaManager.h"
@@ -9,12 +7,16 @@
 #include "platform/physics/Collider.h"
 #include "tests/game/arenas/ArenaFixture.h"
 
+#include <gtest/gtest.h>
+
 namespace arenas_test {
 namespace {
 
 using engine::Vector3;
 
-game::Arena* arena(engine::World& w, const char* path) { return w.find(path)->getComponent<game::Arena>(); }
+game::Arena* arena(engine::World& w, const char* path) {
+    return w.find(path)->getComponent<game::Arena>();
+}
 
 TEST_F(ArenaWorld, StartSelectsTheStoredArenaItsPathsAndShopAndKeepsTheCarHeight) {
     struct Case {
@@ -47,7 +49,8 @@ TEST_F(ArenaWorld, StartSelectsTheStoredArenaItsPathsAndShopAndKeepsTheCarHeight
         fresh.system<engine::PrefsSystem>().setFloat("spawnPointY", 77);
         fresh.system<engine::PrefsSystem>().setFloat("spawnPointZ", 77);
         std::string err;
-        ASSERT_TRUE(engine::SceneLoader::loadScene(fresh, nlohmann::json::parse(level(8, 8)), "t.json", err)) << err;
+        ASSERT_TRUE(engine::SceneLoader::loadScene(fresh, nlohmann::json::parse(level(8, 8)), "t.json", err))
+            << err;
         auto* manager = fresh.find("/Manager")->getComponent<game::ArenaManager>();
         EXPECT_EQ(manager->ArenaCount(), 2);
         EXPECT_EQ(manager->CurrentArena(), c.expectArena);
@@ -66,7 +69,8 @@ TEST_F(ArenaWorld, StartSelectsTheStoredArenaItsPathsAndShopAndKeepsTheCarHeight
         EXPECT_EQ(s.hasKey("currentArena"), c.stored);
         int reported = 0;
         for (const auto& e : engine::log::recent())
-            if (e.text.find("config: ") == 0 && e.text.find("saved arena index") != std::string::npos) ++reported;
+            if (e.text.find("config: ") == 0 && e.text.find("saved arena index") != std::string::npos)
+                ++reported;
         EXPECT_EQ(reported, c.fault[0] ? 1 : 0);
         if (c.fault[0]) {
             bool named = false;
@@ -84,7 +88,10 @@ TEST_F(ArenaWorld, GateOpensAtFiveOrFewerReplaysAndAdvancesTheArenaOnce) {
     a0->OpenGate.addListener([&] { ++opened; });
     // Full destructions reach the arena through each prop's onFullDestroy listener.
     auto destroyProp = [&](int i) {
-        world.find("/Manager/Arena0/Props/Car" + std::to_string(i))->getComponent<game::ImpactAUX>()->OnFullDestroy().invoke();
+        world.find("/Manager/Arena0/Props/Car" + std::to_string(i))
+            ->getComponent<game::ImpactAUX>()
+            ->OnFullDestroy()
+            .invoke();
     };
     destroyProp(0);
     destroyProp(1);
@@ -127,7 +134,7 @@ TEST_F(ArenaWorld, EnteringAnOpenArenaSwitchesToTheNextOne) {
     find("/Player")->transform().setPosition({0, 0.7f, 30});
 
     // Before the gate opened: only CloseGate replays, the shop stays, runOnce is re-armed.
-    a0->VerifyCar();  // 5 left: opens, advances to 1, disarms
+    a0->VerifyCar();                    // 5 left: opens, advances to 1, disarms
     store().setInt("currentArena", 0);  // as if the index had not moved yet
     a0->onZoneEnter(*playerZone);
     EXPECT_EQ(closed, 1);

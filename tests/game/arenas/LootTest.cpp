@@ -1,13 +1,13 @@
 // The destruction stages and the loot of a full destruction: strict thresholds, one
 // stage per deformation, the fuel rule, the canister-excludes-grow-up rule, the chance
 // growth, and the drop frequencies of the fresh rolls.
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "game/world/Arena.h"
 #include "game/world/ImpactAUX.h"
 #include "tests/game/arenas/ArenaFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace arenas_test {
 namespace {
@@ -22,9 +22,9 @@ TEST(PropStages, OneStagePerDeformationWithStrictThresholds) {
         int expect;
     };
     const Case cases[] = {
-        {0, 0.5f, 0},  {0, 0.5001f, 1}, {0, 5.0f, 1},  // far past 1.7: still only stage 1
-        {1, 1.0f, 1},  {1, 1.0001f, 2}, {1, 5.0f, 2},  {1, 0.2f, 1},
-        {2, 1.7f, 2},  {2, 1.7001f, 3}, {2, 1.2f, 2},  {3, 9.0f, 3}, {7, 9.0f, 7},
+        {0, 0.5f, 0},    {0, 0.5001f, 1}, {0, 5.0f, 1},  // far past 1.7: still only stage 1
+        {1, 1.0f, 1},    {1, 1.0001f, 2}, {1, 5.0f, 2}, {1, 0.2f, 1}, {2, 1.7f, 2},
+        {2, 1.7001f, 3}, {2, 1.2f, 2},    {3, 9.0f, 3}, {7, 9.0f, 7},
     };
     for (const Case& c : cases)
         EXPECT_EQ(next(c.index, c.damage), c.expect) << "index " << c.index << " damage " << c.damage;
@@ -37,7 +37,7 @@ TEST(PropStages, OneStagePerDeformationWithStrictThresholds) {
 }
 
 class Loot : public ArenaWorld {
-protected:
+  protected:
     void SetUp() override {
         ArenaWorld::SetUp();
         ASSERT_TRUE(load(level(8, 8)));
@@ -92,7 +92,7 @@ TEST_F(Loot, SecondCanisterWithinTwoSecondsCannotDropAndOneGrowUpPerArena) {
     ASSERT_TRUE(prop->DropLoot(*arena, 0, 100, sure).gasDropped);
     world.tick(1.0f);
     EXPECT_FALSE(prop->DropLoot(*arena, 0, 100, sure).gasDropped);  // the chance is 0
-    EXPECT_FLOAT_EQ(arena->inicialChanceGas, 0.175f);  // the miss still grows it
+    EXPECT_FLOAT_EQ(arena->inicialChanceGas, 0.175f);               // the miss still grows it
     for (int i = 0; i < 60; ++i) world.tick(1.0f / 60);
     // The reload put the chance back to 6 two seconds after the drop.
     EXPECT_FLOAT_EQ(arena->inicialChanceGas, 6.0f);

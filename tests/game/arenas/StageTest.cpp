@@ -1,7 +1,5 @@
 // The stage logic of a prop part: a payment of moneyToGive + "Income" per stage, the
 // stage hooks, haptic presets, drops, the arena count-down and the destroyed-prop record.
-#include <gtest/gtest.h>
-
 #include "game/economy/SaveKeys.h"
 #include "game/player/Status_Player.h"
 #include "game/world/Arena.h"
@@ -9,13 +7,15 @@
 #include "platform/feedback/Haptics.h"
 #include "tests/game/arenas/ArenaFixture.h"
 
+#include <gtest/gtest.h>
+
 namespace arenas_test {
 namespace {
 
 using engine::HapticPreset;
 
 class Stages : public ArenaWorld {
-protected:
+  protected:
     void SetUp() override {
         ArenaWorld::SetUp();
         store().setInt("Income", 4);
@@ -31,7 +31,9 @@ protected:
         haptics().clearRecord();
     }
     engine::Haptics& haptics() { return world.system<engine::Haptics>(); }
-    int advance(int index, float damage) { return prop->AdvanceStage(index, damage, player, arena, *propObject); }
+    int advance(int index, float damage) {
+        return prop->AdvanceStage(index, damage, player, arena, *propObject);
+    }
 
     game::Status_Player* player = nullptr;
     game::Arena* arena = nullptr;
@@ -42,7 +44,7 @@ protected:
 
 TEST_F(Stages, EachStagePaysItsAmountPlusIncomeWithItsHookAndPreset) {
     ASSERT_EQ(player->currentPoints, 20.0f);
-    player->CurrentGas = 90;  // above half: no canister
+    player->CurrentGas = 90;   // above half: no canister
     int i = advance(0, 0.5f);  // not above the threshold: nothing
     EXPECT_EQ(i, 0);
     EXPECT_EQ(player->currentPoints, 20.0f);
@@ -73,7 +75,7 @@ TEST_F(Stages, EachStagePaysItsAmountPlusIncomeWithItsHookAndPreset) {
 }
 
 TEST_F(Stages, FullDestructionWithLowFuelRollsTheCanisterAgainstTheArena) {
-    player->CurrentGas = 50;  // exactly half: a canister may drop
+    player->CurrentGas = 50;        // exactly half: a canister may drop
     arena->inicialChanceGas = 149;  // every roll is at most 149
     EXPECT_EQ(advance(2, 2.0f), 3);
     EXPECT_EQ(hooks, "G3");

@@ -1,8 +1,6 @@
 // The scene start the restore relies on: LoadCars switches off recorded props in its
 // on create before the arenas count their props, and the arena manager's start runs
 // after the player's stats start and before the components of the default order.
-#include <gtest/gtest.h>
-
 #include "game/economy/LoadCars.h"
 #include "game/economy/SaveKeys.h"
 #include "game/player/Status_Player.h"
@@ -13,6 +11,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/scene/Registry.h"
 #include "tests/game/arenas/ArenaFixture.h"
+
+#include <gtest/gtest.h>
 
 namespace arenas_test {
 namespace {
@@ -61,7 +61,7 @@ TEST_F(ArenaWorld, RecordedPropsOfALaterArenaAreOffWhenThatArenaComesOn) {
 
 // Stands in for the shop's PopUpBuyArea: records when its LoadGame runs.
 class FakeShop : public engine::Component {
-public:
+  public:
     int loadGames = 0;
     bool startedBeforeLoad = false;
     float speedAtLoad = -1;  // the player's working speed when LoadGame ran
@@ -72,7 +72,7 @@ public:
         speedAtLoad = world().findWithTag("Player")->getComponent<game::Status_Player>()->currentSpeed;
     }
 
-private:
+  private:
     bool started = false;
 };
 
@@ -80,12 +80,15 @@ TEST_F(ArenaWorld, ManagerCallsTheShopsLoadGameOnceBeforeTheShopStarts) {
     static bool registered = false;
     if (!registered) {
         registered = true;
-        engine::ComponentRegistry::instance().add<FakeShop>("PopUpBuyArea").method("LoadGame", &FakeShop::LoadGame);
+        engine::ComponentRegistry::instance()
+            .add<FakeShop>("PopUpBuyArea")
+            .method("LoadGame", &FakeShop::LoadGame);
     }
     std::string text = level(8, 8);
     const std::string shop = R"("name": "Shop", "position": [100, 0, 100])";
-    text.replace(text.find(shop), shop.size(),
-                 shop + R"(, "children": [ { "name": "Screen", "components": [ { "type": "PopUpBuyArea" } ] } ])");
+    text.replace(
+        text.find(shop), shop.size(),
+        shop + R"(, "children": [ { "name": "Screen", "components": [ { "type": "PopUpBuyArea" } ] } ])");
     ASSERT_TRUE(load(text));
     auto* fake = find("/Shop/Screen")->getComponent<FakeShop>();
     ASSERT_NE(fake, nullptr);
@@ -94,7 +97,9 @@ TEST_F(ArenaWorld, ManagerCallsTheShopsLoadGameOnceBeforeTheShopStarts) {
     // The stats had started: the working speed was already set from the base speed.
     EXPECT_EQ(fake->speedAtLoad, 10.0f);
     // Entering a zone later selects again without the restore.
-    find("/Manager/Arena0")->getComponent<game::Arena>()->onZoneEnter(*find("/Player")->getComponent<engine::BoxCollider>());
+    find("/Manager/Arena0")
+        ->getComponent<game::Arena>()
+        ->onZoneEnter(*find("/Player")->getComponent<engine::BoxCollider>());
     EXPECT_EQ(fake->loadGames, 1);
 }
 

@@ -1,0 +1,51 @@
+// The prop-grinding trigger on each wheel of the player's car: while it stays inside
+// a prop it dents the prop (Crumpler.Deform, which first runs the prop's stage logic)
+// with a force from the car's velocity, and slows the car by the prop's hardness; the
+// speed comes back at most 0.5 s after the grinding stops. In reserve the car is not
+// slowed (the prop is still dented).
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/EventHook.h"
+#include "platform/core/Handle.h"
+#include "platform/math/Vector3.h"
+
+namespace engine {
+class Rigidbody;
+}
+
+namespace game {
+
+class Status_Player;
+
+class WheelDestroy : public engine::Component {
+  public:
+    engine::EventHook Onhit;      // configured; no operation plays it
+    engine::EventHook OnHitExit;  // configured; no operation plays it
+
+    // Seconds between two speed resets while grinding goes on.
+    static constexpr float kResetCooldown = 0.5f;
+
+    float DestructionForce() const { return destructionForce; }
+    void setDestructionForce(float v) { destructionForce = v; }
+    bool IsCol() const { return isCol; }
+    float TimerCol() const { return timerCol; }
+
+    void onActivate() override;
+    void onPhysicsStep() override;
+    void onZoneStay(engine::Collider& other) override;
+
+    // The deforming force of a grinding trigger at W on a prop point K, moving at V:
+    // x keeps the sign of V.x, y and z are never positive.
+    static engine::Vector3 GrindForce(const engine::Vector3& wheel, const engine::Vector3& closest,
+                                      const engine::Vector3& velocity, float destructionForce);
+
+  private:
+    engine::Ref<Status_Player> player;
+    engine::Ref<engine::Rigidbody> rb;
+    float destructionForce = 1.0f;  // scales the deforming force and divides the slow-down
+    bool isCol = false;             // a prop was ground since the last speed reset
+    float timerCol = 0.0f;          // cool-down between speed resets (s)
+};
+
+}  // namespace game
