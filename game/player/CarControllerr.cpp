@@ -11,15 +11,18 @@ namespace game {
 
 void CarControllerr::onStart() {
     rb = getComponentInParent<engine::Rigidbody>();
-    if (engine::GameObject* pad = world().findWithTag("Joystick")) joystick = pad->getComponent<Joystick_Inputs>();
+    if (engine::GameObject* pad = world().findWithTag("Joystick"))
+        joystick = pad->getComponent<Joystick_Inputs>();
     if (!joystick)
-        engine::log::configFault(gameObject()->path(), "CarControllerr", "no Joystick_Inputs on an object tagged \"Joystick\"");
+        engine::log::configFault(gameObject()->path(), "CarControllerr",
+                                 "no Joystick_Inputs on an object tagged \"Joystick\"");
     massCenter();
 }
 
 void CarControllerr::massCenter() {
     if (!rb) {
-        engine::log::configFault(gameObject()->path(), "CarControllerr", "no Rigidbody on the model or above it");
+        engine::log::configFault(gameObject()->path(), "CarControllerr",
+                                 "no Rigidbody on the model or above it");
         return;
     }
     if (isPlayerModelFour) {

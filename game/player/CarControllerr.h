@@ -7,13 +7,13 @@
 // Sits on each car model (a child of the car's root object, which has the body).
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+
+#include <vector>
 
 namespace engine {
 class Rigidbody;
@@ -25,14 +25,14 @@ namespace game {
 class Joystick_Inputs;
 
 class CarControllerr : public engine::Component {
-public:
-    std::vector<engine::EventHook> onSpeedBuy;   // one per body-speed upgrade level
-    std::vector<engine::EventHook> onDamageBuy;  // one per tyre-damage upgrade level
-    std::vector<engine::Ref<engine::WheelCollider>> wheels;  // physics wheels; 0 and 1 steer
-    std::vector<engine::Ref<engine::GameObject>> meshWheels; // visible wheels, same order as wheels
-    float Torque = 0.0f;  // motor torque per unit of forward drive
-    float Break = 0.0f;   // brake torque while the forward drive is near zero
-    float Steer = 0.0f;   // steering degrees per unit of sideways drive
+  public:
+    std::vector<engine::EventHook> onSpeedBuy;                // one per body-speed upgrade level
+    std::vector<engine::EventHook> onDamageBuy;               // one per tyre-damage upgrade level
+    std::vector<engine::Ref<engine::WheelCollider>> wheels;   // physics wheels; 0 and 1 steer
+    std::vector<engine::Ref<engine::GameObject>> meshWheels;  // visible wheels, same order as wheels
+    float Torque = 0.0f;                                      // motor torque per unit of forward drive
+    float Break = 0.0f;              // brake torque while the forward drive is near zero
+    float Steer = 0.0f;              // steering degrees per unit of sideways drive
     bool isFourWheel = false;        // wheels 2 and 3 steer too
     bool isPlayerModelFour = false;  // centre of mass: the body's own, lowered to height 0
 
@@ -59,7 +59,7 @@ public:
     engine::Vector3 JoystickAuxSteer() const { return joystickAuxSteer; }
     engine::Vector3 Pos() const { return pos; }
 
-private:
+  private:
     // Eases wheel i's steering angle towards its target by 5 x frame (at most all the way).
     void steeringStep(engine::WheelCollider& wheel, float frame);
 
@@ -73,7 +73,7 @@ private:
 
 // Holds a car model's per-part damage hooks; nothing in the game invokes them yet.
 class CarPieceFeels : public engine::Component {
-public:
+  public:
     std::vector<engine::EventHook> partsDamage;
 };
 

@@ -10,7 +10,9 @@ namespace game {
 
 namespace {
 // The car's stat sheet when 'c' is one of the car's root colliders, else null.
-Status_Player* carOf(engine::Collider& c) { return c.gameObject()->getComponent<Status_Player>(); }
+Status_Player* carOf(engine::Collider& c) {
+    return c.gameObject()->getComponent<Status_Player>();
+}
 }  // namespace
 
 void GasStationScript::onZoneEnter(engine::Collider& other) {
@@ -44,7 +46,9 @@ void GasStationScript::onZoneExit(engine::Collider& other) {
     runOnce = true;
 }
 
-void GasColletable::onStart() { OnAwake.invoke(); }
+void GasColletable::onStart() {
+    OnAwake.invoke();
+}
 
 void GasColletable::onZoneEnter(engine::Collider& other) {
     if (!carOf(other)) return;

@@ -14,7 +14,7 @@ namespace game {
 class Status_Player;
 
 class GasStationScript : public engine::Component {
-public:
+  public:
     engine::EventHook OnGasStationEnter;  // the car entered
     engine::EventHook OnGasStationExit;   // the car left
     engine::EventHook OnFullGas;          // the tank is full (once per visit)
@@ -29,20 +29,20 @@ public:
     bool Charging() const { return charging; }
     bool RunOnce() const { return runOnce; }
 
-private:
-    bool charging = false;  // the car is inside
+  private:
+    bool charging = false;              // the car is inside
     engine::Ref<Status_Player> player;  // the car that entered last
-    bool runOnce = true;    // OnFullGas is armed
+    bool runOnce = true;                // OnFullGas is armed
 };
 
 // Fuel canister: a small trigger that adds amountGainOfGas percent of the tank's
 // capacity at once when the car touches it. It does not remove itself: the scene's
 // OnCollect hook takes it out of play.
 class GasColletable : public engine::Component {
-public:
-    engine::EventHook OnAwake;    // the canister starts (appearance effect)
-    engine::EventHook OnCollect;  // after the fuel is given
-    float amountGainOfGas = 0.0f; // percent of the car's tank capacity
+  public:
+    engine::EventHook OnAwake;     // the canister starts (appearance effect)
+    engine::EventHook OnCollect;   // after the fuel is given
+    float amountGainOfGas = 0.0f;  // percent of the car's tank capacity
 
     void onStart() override;
     void onZoneEnter(engine::Collider& other) override;

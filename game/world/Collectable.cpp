@@ -36,7 +36,8 @@ void Collectable::MoveTowards() {
     rb->setUseGravity(false);
     if (myCollider) myCollider->setEnabled(false);
 
-    if (engine::Vector3::distance(transform().position(), tofollow->transform().position()) < 1.0f) getCollected();
+    if (engine::Vector3::distance(transform().position(), tofollow->transform().position()) < 1.0f)
+        getCollected();
 }
 
 void Collectable::distancereduct() {

@@ -17,11 +17,11 @@ class Rigidbody;
 namespace game {
 
 class Collectable : public engine::Component {
-public:
-    engine::EventHook onCollectedFeel;  // the pickup starts to follow the player
-    float value = 0.0f;                 // money added on arrival at the player
-    float speed = 1.0f;                 // velocity gain and offset shrink rate
-    engine::Vector3 offSet;             // added to the target position; positive parts shrink
+  public:
+    engine::EventHook onCollectedFeel;         // the pickup starts to follow the player
+    float value = 0.0f;                        // money added on arrival at the player
+    float speed = 1.0f;                        // velocity gain and offset shrink rate
+    engine::Vector3 offSet;                    // added to the target position; positive parts shrink
     engine::Ref<engine::Collider> myCollider;  // disabled while flying (may be empty)
     float timeBeforeSelfDestruct = 0.0f;       // seconds between arrival and removal
     engine::Ref<engine::GameObject> tofollow;  // the target; set on touch by the player or by code
@@ -36,7 +36,7 @@ public:
     // Working state, readable for watches and tests.
     float T() const { return t; }
 
-private:
+  private:
     // Shrinks the positive components of offSet by one step every 0.2 s of flight.
     void distancereduct();
     // Pays (when the target is the player), schedules the object's removal and stops.

@@ -12,7 +12,8 @@ void CollectableSpawner::spawnItem() {
     if (toSpawn.empty()) {
         engine::log::configFault(gameObject()->path(), "CollectableSpawner", "toSpawn names no template");
     } else {
-        engine::SceneLoader::instantiate(world(), toSpawn, transform().position() + engine::Vector3(0.0f, 1.0f, 0.0f),
+        engine::SceneLoader::instantiate(world(), toSpawn,
+                                         transform().position() + engine::Vector3(0.0f, 1.0f, 0.0f),
                                          transform().rotation());
     }
     timer = 0.0f;

@@ -8,7 +8,7 @@
 namespace game {
 
 class CollectableSpawner : public engine::Component {
-public:
+  public:
     engine::TemplateRef toSpawn;  // the pickup template
     float timeToRespawn = 0.0f;   // seconds between copies (0: one every frame)
 
@@ -17,7 +17,7 @@ public:
 
     float Timer() const { return timer; }
 
-private:
+  private:
     float timer = 0.0f;
 };
 

@@ -8,7 +8,7 @@
 namespace game {
 
 class Seesaw : public engine::Component {
-public:
+  public:
     engine::EventHook Onhitground;
 
     void onZoneEnter(engine::Collider& other) override;

@@ -14,8 +14,9 @@ void TriggerFeel::onZoneEnter(engine::Collider& other) {
     Status_Player* stat = other.gameObject()->getComponent<Status_Player>();
     if (!stat) {
         // The zone stays armed for a collider that can take the money.
-        engine::log::configFault(gameObject()->path(), "TriggerFeel",
-                                 "the collider tagged \"Player\" that entered has no Status_Player on its object");
+        engine::log::configFault(
+            gameObject()->path(), "TriggerFeel",
+            "the collider tagged \"Player\" that entered has no Status_Player on its object");
         return;
     }
     stat->AddPoints(static_cast<float>(qMoney));

@@ -8,7 +8,7 @@
 namespace game {
 
 class TriggerFeel : public engine::Component {
-public:
+  public:
     engine::EventHook Feel;  // played on entry by the player
     bool isMoney = false;    // pay qMoney on the first entry, then remove this component
     int qMoney = 0;          // money paid

@@ -1,11 +1,6 @@
 // Wheel drive: torque and brake from the joystick along the model's forward axis,
 // steering steps (two per frame on the front pair in four-wheel mode), the clamp of
 // the steering factor, visible wheels following the wheel colliders, centre of mass.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "game/player/CarControllerr.h"
 #include "game/player/Joystick_Inputs.h"
 #include "game/registry/AllComponents.h"
@@ -14,6 +9,11 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace game::test {
 namespace {
@@ -144,8 +144,8 @@ TEST(CarControllerrDrive, SteeringFactorIsClampedAtFramesOfOneFifthSecond) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "frame " << c.frame);
         DriveRig rig(2);
-        rig.face(90.0f);          // right is -Z
-        rig.hold(0.0f, 1.0f);     // joystick along +Z: target = -Steer
+        rig.face(90.0f);       // right is -Z
+        rig.hold(0.0f, 1.0f);  // joystick along +Z: target = -Steer
         rig.frame(c.frame);
         EXPECT_NEAR(rig.wheels[0]->steerAngle(), -kSteer * c.fraction, 1e-4f);
         EXPECT_NEAR(rig.wheels[1]->steerAngle(), -kSteer * c.fraction, 1e-4f);
@@ -199,19 +199,20 @@ TEST(CarControllerrDrive, WithoutJoystickTheCarBrakesAndTheFaultIsReportedOnce) 
         EXPECT_EQ(w->brakeTorque(), kBreak);
         EXPECT_EQ(w->steerAngle(), 0.0f);
     }
-    EXPECT_EQ(engine::log::countRecent("config: [/Car/Model] CarControllerr: no Joystick_Inputs on an object tagged "
-                                       "\"Joystick\""),
+    EXPECT_EQ(engine::log::countRecent(
+                  "config: [/Car/Model] CarControllerr: no Joystick_Inputs on an object tagged "
+                  "\"Joystick\""),
               1);
 }
 
 TEST(CarControllerrDrive, BrokenWheelListsAreSkippedNotFollowed) {
     DriveRig rig(3);
-    rig.drive->wheels[1] = nullptr;   // an empty entry
-    rig.drive->meshWheels.pop_back(); // one visible wheel short
+    rig.drive->wheels[1] = nullptr;    // an empty entry
+    rig.drive->meshWheels.pop_back();  // one visible wheel short
     rig.hold(0.0f, 1.0f);
     for (int f = 0; f < 2; ++f) rig.frame(0.02f);
     EXPECT_EQ(rig.wheels[0]->motorTorque(), kTorque);
-    EXPECT_EQ(rig.wheels[1]->motorTorque(), 0.0f);  // not reached through the list
+    EXPECT_EQ(rig.wheels[1]->motorTorque(), 0.0f);     // not reached through the list
     EXPECT_EQ(rig.wheels[2]->motorTorque(), kTorque);  // still driven without a visible wheel
     EXPECT_EQ(engine::log::countRecent("config: [/Car/Model] CarControllerr: wheels[1] is empty"), 1);
     EXPECT_EQ(engine::log::countRecent(

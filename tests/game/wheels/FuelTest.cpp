@@ -1,10 +1,10 @@
 // Fuel stations and canisters: filling only while nearly at rest, the full-tank
 // report once per visit, the first exit of the car's colliders ending the visit,
 // wheel triggers not counting as the car, canister amounts and the warning stop.
-#include <gtest/gtest.h>
-
 #include "game/player/GasStationScript.h"
 #include "tests/game/player/CarRig.h"
+
+#include <gtest/gtest.h>
 
 namespace game::test {
 namespace {

@@ -1,10 +1,6 @@
 // Money pickups: the coin's flight law (velocity from the remaining distance and the
 // offset as read before its shrink step), the offset shrink, strict arrival, one
 // target per coin, coins sent to a ground area; the spawner; money zones; seesaws.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "game/world/Collectable.h"
 #include "game/world/CollectableSpawner.h"
 #include "game/world/Seesaw.h"
@@ -12,6 +8,10 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/game/player/CarRig.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace game::test {
 namespace {
@@ -76,7 +76,8 @@ TEST(CollectableFlight, ZeroOffsetFliesStraightAtTheTargetAndNeverAdvancesT) {
         const Vector3 expected = rig.law(target, Vector3::zero());
         EXPECT_LT(Vector3::distance(v, expected), 1e-4f) << "frame " << f;
         // Straight: the velocity points at the target.
-        EXPECT_LT(Vector3::cross(v.normalized(), (target - rig.coinObj->transform().position()).normalized()).magnitude(),
+        EXPECT_LT(Vector3::cross(v.normalized(), (target - rig.coinObj->transform().position()).normalized())
+                      .magnitude(),
                   1e-4f);
         EXPECT_EQ(rig.coin->T(), 0.0f);
     }
@@ -212,8 +213,8 @@ TEST(CollectableSpawnerTest, CopiesAccumulateOneUnitAboveOncePerInterval) {
         int copies;
     };
     const Case cases[] = {
-        {0.0f, kStep, 5, 5},     // an interval of 0 makes a copy on every frame
-        {0.5f, 0.125f, 12, 3},   // the fourth frame of each half second
+        {0.0f, kStep, 5, 5},    // an interval of 0 makes a copy on every frame
+        {0.5f, 0.125f, 12, 3},  // the fourth frame of each half second
         {0.5f, 0.125f, 3, 0},
     };
     for (const auto& c : cases) {

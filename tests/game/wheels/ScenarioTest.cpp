@@ -2,6 +2,7 @@
 // scene "pickups" (coins, canister, money zone, wheels on the ground) and a small
 // fuel-station scene built from the content's station template.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,8 +10,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -42,7 +41,8 @@ struct SceneRun {
     }
 };
 
-SceneRun runScene(const std::string& scene, const std::string& script, int frames, const std::vector<std::string>& watches) {
+SceneRun runScene(const std::string& scene, const std::string& script, int frames,
+                  const std::vector<std::string>& watches) {
     SceneRun r;
     const std::string trace = tmpPath("trace.jsonl");
     const std::string prefs = tmpPath("prefs.db");
@@ -72,7 +72,8 @@ constexpr const char* kCharging = "/Station/GasStationScript.charging";
 constexpr const char* kFullLine = "test: station reports a full tank";
 
 TEST(StationScene, DriveThroughAtFullSpeedGetsNoFuel) {
-    SceneRun r = runScene(kStation, "station_drive_through.json", 180, {kGas, kCharging, "/Station/Lamp.active"});
+    SceneRun r =
+        runScene(kStation, "station_drive_through.json", 180, {kGas, kCharging, "/Station/Lamp.active"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.frames.size(), 180u);
     size_t chargingFrames = 0;
@@ -96,7 +97,7 @@ TEST(StationScene, StandingCarFillsAtTheRateAndEachVisitReportsFullOnce) {
     const size_t a = r.frameAt(2.0), b = r.frameAt(3.0);
     EXPECT_TRUE(r.at(a)[kCharging].get<bool>());
     EXPECT_NEAR(r.num(b, kGas) - r.num(a, kGas), 20.0, 0.5);  // 20 % of 100 per second
-    EXPECT_EQ(r.num(r.frameAt(6.0), kGas), 100.0);              // full after 3.5 s, held there
+    EXPECT_EQ(r.num(r.frameAt(6.0), kGas), 100.0);            // full after 3.5 s, held there
     EXPECT_EQ(r.num(r.frameAt(6.9), kGas), 100.0);
     // Out of the station (z ~ 10 at 8 s) and back to a stop inside it.
     EXPECT_GT(r.at(r.frameAt(8.0))["/Car.position"][2].get<double>(), 6.0);
@@ -109,9 +110,9 @@ TEST(StationScene, StandingCarFillsAtTheRateAndEachVisitReportsFullOnce) {
 TEST(PickupsScene, CoinsCanisterAndMoneyZoneOnOneDriveThereAndBack) {
     // Straight ahead through three coins, a canister and the money zone, then back through the zone.
     SceneRun r = runScene("pickups", "pickups_there_and_back.json", 300,
-                     {"/Car.position", "/Car/Status_Player.currentPoints", kGas, "/Coins/Coin1.active",
-                      "/Coins/Coin3.active", "/Coins/Coin4.active", "/Canister1.active", "/Car/Model0/MeshFL.position",
-                      "/Car/Model0/WheelFL/WheelCollider.motorTorque"});
+                          {"/Car.position", "/Car/Status_Player.currentPoints", kGas, "/Coins/Coin1.active",
+                           "/Coins/Coin3.active", "/Coins/Coin4.active", "/Canister1.active",
+                           "/Car/Model0/MeshFL.position", "/Car/Model0/WheelFL/WheelCollider.motorTorque"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.frames.size(), 300u);
     const char* money = "/Car/Status_Player.currentPoints";
@@ -161,8 +162,8 @@ TEST(PickupsScene, RammingTheWreckDentsIt) {
                           {"/Car.position", "/Wreck/Crumpler.StructuralDamage"});
     ASSERT_EQ(r.status, 0) << r.err;
     const char* damage = "/Wreck/Crumpler.StructuralDamage";
-    EXPECT_EQ(r.num(r.frameAt(1.0), damage), 0.0);  // untouched on the way
-    EXPECT_GT(r.num(r.frameAt(3.0), damage), 0.02);  // dented while the car pushes into it
+    EXPECT_EQ(r.num(r.frameAt(1.0), damage), 0.0);                 // untouched on the way
+    EXPECT_GT(r.num(r.frameAt(3.0), damage), 0.02);                // dented while the car pushes into it
     EXPECT_EQ(r.num(240, damage), r.num(r.frameAt(3.5), damage));  // and it stays dented
 }
 
