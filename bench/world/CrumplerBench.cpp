@@ -4,6 +4,13 @@
 // - one Deform on a car body of about 20k vertices against the floor, a bare pass
 //   computing the squared distances to the dent centre over the same vertex array
 //   (goal: Deform at least half as fast as the bare pass).
+#include "game/world/Crumpler.h"
+#include "game/world/MeshCache.h"
+#include "game/world/VertexVerticesIndex.h"
+#include "platform/core/World.h"
+#include "platform/mesh/MeshBuilder.h"
+#include "platform/mesh/MeshFilter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,13 +19,6 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-#include "game/world/Crumpler.h"
-#include "game/world/MeshCache.h"
-#include "game/world/VertexVerticesIndex.h"
-#include "platform/core/World.h"
-#include "platform/mesh/MeshBuilder.h"
-#include "platform/mesh/MeshFilter.h"
 
 namespace {
 
@@ -44,9 +44,7 @@ struct DentFixture {
         r2 = force.sqrMagnitude();
     }
     // Pushes in and out in turn so the shape stays put over millions of calls.
-    void deform() {
-        crumpler->Deform(point, (flip ^= 1) ? force : force * -1.0f);
-    }
+    void deform() { crumpler->Deform(point, (flip ^= 1) ? force : force * -1.0f); }
     int bare() const {
         const auto& v = crumpler->DeformedVertices();
         int inside = 0;
@@ -123,7 +121,8 @@ void printRatios() {
     };
     auto a = medianRatio([&] { build(large); }, [&] { build(small); }, 20);
     std::printf(
-        "adjacency: %zu triangles %.2f ms, %zu triangles %.2f ms; ratio %.2fx for %.1fx the triangles (goal <= 4.5x)\n",
+        "adjacency: %zu triangles %.2f ms, %zu triangles %.2f ms; ratio %.2fx for %.1fx the triangles (goal "
+        "<= 4.5x)\n",
         small->triangles().size() / 3, a[2] * 1e3, large->triangles().size() / 3, a[1] * 1e3, a[0],
         static_cast<double>(large->triangles().size()) / static_cast<double>(small->triangles().size()));
 
@@ -134,8 +133,8 @@ void printRatios() {
     std::printf(
         "deform: %zu vertices, %zu moved per dent; Deform %.1f us, bare distance pass %.1f us; "
         "speed ratio %.2f (goal >= 0.5)\n",
-        f.crumpler->DeformedVertices().size(), f.crumpler->DeformedVerticesIndex().size(), d[2] * 1e6, d[1] * 1e6,
-        d[0]);
+        f.crumpler->DeformedVertices().size(), f.crumpler->DeformedVerticesIndex().size(), d[2] * 1e6,
+        d[1] * 1e6, d[0]);
 }
 
 }  // namespace

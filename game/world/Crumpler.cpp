@@ -42,8 +42,12 @@ void Crumpler::onDeactivate() {
     if (!destroyRequested()) ImmediateApplyChanges(false);
 }
 
-void Crumpler::onContactBegin(const engine::Collision& collision) { ProcessCollision(collision); }
-void Crumpler::onContactStay(const engine::Collision& collision) { ProcessCollision(collision); }
+void Crumpler::onContactBegin(const engine::Collision& collision) {
+    ProcessCollision(collision);
+}
+void Crumpler::onContactStay(const engine::Collision& collision) {
+    ProcessCollision(collision);
+}
 
 Crumpler* Crumpler::FindMaster() const {
     if (getComponent<engine::Rigidbody>()) return nullptr;
@@ -70,7 +74,8 @@ bool Crumpler::SetupDeformedMesh() {
     if (!filter) return false;
     // The source is the configured shared mesh; a filter given its own mesh at run time
     // (no shared one) is its own source.
-    const std::shared_ptr<engine::Mesh> source = filter->sharedMesh() ? filter->sharedMesh() : filter->renderMesh();
+    const std::shared_ptr<engine::Mesh> source =
+        filter->sharedMesh() ? filter->sharedMesh() : filter->renderMesh();
     if (!source) return false;
     meshCache = MeshCache::GetMeshCache(source);
     filter->mesh();  // makes the object's own copy, rendered from now on
@@ -102,7 +107,8 @@ void Crumpler::ProcessCollision(const engine::Collision& collision) {
     }
 }
 
-void Crumpler::ProcessContactPoint(const Vector3& point, const Vector3& relativeVelocity, const Vector3& normal) {
+void Crumpler::ProcessContactPoint(const Vector3& point, const Vector3& relativeVelocity,
+                                   const Vector3& normal) {
     if (!SetupDeformedMesh()) return;
     if (relativeVelocity.sqrMagnitude() / std::max(Hardness, 0.01f) < 0.25f) return;
     const float d = Vector3::dot(relativeVelocity.normalized(), normal);
@@ -160,8 +166,8 @@ void Crumpler::Deform(const Vector3& point, const Vector3& force) {
         if (rf > 0.0f) D = D * (random.value() * rf) + D * (1.0f - rf);
         if (scaled) D = Vector3::scale(D, S);
         Vector3 p = v[i] + D;
-        if (limit && (p.x < boxMin.x || p.x > boxMax.x || p.y < boxMin.y || p.y > boxMax.y || p.z < boxMin.z ||
-                      p.z > boxMax.z))
+        if (limit && (p.x < boxMin.x || p.x > boxMax.x || p.y < boxMin.y || p.y > boxMax.y ||
+                      p.z < boxMin.z || p.z > boxMax.z))
             p = Vector3::max(boxMin, Vector3::min(boxMax, p));
         if (maxMov > 0.0f) {
             const Vector3 off = p - rest[i];

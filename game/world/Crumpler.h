@@ -34,7 +34,7 @@ class MeshCache;
 class Status_Player;
 
 class Crumpler : public engine::Component {
-public:
+  public:
     // --- configuration (editor values) ---
     // Divides the incoming force; raised to 0.01 when below it. Also slows a grinding car.
     float Hardness = 1.0f;
@@ -105,7 +105,7 @@ public:
     const std::vector<int>& DeformedVerticesIndex() const { return deformedVerticesIndex; }
     bool ApplyingChanges() const { return applyingChanges; }
 
-protected:
+  protected:
     // Props code: looks up the references the stage logic needs; runs first in onCreate.
     void FindStageReferences();
 
@@ -116,7 +116,7 @@ protected:
     engine::Ref<Arena> _arena;                 // nearest Arena on this object or above
     engine::Ref<ImpactAUX> _impactAUX;         // nearest ImpactAUX on this object or above
 
-private:
+  private:
     engine::Routine DeferredApplyChanges();
     void RecalcNormalsForDeformedVertices();
     void ClearDeformedMesh();

@@ -58,7 +58,8 @@ MeshCache::MeshCache(std::shared_ptr<engine::Mesh> mesh) : SourceMesh(std::move(
     SizeFactor = {largest / MeshSize.x, largest / MeshSize.y, largest / MeshSize.z};
 }
 
-void MeshCache::RecalculateNormalsAt(const std::vector<engine::Vector3>& vertices, const std::vector<int>& which,
+void MeshCache::RecalculateNormalsAt(const std::vector<engine::Vector3>& vertices,
+                                     const std::vector<int>& which,
                                      std::vector<engine::Vector3>& normals) const {
     const int* tris = Triangles.data();
     for (int v : which) {
@@ -68,7 +69,8 @@ void MeshCache::RecalculateNormalsAt(const std::vector<engine::Vector3>& vertice
             const int* t = tris + static_cast<size_t>(VertexTriangles[static_cast<size_t>(k)]) * 3;
             const engine::Vector3& a = vertices[static_cast<size_t>(t[0])];
             // The same cross product, in the same order, as the mesh's own recomputation.
-            sum += engine::Vector3::cross(vertices[static_cast<size_t>(t[1])] - a, vertices[static_cast<size_t>(t[2])] - a);
+            sum += engine::Vector3::cross(vertices[static_cast<size_t>(t[1])] - a,
+                                          vertices[static_cast<size_t>(t[2])] - a);
         }
         normals[static_cast<size_t>(v)] = sum.normalized();
     }

@@ -18,7 +18,7 @@ class Mesh;
 namespace game {
 
 class MeshCache {
-public:
+  public:
     // The source mesh this entry was built from (held, so its identity stays unique).
     std::shared_ptr<engine::Mesh> SourceMesh;
     std::vector<engine::Vector3> Vertices;

@@ -76,7 +76,8 @@ void VertexVerticesIndex::Build(const std::vector<int>& triangles, int vertexCou
     std::vector<int> counts(static_cast<size_t>(n), 0);
     forEachCornerPair(triangles, n, [&](int v, int) { ++counts[static_cast<size_t>(v)]; });
     for (size_t v = 0; v < Vertices.size(); ++v) Vertices[v].Vertices.reserve(static_cast<size_t>(counts[v]));
-    forEachCornerPair(triangles, n, [&](int v, int c) { Vertices[static_cast<size_t>(v)].Vertices.push_back(c); });
+    forEachCornerPair(triangles, n,
+                      [&](int v, int c) { Vertices[static_cast<size_t>(v)].Vertices.push_back(c); });
     ConsolidateIndex();
 }
 

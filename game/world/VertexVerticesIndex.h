@@ -8,7 +8,7 @@
 namespace game {
 
 class VertexVerticesIndex {
-public:
+  public:
     struct Vertex {
         // Indexes of the neighbouring vertices; after ConsolidateIndex each appears once,
         // in the order of its first appearance.

@@ -59,7 +59,8 @@ TEST(CrumplerScene, ARammedPropDentsInwardsWhereItWasHit) {
     engine::content::setRoot(SD_CONTENT_DIR);
     World world;
     std::string err;
-    ASSERT_TRUE(engine::SceneLoader::loadScene(world, std::string(SD_TEST_DIR) + "/scenes/ram.json", err)) << err;
+    ASSERT_TRUE(engine::SceneLoader::loadScene(world, std::string(SD_TEST_DIR) + "/scenes/ram.json", err))
+        << err;
     auto* wreck = world.find("/Wreck")->getComponent<Crumpler>();
     ASSERT_NE(wreck, nullptr);
     ASSERT_NE(wreck->DeformedMesh(), nullptr);

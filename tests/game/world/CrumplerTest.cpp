@@ -31,7 +31,7 @@ namespace {
 
 // Records every run of the stage logic and the working vertices at that moment.
 class SpyCrumpler : public Crumpler {
-public:
+  public:
     int stageCalls = 0;
     std::vector<Vector3> verticesAtStage;
     void GivePlayerMoney() override {
@@ -42,7 +42,7 @@ public:
 
 // Calls a function in on frame and another in on late frame.
 class FrameProbe : public engine::Component {
-public:
+  public:
     std::function<void()> frame, late;
     void onFrame() override {
         if (frame) frame();
@@ -59,7 +59,7 @@ void expectNear(const Vector3& a, const Vector3& b, float tol, const std::string
 }
 
 class CrumplerTest : public ::testing::Test {
-protected:
+  protected:
     // A prop built detached, configured, then put into the scene (so set-up sees the
     // configured values, as after a scene load).
     SpyCrumpler* prop(std::shared_ptr<Mesh> mesh, const std::function<void(SpyCrumpler&)>& configure = {},
@@ -107,9 +107,9 @@ TEST_F(CrumplerTest, TooWeakForLocalSizeAndHardnessLeavesTheMeshButRunsTheStageL
     };
     const Case cases[] = {
         {"force below 0.025", 1.0f, 0.0f, 1.0f, 0.024f, false},
-        {"hard prop", 40.0f, 0.0f, 1.0f, 0.9f, false},        // 0.9 / 40 = 0.0225
+        {"hard prop", 40.0f, 0.0f, 1.0f, 0.9f, false},  // 0.9 / 40 = 0.0225
         {"radius bound below 0.025", 1.0f, 0.02f, 1.0f, 5.0f, false},
-        {"large object", 1.0f, 0.0f, 10.0f, 0.2f, false},     // 0.2 / 10 in local units
+        {"large object", 1.0f, 0.0f, 10.0f, 0.2f, false},  // 0.2 / 10 in local units
         {"just strong enough", 1.0f, 0.0f, 1.0f, 0.03f, true},
     };
     for (const Case& k : cases) {
@@ -122,7 +122,8 @@ TEST_F(CrumplerTest, TooWeakForLocalSizeAndHardnessLeavesTheMeshButRunsTheStageL
         const auto uploads = c->DeformedMesh()->uploadCount();
         c->Deform(c->transform().position(), {0, -k.force, 0});
         EXPECT_EQ(c->stageCalls, 1) << k.name;
-        EXPECT_EQ(c->verticesAtStage, c->CacheEntry()->Vertices) << k.name << ": stage logic runs before any dent";
+        EXPECT_EQ(c->verticesAtStage, c->CacheEntry()->Vertices)
+            << k.name << ": stage logic runs before any dent";
         EXPECT_EQ(movedCount(*c) > 0, k.dents) << k.name;
         EXPECT_EQ(c->ApplyingChanges(), k.dents) << k.name;
         frame();
@@ -140,7 +141,7 @@ TEST_F(CrumplerTest, ContactsBelowTheHardnessOrMovingApartDoNotDeform) {
     };
     const Vector3 down{0, -1, 0};  // from the other side (above) into this one
     const Case cases[] = {
-        {"slow", 1.0f, {0, -0.45f, 0}, false},          // 0.2025 < 0.25
+        {"slow", 1.0f, {0, -0.45f, 0}, false},               // 0.2025 < 0.25
         {"slow for the hardness", 5.0f, {0, -1, 0}, false},  // 1 / 5 < 0.25
         {"separating", 1.0f, {0, 3, 0}, false},
         {"sliding along", 1.0f, {3, 0, 0}, false},
@@ -162,8 +163,8 @@ TEST_F(CrumplerTest, AContactDentsThePartWhoseColliderWasHitWithTheImpactForce) 
     // A body with a part; the contact names the part's collider as this side's collider.
     auto* body = prop(nullptr, {}, nullptr, "Body");
     body->gameObject()->addComponent<engine::Rigidbody>();
-    auto* part = prop(grid(), [](SpyCrumpler& s) { s.LimitDeformationToMeshBounds = false; }, body->gameObject(),
-                      "Door");
+    auto* part = prop(
+        grid(), [](SpyCrumpler& s) { s.LimitDeformationToMeshBounds = false; }, body->gameObject(), "Door");
     auto* collider = part->gameObject()->addComponent<engine::BoxCollider>();
 
     engine::Collision hit;
@@ -179,7 +180,8 @@ TEST_F(CrumplerTest, AContactDentsThePartWhoseColliderWasHitWithTheImpactForce) 
     body->onContactBegin(hit);
 
     EXPECT_EQ(part->stageCalls, 1);
-    EXPECT_EQ(body->stageCalls, 0) << "the second contact goes to the receiving body, which has no mesh to dent";
+    EXPECT_EQ(body->stageCalls, 0)
+        << "the second contact goes to the receiving body, which has no mesh to dent";
     // d = R̂ · N = 0.6; force = N × (0.6 × 5) × 0.02 = (0, -0.06, 0): the centre moves by all of it.
     const auto& verts = part->DeformedVertices();
     const auto& rest = part->CacheEntry()->Vertices;
@@ -284,7 +286,8 @@ TEST_F(CrumplerTest, DeformationsScaleWeightsWorldAxesOnARotatedProp) {
     EXPECT_GT(c->DeformedVerticesIndex().size(), 0u);
     const auto& rest = c->CacheEntry()->Vertices;
     for (size_t i = 0; i < rest.size(); ++i)
-        EXPECT_LT(Vector3::distance(c->DeformedVertices()[i], rest[i]), 1e-6f) << "a push along world X has zero weight";
+        EXPECT_LT(Vector3::distance(c->DeformedVertices()[i], rest[i]), 1e-6f)
+            << "a push along world X has zero weight";
 
     c->Deform({0, 1, 0}, {0, 0, 0.5f});  // world +Z is local -X
     for (int i : c->DeformedVerticesIndex()) {
@@ -328,12 +331,14 @@ TEST_F(CrumplerTest, RepeatedHitsNeverLeaveTheBoundsOrExceedTheMaximumMove) {
             for (size_t i = 0; i < cache.Vertices.size(); ++i) {
                 const Vector3& v = c->DeformedVertices()[i];
                 if (k.limit) {
-                    ASSERT_TRUE(v.x >= mn.x && v.x <= mx.x && v.y >= mn.y && v.y <= mx.y && v.z >= mn.z && v.z <= mx.z)
+                    ASSERT_TRUE(v.x >= mn.x && v.x <= mx.x && v.y >= mn.y && v.y <= mx.y && v.z >= mn.z &&
+                                v.z <= mx.z)
                         << k.name << ": vertex " << i << " left the box at hit " << hit;
                 }
                 const float moved = Vector3::distance(v, cache.Vertices[i]);
                 if (k.maxMove > 0.0f) {
-                    ASSERT_LE(moved, k.maxMove * (1.0f + 1e-5f)) << k.name << ": vertex " << i << " at hit " << hit;
+                    ASSERT_LE(moved, k.maxMove * (1.0f + 1e-5f))
+                        << k.name << ": vertex " << i << " at hit " << hit;
                 }
                 farthest = std::max(farthest, moved);
             }
@@ -494,7 +499,8 @@ TEST_F(CrumplerTest, NormalsAreRefreshedTwoTriangleStepsAroundTheLastDentOnly) {
     EXPECT_GT(fresh, static_cast<int>(c->DeformedVerticesIndex().size())) << "the set reaches past the dent";
     EXPECT_GT(kept, 0);
     EXPECT_EQ(c->DeformedNormals(), c->DeformedMesh()->normals());
-    EXPECT_EQ(off->DeformedMesh()->normals(), mesh->normals()) << "with RecalculateNormals off nothing changes";
+    EXPECT_EQ(off->DeformedMesh()->normals(), mesh->normals())
+        << "with RecalculateNormals off nothing changes";
 }
 
 TEST_F(CrumplerTest, DamageIsTheWeightedMeanMoveCachedUntilTheNextUpdate) {
@@ -542,21 +548,26 @@ TEST_F(CrumplerTest, AverageDamageCountsTheActivePartsWithAMeshFilter) {
 }
 
 TEST_F(CrumplerTest, PartsInheritFromTheNearestAncestorWithABodyUnlessTheyOverride) {
-    auto* master = prop(nullptr, [](SpyCrumpler& s) {
-        s.Hardness = 5.0f;
-        s.MaxVertexMov = 0.2f;
-        s.RandomFactorDeformation = 0.3f;
-        s.DeformationsScale = {1, 2, 1};
-        s.DeformMeshCollider = true;
-        s.RecalculateNormals = false;
-        s.MaxDeformationRadius = 0.7f;
-        s.LimitDeformationToMeshBounds = false;
-    }, nullptr, "Car");
+    auto* master = prop(
+        nullptr,
+        [](SpyCrumpler& s) {
+            s.Hardness = 5.0f;
+            s.MaxVertexMov = 0.2f;
+            s.RandomFactorDeformation = 0.3f;
+            s.DeformationsScale = {1, 2, 1};
+            s.DeformMeshCollider = true;
+            s.RecalculateNormals = false;
+            s.MaxDeformationRadius = 0.7f;
+            s.LimitDeformationToMeshBounds = false;
+        },
+        nullptr, "Car");
     master->gameObject()->addComponent<engine::Rigidbody>();
     // A Crumpler without a body in between is passed over.
-    auto* middle = prop(nullptr, [](SpyCrumpler& s) { s.Hardness = 9.0f; }, master->gameObject(), "Frame");
+    auto* middle = prop(
+        nullptr, [](SpyCrumpler& s) { s.Hardness = 9.0f; }, master->gameObject(), "Frame");
     auto* part = prop(grid(), {}, middle->gameObject(), "Door");
-    auto* own = prop(grid(), [](SpyCrumpler& s) { s.OverrideMaster = true; }, middle->gameObject(), "Hood");
+    auto* own = prop(
+        grid(), [](SpyCrumpler& s) { s.OverrideMaster = true; }, middle->gameObject(), "Hood");
 
     EXPECT_EQ(part->FindMaster(), master);
     EXPECT_EQ(middle->FindMaster(), master);

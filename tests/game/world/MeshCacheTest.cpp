@@ -67,7 +67,8 @@ TEST(VertexVerticesIndex, BuildGivesTheListsOfThePerVertexPassInTheSameOrder) {
     // The order of the triangles decides the order of the lists: shuffle them.
     std::vector<int> shuffled = car->triangles();
     std::vector<std::array<int, 3>> t;
-    for (size_t i = 0; i + 2 < shuffled.size(); i += 3) t.push_back({shuffled[i], shuffled[i + 1], shuffled[i + 2]});
+    for (size_t i = 0; i + 2 < shuffled.size(); i += 3)
+        t.push_back({shuffled[i], shuffled[i + 1], shuffled[i + 2]});
     std::mt19937 rng(7);
     std::shuffle(t.begin(), t.end(), rng);
     shuffled.clear();
@@ -159,7 +160,8 @@ TEST(MeshCache, FindConnectedVerticesGoesTwoTriangleStepsKeepingDuplicates) {
     std::vector<int> expected = idx.ListConnectedVertices(1);
     idx.ListConnectedVertices(2, expected);
     EXPECT_EQ(e->FindConnectedVertices({0}), expected);
-    EXPECT_NE(std::find(expected.begin(), expected.end(), 0), expected.end()) << "the start is two steps from itself";
+    EXPECT_NE(std::find(expected.begin(), expected.end(), 0), expected.end())
+        << "the start is two steps from itself";
     EXPECT_NE(std::find(expected.begin(), expected.end(), 4), expected.end());
     EXPECT_EQ(std::find(expected.begin(), expected.end(), 5), expected.end()) << "three steps away";
     EXPECT_TRUE(e->FindConnectedVertices({6}).empty()) << "an unused vertex has no neighbours";
@@ -193,7 +195,8 @@ TEST(MeshCache, NormalsRecomputedAtSomeVerticesMatchTheWholeMeshRecomputation) {
         e->RecalculateNormalsAt(dented, all, normals);
         for (size_t i = 0; i < dented.size(); ++i) {
             if (i % 2) {
-                EXPECT_EQ(normals[i], Vector3(9, 9, 9)) << mesh->name() << ": unlisted vertex " << i << " changed";
+                EXPECT_EQ(normals[i], Vector3(9, 9, 9))
+                    << mesh->name() << ": unlisted vertex " << i << " changed";
                 continue;
             }
             EXPECT_NEAR(normals[i].x, whole->normals()[i].x, 1e-6f) << mesh->name() << " vertex " << i;
