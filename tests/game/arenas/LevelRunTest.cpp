@@ -1,0 +1,159 @@
+// The "arenas" level run headless as a player would: a scripted drive rams three wrecks
+// of the first arena apart, the gate opens, the car drives through into the next arena;
+// a second run with the same store file starts there with the wrecks switched off.
+#include "platform/prefs/PrefsStore.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+std::string tmpPath(const std::string& name) {
+    return std::string(::testing::TempDir()) + "arenas_level_" + name;
+}
+
+struct LevelRun {
+    int status = -1;
+    std::vector<json> frames;
+    std::string err, log;
+    const json& at(size_t frame) const { return frames.at(frame - 1)["values"]; }
+};
+
+LevelRun run(const std::string& prefs, const std::string& input, int frames,
+             const std::vector<std::string>& watches) {
+    LevelRun r;
+    const std::string trace = tmpPath("trace.jsonl");
+    const std::string errFile = tmpPath("stderr.txt");
+    const std::string logFile = tmpPath("log.txt");
+    std::string cmd = std::string(SD_GAME_BIN) + " --headless --scene arenas --seed 7 --frames " +
+                      std::to_string(frames) + " --prefs " + prefs + " --trace " + trace + " --log " +
+                      logFile;
+    if (!input.empty()) cmd += " --input " + std::string(SD_TEST_DIR) + "/data/" + input;
+    cmd += " --watch";
+    for (const auto& w : watches) cmd += " " + w;
+    cmd += " 2>" + errFile + " >/dev/null";
+    const int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::ifstream tin(trace);
+    for (std::string line; std::getline(tin, line);) r.frames.push_back(json::parse(line));
+    std::stringstream es, ls;
+    es << std::ifstream(errFile).rdbuf();
+    ls << std::ifstream(logFile).rdbuf();
+    r.err = es.str();
+    r.log = ls.str();
+    return r;
+}
+
+int countLines(const std::string& text, const std::string& ending) {
+    int n = 0;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l.size() >= ending.size() && l.compare(l.size() - ending.size(), ending.size(), ending) == 0) ++n;
+    return n;
+}
+
+constexpr const char* kMoney = "/Car/Status_Player.currentPoints";
+constexpr const char* kPos = "/Car.position";
+constexpr const char* kGate = "/Gates/Gate0/Panel.position";
+constexpr const char* kArena = "/Arenas/ArenaManager.currentArena";
+constexpr const char* kArena0 = "/Arenas/Arena0.active";
+constexpr const char* kArena1 = "/Arenas/Arena1.active";
+constexpr const char* kRestored = "/Level/Restore/LoadCars.deactivated";
+
+TEST(ArenasLevel, DriveThroughTheFirstArenaPaysEachStageOpensTheGateAndMovesOnThenRestores) {
+    const std::string prefs = tmpPath("prefs.db");
+    std::remove(prefs.c_str());
+    {
+        engine::PrefsStore store;
+        ASSERT_TRUE(store.open(prefs));
+        store.setInt("Income", 3);  // bought income upgrades: every stage pays 10 + 3
+    }
+    const std::vector<std::string> watches = {kMoney,
+                                              kPos,
+                                              kGate,
+                                              kArena,
+                                              kArena0,
+                                              kArena1,
+                                              kRestored,
+                                              "/Arenas/Arena0/Props/Wreck1/Crumpler.index",
+                                              "/Arenas/Arena0/Props/Wreck3.active"};
+    LevelRun first = run(prefs, "drive_first_arena.json", 600, watches);
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(first.frames.size(), 600u);
+
+    // Money: three wrecks, three stages each, each paying moneyToGive 10 + Income 3. A ram
+    // can dent a wreck several times in one physics step (both front wheels and the body's
+    // contact), so one frame may hold several stages: every rise is a whole number of stages.
+    double last = first.at(1)[kMoney].get<double>();
+    EXPECT_EQ(last, 0.0);
+    int stagesPaid = 0;
+    for (size_t f = 2; f <= first.frames.size(); ++f) {
+        const double m = first.at(f)[kMoney].get<double>();
+        const double rise = m - last;
+        EXPECT_GE(rise, 0.0);
+        EXPECT_DOUBLE_EQ(rise / 13.0, std::round(rise / 13.0)) << "frame " << f;
+        stagesPaid += static_cast<int>(std::round(rise / 13.0));
+        last = m;
+    }
+    EXPECT_EQ(stagesPaid, 9);
+    // Each stage played its own effects once per wreck.
+    for (const char* line : {"wreck stage 1", "wreck stage 2", "wreck stage 3"})
+        EXPECT_EQ(countLines(first.log, line), 3) << line;
+    EXPECT_EQ(first.at(600)["/Arenas/Arena0/Props/Wreck1/Crumpler.index"].get<int>(), 3);
+
+    // The gate sinks once five wrecks are left, the car drives through it into the zone:
+    // arena 1 takes over and the gate closes behind the car.
+    size_t opened = 0, switched = 0;
+    for (size_t f = 1; f <= first.frames.size(); ++f) {
+        if (!opened && first.at(f)[kGate][1].get<double>() < 0.0) opened = f;
+        if (!switched && first.at(f)[kArena1].get<bool>()) switched = f;
+    }
+    ASSERT_GT(opened, 0u) << "the gate never opened";
+    ASSERT_GT(switched, opened);
+    // The zone spans z 36.5 to 39.5; the car's body reaches 1.8 ahead of its centre.
+    EXPECT_GT(first.at(switched)[kPos][2].get<double>() + 1.8, 36.5) << "switched before reaching the zone";
+    EXPECT_FALSE(first.at(switched)[kArena0].get<bool>());
+    EXPECT_EQ(first.at(switched)[kArena].get<int>(), 1);
+    EXPECT_GT(first.at(600)[kGate][1].get<double>(), 1.4) << "the gate closed again";
+    EXPECT_TRUE(first.at(opened)["/Arenas/Arena0/Props/Wreck3.active"].get<bool>())
+        << "an untouched wreck stands";
+
+    {
+        engine::PrefsStore store;
+        ASSERT_TRUE(store.open(prefs));
+        for (const char* k :
+             {"destroyed Wreck0 in Arena0", "destroyed Wreck1 in Arena0", "destroyed Wreck2 in Arena0"})
+            EXPECT_EQ(store.getString(k), "car") << k;
+        EXPECT_FALSE(store.hasKey("destroyed Wreck3 in Arena0"));
+        EXPECT_EQ(store.getInt("currentArena"), 1);
+        EXPECT_FLOAT_EQ(store.getFloat("playerMoney"), 117.0f);
+        EXPECT_FLOAT_EQ(store.getFloat("spawnPointZ"), 54.0f);
+    }
+
+    // Second run, same store: play starts in arena 1 at its spawn point, at the car's loaded
+    // height, with the three recorded wrecks switched off before the first frame.
+    LevelRun second = run(prefs, "", 30, watches);
+    ASSERT_EQ(second.status, 0) << second.err;
+    const json& v = second.at(1);
+    EXPECT_EQ(v[kArena].get<int>(), 1);
+    EXPECT_FALSE(v[kArena0].get<bool>());
+    EXPECT_TRUE(v[kArena1].get<bool>());
+    EXPECT_EQ(v[kRestored].get<int>(), 3);
+    EXPECT_NEAR(v[kPos][0].get<double>(), 0.0, 1e-4);
+    EXPECT_NEAR(v[kPos][1].get<double>(), 0.6, 0.05);
+    EXPECT_NEAR(v[kPos][2].get<double>(), 54.0, 0.05);
+    EXPECT_DOUBLE_EQ(v[kMoney].get<double>(), 117.0);
+}
+
+}  // namespace
