@@ -1,9 +1,12 @@
 // The window's event pump: SDL events become engine WindowEvents with positions in
 // frame pixels from the bottom-left, SDL key names, and a close request.
+#include "platform/render/Camera.h"
+
 #include "RenderFixture.h"
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 using namespace engine;
@@ -59,4 +62,26 @@ TEST_F(EventPump, SdlEventsArriveAsPointerKeyAndQuitEvents) {
     EXPECT_FALSE(rs->pollEvents()) << "a close request ends the window loop";
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].type, WindowEventType::Quit);
+}
+
+// Window mode draws the same frame and shows it; here on SDL's offscreen driver, so
+// the path runs without a display (under Xvfb the x11 driver shows a real window).
+TEST(WindowMode, FramesAreDrawnShownAndReadBack) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    World world;
+    RenderSystem& rs = world.system<RenderSystem>();
+    RenderSettings s;
+    s.mode = RenderMode::Window;
+    s.width = 200;
+    s.height = 300;
+    s.vsync = false;
+    if (!rs.init(s)) GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
+    EXPECT_EQ(rs.mode(), RenderMode::Window);
+    GameObject* cam = world.createObject("Camera");
+    cam->addComponent<Camera>()->clearColor = {0.2f, 0.4f, 0.6f, 1};
+    EXPECT_TRUE(rs.pollEvents());
+    world.tick(1.0f / 60.0f);
+    EXPECT_EQ(rs.width(), 200);
+    EXPECT_EQ(rs.height(), 300);
+    EXPECT_TRUE(near(rs.pixel(100, 150), {0.2f, 0.4f, 0.6f}, 0.01f));
 }
