@@ -1,13 +1,13 @@
 // The window's event pump: SDL events become engine WindowEvents with positions in
 // frame pixels from the bottom-left, SDL key names, and a close request.
-#include "platform/render/Camera.h"
-
-#include "RenderFixture.h"
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include "RenderFixture.h"
+#include "platform/render/Camera.h"
 
 using namespace engine;
 
