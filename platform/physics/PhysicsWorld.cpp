@@ -404,7 +404,28 @@ void PhysicsWorld::addCollider(Collider& c) {
 }
 
 namespace {
+// Wakes the sleeping bodies whose bounds touch an object's bounds: scenery that moves or goes
+// away must not leave bodies resting on nothing.
+struct WakeCallback : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o != self && o->getUserIndex() == kBodyObject && !o->isActive()) o->activate(true);
+        return true;
+    }
+};
+
+void wakeAround(WorldData& d, const btCollisionObject* o) {
+    const btBroadphaseProxy* h = o ? o->getBroadphaseHandle() : nullptr;
+    if (!h) return;
+    WakeCallback cb;
+    cb.self = o;
+    const btVector3 pad(0.05f, 0.05f, 0.05f);
+    d.broadphase.aabbTest(h->m_aabbMin - pad, h->m_aabbMax + pad, cb);
+}
+
 void detachBodyShape(WorldData& d, BodyData& b) {
+    if (b.inWorld) wakeAround(d, b.body.get());
     if (b.inWorld) d.dyn.removeRigidBody(b.body.get());
     b.inWorld = false;
     if (b.body) b.body->setCollisionShape(&b.empty);
@@ -425,7 +446,10 @@ void PhysicsWorld::removeCollider(Collider& c) {
         auto& list = cd.builtTrigger ? cd.body->triggers : cd.body->solids;
         list.erase(std::remove(list.begin(), list.end(), &cd), list.end());
     }
-    if (cd.inWorld) d.dyn.removeCollisionObject(cd.object.get());
+    if (cd.inWorld) {
+        wakeAround(d, cd.object.get());
+        d.dyn.removeCollisionObject(cd.object.get());
+    }
     cd.inWorld = false;
     cd.object.reset();
     cd.shape.reset();
@@ -529,6 +553,7 @@ namespace {
 
 void placeStatic(WorldData& d, ColliderData& c) {
     if (c.inWorld) {
+        wakeAround(d, c.object.get());
         d.dyn.removeCollisionObject(c.object.get());
         c.inWorld = false;
     }
@@ -551,7 +576,11 @@ void placeStatic(WorldData& d, ColliderData& c) {
     o.setWorldTransform(frame * c.shapeLocal);
     d.dyn.addCollisionObject(&o, c.builtTrigger ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter);
+    // Static scenery sleeps, as Bullet's own static bodies do, so resting bodies cost nothing; a
+    // trigger riding on a body never sleeps.
+    o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.inWorld = true;
+    wakeAround(d, &o);
     c.stamp = c.owner->transform().changeStamp();
 }
 
@@ -798,10 +827,11 @@ void pushPoses(WorldData& d) {
             continue;
         }
         c->stamp = cs;
+        // Bodies resting on moved scenery must notice: wake them at the old and the new place.
+        wakeAround(d, c->object.get());
         c->object->setWorldTransform(colliderFrame(*c->owner) * c->shapeLocal);
         d.dyn.updateSingleAabb(c->object.get());
-        // Bodies resting on moved scenery must notice.
-        c->object->activate(true);
+        wakeAround(d, c->object.get());
     }
 }
 

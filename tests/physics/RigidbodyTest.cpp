@@ -227,6 +227,21 @@ TEST_F(PhysicsTest, SettingVelocityWakesASleepingBody) {
     EXPECT_GT(o->transform().position().x, 0.1f);
 }
 
+TEST_F(PhysicsTest, SleepingBodiesWakeWhenTheirSupportMovesOrGoes) {
+    GameObject* shelf = box("Shelf", {0, 2, 0}, {3, 0.2f, 3});
+    GameObject* a = box("A", {0, 2.6f, 0}, {1, 1, 1}, 1.0f);
+    GameObject* lift = box("Lift", {5, 2, 0}, {3, 0.2f, 3});
+    GameObject* b = box("B", {5, 2.6f, 0}, {1, 1, 1}, 1.0f);
+    simulate(4.0f);
+    ASSERT_TRUE(a->getComponent<Rigidbody>()->isSleeping());
+    ASSERT_TRUE(b->getComponent<Rigidbody>()->isSleeping());
+    shelf->setActive(false);  // an opened gate, a collected pickup
+    lift->transform().setPosition({5, 1, 0});
+    simulate(1.0f);
+    EXPECT_LT(a->transform().position().y, 0.0f);
+    EXPECT_NEAR(b->transform().position().y, 1.6f, 0.03f);
+}
+
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
     ground();
     GameObject* pusher = box("Pusher", {-2, 0.5f, 0}, {1, 1, 1}, 1.0f);
