@@ -1,10 +1,14 @@
 #include "game/player/PlayerComponents.h"
 
+#include "game/player/CarBoostScript.h"
+#include "game/player/GrowUpItem.h"
 #include "game/player/GrowupAUX.h"
 #include "game/player/Joystick_Inputs.h"
 #include "game/player/Player_Basics.h"
 #include "game/player/Status_Player.h"
+#include "game/player/TimerGrowUpUI.h"
 #include "platform/feedback/FeedbackRegistration.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/scene/Registry.h"
 
 namespace game {
@@ -85,6 +89,22 @@ void registerPlayerComponents(engine::ComponentRegistry& r) {
     r.add<GrowupAUX>("GrowupAUX")
         .field("isGrowUp", &GrowupAUX::isGrowUp)
         .property("IsGrowUp", &GrowupAUX::IsGrowUp, &GrowupAUX::setIsGrowUp);
+
+    r.add<GrowUpItem>("GrowUpItem")
+        .field("OnAwake", &GrowUpItem::OnAwake)
+        .field("OnCollect", &GrowUpItem::OnCollect);
+
+    r.add<TimerGrowUpUI>("TimerGrowUpUI")
+        .field("timerText", &TimerGrowUpUI::timerText)
+        .field("currentTimer", &TimerGrowUpUI::currentTimer)
+        .field("timerAUX", &TimerGrowUpUI::timerAUX);
+
+    r.add<CarBoostScript>("CarBoostScript")
+        .field("gainPercent", &CarBoostScript::gainPercent)
+        .field("downForce", &CarBoostScript::downForce)
+        .field("delay", &CarBoostScript::delay)
+        .field("activeFeel", &CarBoostScript::activeFeel)
+        .field("impactFeel", &CarBoostScript::impactFeel);
 
     r.add<Joystick_Inputs>("Joystick_Inputs")
         .field("radiusJoystick", &Joystick_Inputs::radiusJoystick)

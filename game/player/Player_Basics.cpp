@@ -1,9 +1,12 @@
 #include "game/player/Player_Basics.h"
 
 #include "game/economy/SavedProgress.h"
+#include "game/economy/SaveKeys.h"
+#include "game/player/CarControllerr.h"
 #include "game/player/GrowupAUX.h"
 #include "game/player/Joystick_Inputs.h"
 #include "game/player/Status_Player.h"
+#include "game/world/WheelDestroy.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -132,6 +135,54 @@ void Player_Basics::onZoneEnter(engine::Collider& other) {
 void Player_Basics::onZoneExit(engine::Collider& other) {
     // Zones are not counted: leaving either of two overlapping zones allows the boost.
     if (other.gameObject()->compareTag("CantBost")) canBoost = true;
+}
+
+void Player_Basics::ConsumeGrowUpItem() {
+    outOfGasScaleFeel.stop();
+    outofGasThirdPercentFeel.stop();
+    bigSize = true;
+    const float oldValue = gasCost;
+    gasCost = 0.1f;
+    startRoutine(WaitForGas(oldValue));
+}
+
+engine::Routine Player_Basics::WaitForGas(float oldValue) {
+    if (growUI) growUI->setActive(true);
+    else engine::log::configFault(gameObject()->path(), "Player_Basics", "growUI is not set");
+    growTimeIn.play();
+    if (CarControllerr* car = activeCarController()) {
+        const auto& wheels = car->MeshWheels();
+        WheelDestroy* first = wheels.empty() || !wheels[0] ? nullptr : wheels[0]->getComponent<WheelDestroy>();
+        if (first) oldDestructionValue = first->DestructionForce();
+        else engine::log::configFault(car->gameObject()->path(), "Player_Basics", "no WheelDestroy on the first mesh wheel");
+        setWheelForces(*car, 8.0f);
+    }
+    co_await engine::WaitSeconds{10.0f};
+    // The car may have been changed meanwhile: restore the model active now.
+    if (CarControllerr* car = activeCarController()) setWheelForces(*car, oldDestructionValue);
+    bigSize = false;
+    gasCost = oldValue;
+    growTimeOut.play();
+}
+
+CarControllerr* Player_Basics::activeCarController() {
+    const int index = SavedProgress::readInt(world(), SaveKeys::indexBuyCar);
+    if (index < 0 || index >= static_cast<int>(cars.size()) || !cars[static_cast<size_t>(index)]) {
+        engine::log::configFault(gameObject()->path(), "Player_Basics",
+                                 "no car model at the stored indexBuyCar " + std::to_string(index));
+        return nullptr;
+    }
+    CarControllerr* car = cars[static_cast<size_t>(index)]->getComponent<CarControllerr>();
+    if (!car) engine::log::configFault(cars[static_cast<size_t>(index)]->path(), "Player_Basics", "no CarControllerr on the car model");
+    return car;
+}
+
+void Player_Basics::setWheelForces(CarControllerr& car, float force) {
+    for (const auto& wheel : car.MeshWheels()) {
+        WheelDestroy* w = wheel ? wheel->getComponent<WheelDestroy>() : nullptr;
+        if (w) w->setDestructionForce(force);
+        else engine::log::configFault(car.gameObject()->path(), "Player_Basics", "a mesh wheel without WheelDestroy");
+    }
 }
 
 }  // namespace game

@@ -27,6 +27,7 @@ namespace game {
 class Joystick_Inputs;
 class Status_Player;
 class GrowupAUX;
+class CarControllerr;
 
 class Player_Basics : public engine::Component {
   public:
@@ -64,7 +65,16 @@ class Player_Basics : public engine::Component {
     void onZoneEnter(engine::Collider& other) override;
     void onZoneExit(engine::Collider& other) override;
 
+    // Grows the car for ten seconds of game time: low fixed fuel burn, high wheel
+    // destruction force, countdown display on. The first part of the grow-up runs
+    // before this returns.
+    void ConsumeGrowUpItem();
+
   private:
+    engine::Routine WaitForGas(float oldValue);
+    // The active car model's wheel drive (the entry of cars at the stored "indexBuyCar").
+    CarControllerr* activeCarController();
+    void setWheelForces(CarControllerr& car, float force);
     void storeReferences();
     void movement();
     void rotate();

@@ -7,6 +7,7 @@
 #include "game/world/Collectable.h"
 #include "game/world/CollectableSpawner.h"
 #include "game/world/Crumpler.h"
+#include "game/world/GroundBuyArea.h"
 #include "game/world/ImpactAUX.h"
 #include "game/world/MeshDeformer.h"
 #include "game/world/Seesaw.h"
@@ -18,6 +19,8 @@
 #include "platform/mesh/MeshCodec.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/scene/Registry.h"
+#include "platform/ui/ProgressSlider.h"
+#include "platform/ui/TextLabel.h"
 
 namespace game {
 
@@ -42,6 +45,19 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("maxDistortion", &MeshDeformer::maxDistortion)
         .readonly("impactSum", &MeshDeformer::ImpactSum)
         .readonly("impactCD", &MeshDeformer::ImpactCD);
+
+    r.add<GroundBuyArea>("GroundBuyArea")
+        .field("onBuyFeel", &GroundBuyArea::onBuyFeel)
+        .field("onEachPayFeel", &GroundBuyArea::onEachPayFeel)
+        .field("myPrice", &GroundBuyArea::myPrice)
+        .field("myProgressbar", &GroundBuyArea::myProgressbar)
+        .field("pointPrefab", &GroundBuyArea::pointPrefab)
+        .field("price", &GroundBuyArea::price)
+        .field("currentprice", &GroundBuyArea::currentprice)
+        .field("timetostart", &GroundBuyArea::timetostart)
+        .field("timetothrow", &GroundBuyArea::timetothrow)
+        .field("timerstarts", &GroundBuyArea::timerstarts)
+        .field("timerthrow", &GroundBuyArea::timerthrow);
 
     r.add<LoadCars>("LoadCars")
         .order(-100)  // before everything that counts or builds props (see above)
