@@ -23,9 +23,9 @@ void CarBoostScript::onZoneExit(engine::Collider& other) {
 engine::Routine CarBoostScript::resetPlayer(engine::Ref<Status_Player> car) {
     co_await engine::WaitSeconds{delay};
     impactFeel.invoke();
-    if (!car) co_return;  // the car went away during the delay
-    car->ResetSpeed();           // nothing in reserve
-    car->downForce(downForce);   // nothing in reserve
+    if (!car) co_return;        // the car went away during the delay
+    car->ResetSpeed();          // nothing in reserve
+    car->downForce(downForce);  // nothing in reserve
 }
 
 }  // namespace game

@@ -14,9 +14,9 @@ class Status_Player;
 
 class CarBoostScript : public engine::Component {
   public:
-    float gainPercent = 0.0f;  // speed bonus in percent of the car's base speed
-    float downForce = 0.0f;    // downward velocity change when the bonus ends
-    float delay = 0.0f;        // seconds between leaving the pad and the end of the bonus
+    float gainPercent = 0.0f;      // speed bonus in percent of the car's base speed
+    float downForce = 0.0f;        // downward velocity change when the bonus ends
+    float delay = 0.0f;            // seconds between leaving the pad and the end of the bonus
     engine::EventHook activeFeel;  // the car entered
     engine::EventHook impactFeel;  // the bonus ended
 

@@ -66,8 +66,8 @@ void GroundBuyArea::slowPay() {
 
 void GroundBuyArea::throwPoint() {
     if (pointPrefab.empty() || !player) return;
-    engine::GameObject* coin =
-        engine::SceneLoader::instantiate(world(), pointPrefab, player->transform().position(), transform().rotation());
+    engine::GameObject* coin = engine::SceneLoader::instantiate(
+        world(), pointPrefab, player->transform().position(), transform().rotation());
     if (!coin) return;  // the loader reports a broken template
     Collectable* c = coin->getComponent<Collectable>();
     if (!c) {

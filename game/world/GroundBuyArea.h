@@ -23,17 +23,17 @@ class Status_Player;
 
 class GroundBuyArea : public engine::Component {
   public:
-    engine::EventHook onBuyFeel;                      // the price is fully paid
-    engine::EventHook onEachPayFeel;                  // one unit was paid
-    engine::Ref<engine::TextLabel> myPrice;           // the remaining price
+    engine::EventHook onBuyFeel;                        // the price is fully paid
+    engine::EventHook onEachPayFeel;                    // one unit was paid
+    engine::Ref<engine::TextLabel> myPrice;             // the remaining price
     engine::Ref<engine::ProgressSlider> myProgressbar;  // the paid fraction
-    engine::TemplateRef pointPrefab;                  // the coin sent per unit (a Collectable)
-    float price = 0.0f;                               // the total price
-    float currentprice = 0.0f;                        // the remaining price
-    float timetostart = 0.0f;                         // seconds in the zone before paying starts
-    float timetothrow = 0.0f;                         // seconds between two unit payments
-    float timerstarts = 0.0f;                         // seconds in the zone since entry or purchase
-    float timerthrow = 0.0f;                          // seconds since the last unit payment
+    engine::TemplateRef pointPrefab;                    // the coin sent per unit (a Collectable)
+    float price = 0.0f;                                 // the total price
+    float currentprice = 0.0f;                          // the remaining price
+    float timetostart = 0.0f;                           // seconds in the zone before paying starts
+    float timetothrow = 0.0f;                           // seconds between two unit payments
+    float timerstarts = 0.0f;                           // seconds in the zone since entry or purchase
+    float timerthrow = 0.0f;                            // seconds since the last unit payment
 
     void onStart() override;
     void onZoneStay(engine::Collider& other) override;

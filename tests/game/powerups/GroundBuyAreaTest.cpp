@@ -1,11 +1,11 @@
 // Pay-to-unlock ground areas in a small scene: the player's car (kinematic, moved by
 // the test) and one area with its label, bar and the game's coin template.
+#include "game/economy/SaveKeys.h"
+#include "game/economy/SavedProgress.h"
 #include "game/player/Status_Player.h"
 #include "game/registry/AllComponents.h"
 #include "game/world/Collectable.h"
 #include "game/world/GroundBuyArea.h"
-#include "game/economy/SaveKeys.h"
-#include "game/economy/SavedProgress.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
@@ -37,7 +37,7 @@ struct AreaWorld {
         game::registerAllComponents();
         engine::log::resetFaults();
         engine::log::clearRecent();
-        world.system<engine::PrefsSystem>();  // in memory
+        world.system<engine::PrefsSystem>();     // in memory
         engine::layers::setName(11, "Pickups");  // the coin template's layer (the build list names it)
         const std::string scene = R"({ "name": "Area", "objects": [
           { "name": "Player", "tag": "Player", "position": [0, 0.5, -20],
@@ -48,13 +48,16 @@ struct AreaWorld {
                                   std::to_string(money) + R"( } ] },
           { "name": "Area", "position": [0, 0, 0],
             "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [8, 2, 8] },
-                            { "type": "GroundBuyArea", "price": )" + std::to_string(price) + R"(,
+                            { "type": "GroundBuyArea", "price": )" +
+                                  std::to_string(price) + R"(,
                               "timetostart": 0.5, "timetothrow": 0.1, "pointPrefab": "templates/coin.json",
                               "myPrice": "./Price", "myProgressbar": "./Bar" } ],
             "children": [ { "name": "Price", "components": [ { "type": "TextLabel" } ] },
                           { "name": "Bar", "components": [ { "type": "ProgressSlider" } ] } ] } ] })";
         std::string err;
-        EXPECT_TRUE(engine::SceneLoader::loadScene(world, nlohmann::json::parse(scene), "area_test.json", err)) << err;
+        EXPECT_TRUE(
+            engine::SceneLoader::loadScene(world, nlohmann::json::parse(scene), "area_test.json", err))
+            << err;
         car = world.find("/Player");
         stat = car->getComponent<game::Status_Player>();
         area = world.find("/Area")->getComponent<game::GroundBuyArea>();
@@ -87,8 +90,8 @@ struct PayCase {
     const char* name;
     float price;
     float money;
-    int units;         // units paid in the end
-    int completes;     // purchase steps run
+    int units;      // units paid in the end
+    int completes;  // purchase steps run
     float moneyAfter;
 };
 
@@ -115,19 +118,19 @@ TEST_P(GroundBuyAreaPay, PaysUnitByUnitWhileStandingInTheArea) {
     }
     // The money is stored on every unit; the area's own progress is not.
     if (c.units > 0) {
-        EXPECT_FLOAT_EQ(game::SavedProgress::readFloat(w.world, game::SaveKeys::playerMoney, -1.0f), c.moneyAfter);
+        EXPECT_FLOAT_EQ(game::SavedProgress::readFloat(w.world, game::SaveKeys::playerMoney, -1.0f),
+                        c.moneyAfter);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GroundBuyAreaPay,
-    ::testing::Values(PayCase{"NineForTenPaysNothing", 10.0f, 9.0f, 0, 0, 9.0f},
-                      PayCase{"TenForTenPaysAll", 10.0f, 10.0f, 10, 1, 0.0f},
-                      // After a purchase the area sells again while the money lasts.
-                      PayCase{"EnoughForTwoPurchases", 3.0f, 8.0f, 6, 2, 2.0f},
-                      // 2.5 -> 1.5 -> 0.5 -> -0.5: the remainder is paid as a full unit.
-                      PayCase{"FractionalPrice", 2.5f, 3.0f, 3, 1, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GroundBuyAreaPay,
+                         ::testing::Values(PayCase{"NineForTenPaysNothing", 10.0f, 9.0f, 0, 0, 9.0f},
+                                           PayCase{"TenForTenPaysAll", 10.0f, 10.0f, 10, 1, 0.0f},
+                                           // After a purchase the area sells again while the money lasts.
+                                           PayCase{"EnoughForTwoPurchases", 3.0f, 8.0f, 6, 2, 2.0f},
+                                           // 2.5 -> 1.5 -> 0.5 -> -0.5: the remainder is paid as a full unit.
+                                           PayCase{"FractionalPrice", 2.5f, 3.0f, 3, 1, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GroundBuyArea, LabelAndBarFollowTheRemainingPrice) {
     AreaWorld w(10.0f, 10.0f);

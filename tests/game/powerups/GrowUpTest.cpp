@@ -1,10 +1,10 @@
 // The grow-up: fuel burn, wheel destruction forces and flags during and after the ten
 // seconds, on scaled time; the countdown display on real time.
+#include "game/economy/SaveKeys.h"
+#include "game/economy/SavedProgress.h"
 #include "game/player/CarControllerr.h"
 #include "game/player/GrowUpItem.h"
 #include "game/player/TimerGrowUpUI.h"
-#include "game/economy/SaveKeys.h"
-#include "game/economy/SavedProgress.h"
 #include "game/world/WheelDestroy.h"
 #include "tests/game/player/CarRig.h"
 
@@ -150,12 +150,11 @@ TEST_P(GrowUpModel, TakesTheStoredModelAtStartAndAgainAtTheEnd) {
     EXPECT_EQ(rig.forcesOf(1), c.model1After);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, GrowUpModel,
-    ::testing::Values(ModelCase{"SecondModel", 1, 1, {1.0f, 1.0f}, {6.0f, 6.0f}},
-                      ModelCase{"ChangedToFirst", 1, 0, {6.0f, 6.0f}, {8.0f, 8.0f}},
-                      ModelCase{"ChangedToSecond", 0, 1, {8.0f, 8.0f}, {1.0f, 1.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Models, GrowUpModel,
+                         ::testing::Values(ModelCase{"SecondModel", 1, 1, {1.0f, 1.0f}, {6.0f, 6.0f}},
+                                           ModelCase{"ChangedToFirst", 1, 0, {6.0f, 6.0f}, {8.0f, 8.0f}},
+                                           ModelCase{"ChangedToSecond", 0, 1, {8.0f, 8.0f}, {1.0f, 1.0f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GrowUp, StoredIndexWithoutAModelIsAFaultNotACrash) {
     GrowRig rig({{2.0f, 2.0f}});
