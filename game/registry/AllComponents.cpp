@@ -2,6 +2,7 @@
 
 #include "game/analytics/AnalyticsComponents.h"
 #include "game/decor/DecorComponents.h"
+#include "game/economy/EconomyComponents.h"
 #include "game/enemies/EnemyComponents.h"
 #include "game/flow/FlowComponents.h"
 #include "game/player/PlayerComponents.h"
@@ -32,6 +33,7 @@ void registerAllComponents() {
     engine::registerRenderComponents(r);
     // Game families.
     registerWorldComponents(r);
+    registerEconomyComponents(r);
     registerDecorComponents(r);
     registerAnalyticsComponents(r);
     registerFlowComponents(r);

@@ -1,7 +1,9 @@
 // The scene start the restore relies on: LoadCars switches off recorded props in its
 // on create before the arenas count their props, and the arena manager's start runs
 // after the player's stats start and before the components of the default order.
+#include "game/economy/ButtonUpgrade.h"
 #include "game/economy/LoadCars.h"
+#include "game/economy/PopUpBuyArea.h"
 #include "game/economy/SaveKeys.h"
 #include "game/player/Status_Player.h"
 #include "game/world/Arena.h"
@@ -9,6 +11,7 @@
 #include "game/world/ImpactAUX.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/Content.h"
 #include "platform/scene/Registry.h"
 #include "tests/game/arenas/ArenaFixture.h"
 
@@ -59,48 +62,34 @@ TEST_F(ArenaWorld, RecordedPropsOfALaterArenaAreOffWhenThatArenaComesOn) {
     EXPECT_TRUE(find("/Manager/Arena0/Props/Car1")->activeSelf());
 }
 
-// Stands in for the shop's PopUpBuyArea: records when its LoadGame runs.
-class FakeShop : public engine::Component {
-  public:
-    int loadGames = 0;
-    bool startedBeforeLoad = false;
-    float speedAtLoad = -1;  // the player's working speed when LoadGame ran
-    void onStart() override { started = true; }
-    void LoadGame() {
-        ++loadGames;
-        startedBeforeLoad = started;
-        speedAtLoad = world().findWithTag("Player")->getComponent<game::Status_Player>()->currentSpeed;
-    }
-
-  private:
-    bool started = false;
-};
-
+// The game's shop (templates/shop.json) in place of the bare shop object: its restore
+// re-applies two stored speed levels and one fuel-capacity level.
 TEST_F(ArenaWorld, ManagerCallsTheShopsLoadGameOnceBeforeTheShopStarts) {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ComponentRegistry::instance()
-            .add<FakeShop>("PopUpBuyArea")
-            .method("LoadGame", &FakeShop::LoadGame);
-    }
+    engine::content::setRoot(SD_CONTENT_DIR);
+    store().setInt("speedIndex", 2);
+    store().setInt("fuelCapacityIndex", 1);
     std::string text = level(8, 8);
-    const std::string shop = R"("name": "Shop", "position": [100, 0, 100])";
-    text.replace(
-        text.find(shop), shop.size(),
-        shop + R"(, "children": [ { "name": "Screen", "components": [ { "type": "PopUpBuyArea" } ] } ])");
+    const std::string shop = R"({ "name": "Shop", "position": [100, 0, 100] })";
+    text.replace(text.find(shop), shop.size(),
+                 R"({ "template": "templates/shop.json", "name": "Shop", "position": [100, 0, 100],
+                      "components": [ { "type": "PopUpBuyArea", "player": "/Player" } ] })");
     ASSERT_TRUE(load(text));
-    auto* fake = find("/Shop/Screen")->getComponent<FakeShop>();
-    ASSERT_NE(fake, nullptr);
-    EXPECT_EQ(fake->loadGames, 1);
-    EXPECT_FALSE(fake->startedBeforeLoad);
-    // The stats had started: the working speed was already set from the base speed.
-    EXPECT_EQ(fake->speedAtLoad, 10.0f);
+    auto* popUp = find("/Shop")->getComponent<game::PopUpBuyArea>();
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->speedIndex, 2);
+    // The stats had started: their start would have set the working speed back to 10.
+    EXPECT_EQ(find("/Player")->getComponent<game::Status_Player>()->currentSpeed, 12.0f);
+    // The shop had not started: the fuel panel could still be shown, so its buttons built
+    // their pips and the first one is lit; the shop's start then hid the screen.
+    auto* capacity = game::upgradeOf(popUp->buttons.at(4).get());
+    ASSERT_NE(capacity, nullptr);
+    EXPECT_EQ(capacity->pipCount(), 10);
+    EXPECT_EQ(capacity->pipColor(0).r, game::ButtonUpgrade::litColor().r);
+    EXPECT_FALSE(active("/Shop/Screen"));
     // Entering a zone later selects again without the restore.
-    find("/Manager/Arena0")
-        ->getComponent<game::Arena>()
-        ->onZoneEnter(*find("/Player")->getComponent<engine::BoxCollider>());
-    EXPECT_EQ(fake->loadGames, 1);
+    find("/Manager/Arena0")->getComponent<game::Arena>()->onZoneEnter(*find("/Player")->getComponent<engine::BoxCollider>());
+    EXPECT_EQ(popUp->speedIndex, 2);
+    EXPECT_EQ(find("/Player")->getComponent<game::Status_Player>()->currentSpeed, 12.0f);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// The six upgrade tracks of the shop and their next-level prices. A track's index is
+// its position in PopUpBuyArea's prices, priceTexts and buttons; the tyre and body
+// tracks (0 to 3) belong to the current car and start again with each new car, the
+// fuel tracks (4, 5) carry over.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "game/economy/SaveKeys.h"
+
+namespace game::UpgradeCatalogue {
+
+enum Track : int { TyreDamage = 0, TyreDamageArea = 1, BodySpeed = 2, BodyIncome = 3, FuelCapacity = 4, FuelConsume = 5 };
+
+inline constexpr int kTracks = 6;
+inline constexpr int kSections = 3;
+
+struct TrackInfo {
+    std::string_view name;
+    IntKey key;     // stored level
+    int section;    // index into sectionsPanels: 0 wheels, 1 body, 2 fuel
+    int maxLevel;   // 5 for the car's tracks, 10 for fuel
+    bool fuel;      // priced by fuelPrice, kept through a new car
+};
+
+inline constexpr std::array<TrackInfo, kTracks> tracks = {{
+    {"tyre damage", SaveKeys::damageIndex, 0, 5, false},
+    {"tyre damage area", SaveKeys::damageAreaIndex, 0, 5, false},
+    {"body speed", SaveKeys::speedIndex, 1, 5, false},
+    {"body income", SaveKeys::incomeIndex, 1, 5, false},
+    {"fuel capacity", SaveKeys::fuelCapacityIndex, 2, 10, true},
+    {"fuel consume", SaveKeys::fuelConsumeIndex, 2, 10, true},
+}};
+
+// Effects of one level.
+inline constexpr float kDamagePerLevel = 0.1f;     // wheel destruction force
+inline constexpr float kAreaPerLevel = 0.025f;     // wheel mesh scale per axis and collider radius
+inline constexpr float kSpeedPerLevel = 1.0f;      // working speed
+inline constexpr int kIncomePerLevel = 2;          // stored "Income"
+inline constexpr float kGasPerLevel = 50.0f;       // tank capacity
+inline constexpr float kGasCostPerLevel = 0.25f;   // burn factor, subtracted
+
+// Next-level price of a tyre or body track at 'level' with 'carsBought' cars bought so far:
+// (60c + 60)(level + 1) in integers, plus (multiplier x level) x car number in floats.
+inline float tyreBodyPrice(int carsBought, int level, float multiplier) {
+    const int base = (60 * carsBought + 60) * (level + 1);
+    return static_cast<float>(base) + (multiplier * static_cast<float>(level)) * static_cast<float>(carsBought + 1);
+}
+
+// Next-level price of a fuel track; the car does not matter.
+inline float fuelPrice(int level, float multiplierFuel) {
+    return static_cast<float>(120 * level + 120) + multiplierFuel * static_cast<float>(level);
+}
+
+// The new-car price rises by this much with each car bought.
+inline constexpr int kNewCarPriceStep = 500;
+// The shop offers a car while the stored car index is at most this ...
+inline constexpr int kLastOfferedIndex = 5;
+// ... and a purchase refuses once it is above this.
+inline constexpr int kLastBuyableIndex = 8;
+
+}  // namespace game::UpgradeCatalogue
