@@ -2,19 +2,15 @@
 // CarControllerr on the player's car (root or below) whose object is active in the
 // scene, with its wheels. The tyre upgrades act on its wheels only; a model switched
 // on later keeps its own, unchanged wheels.
-//
-// The controller and the wheels' WheelDestroy triggers belong to the player and world
-// families; they are reached through the component registry by their scene names and
-// fields (meshWheels, wheels, destructionForce), so the shop does not depend on those
-// libraries.
 #pragma once
 
 namespace engine {
-class Component;
 class GameObject;
 }
 
 namespace game {
+
+class CarControllerr;
 
 class ActiveCar {
 public:
@@ -22,7 +18,7 @@ public:
     static ActiveCar of(engine::GameObject* player);
 
     explicit operator bool() const { return controller_ != nullptr; }
-    engine::Component* controller() const { return controller_; }
+    CarControllerr* controller() const { return controller_; }
 
     // Adds 'amount' to the destruction force of the WheelDestroy on every meshWheels entry.
     void addDestructionForce(float amount) const;
@@ -36,10 +32,9 @@ public:
 
     // Destruction force of the WheelDestroy on meshWheels entry i (-1 when none; tests, traces).
     float destructionForce(int i) const;
-    int meshWheelCount() const;
 
 private:
-    engine::Component* controller_ = nullptr;
+    CarControllerr* controller_ = nullptr;
 };
 
 }  // namespace game

@@ -85,6 +85,17 @@ TEST_F(ShopWorld, NotEnoughMoneyLogsAndChangesNothing) {
     }
 }
 
+TEST_F(ShopWorld, TyreDamageAndSpeedLevelsPlayTheModelsHookOfThatLevel) {
+    ASSERT_TRUE(load(5000));
+    enterZone();
+    press(cat::TyreDamage);
+    press(cat::TyreDamage);
+    shop->SectionTwo();
+    press(cat::BodySpeed);
+    EXPECT_EQ(marks(0), "D0 D1 S0");
+    EXPECT_EQ(marks(1), "");
+}
+
 TEST_F(ShopWorld, MoneyExactlyEqualToThePriceBuys) {
     ASSERT_TRUE(load(60));
     press(cat::BodyIncome);

@@ -36,6 +36,7 @@ TEST_F(ShopWorld, StoredTyreDamageIsReappliedWithPipsAndMaxButtonStaysEnabled) {
     EXPECT_EQ(label(cat::TyreDamage), "MAX");
     EXPECT_TRUE(button(cat::TyreDamage)->interactable());
     EXPECT_FALSE(shop->isBuyingNewCar);  // the other three tracks are open
+    EXPECT_EQ(marks(0), "D0 D1 D2 D3 D4");
 }
 
 TEST_F(ShopWorld, StoredLevelsOfEveryTrackAreReappliedAfterTheStatsStarted) {
@@ -49,6 +50,7 @@ TEST_F(ShopWorld, StoredLevelsOfEveryTrackAreReappliedAfterTheStatsStarted) {
     EXPECT_NEAR(find("/Car/Model0/W1")->transform().localScale().x, 1.05f, 1e-5f);
     // The stats had started: their start would otherwise have set the speed back to 10.
     EXPECT_FLOAT_EQ(status->currentSpeed, 13);
+    EXPECT_EQ(marks(0), "S0 S1 S2");
     EXPECT_FLOAT_EQ(status->Gas, 250);
     EXPECT_FLOAT_EQ(status->CurrentGas, 250);  // the restored tank is full
     EXPECT_FLOAT_EQ(basics->gasCost, 4);

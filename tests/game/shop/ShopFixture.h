@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/economy/ActiveCar.h"
+#include "game/player/CarControllerr.h"
 #include "game/economy/ButtonUpgrade.h"
 #include "game/economy/PPrefsUpgrades.h"
 #include "game/economy/PopUpBuyArea.h"
@@ -34,35 +35,11 @@
 
 namespace shop_test {
 
-// Stand-ins for the car model's controller and the wheels' grinding trigger, used only
-// while the game registers no types of those names: the shop reaches both through the
-// registry by the same scene names and fields.
-class StandInCarController : public engine::Component {
-public:
-    std::vector<engine::Ref<engine::GameObject>> meshWheels;
-    std::vector<engine::Ref<engine::WheelCollider>> wheels;
-};
-class StandInWheelDestroy : public engine::Component {
-public:
-    float destructionForce = 1.0f;
-};
-
-inline void registerStandIns() {
-    auto& r = engine::ComponentRegistry::instance();
-    if (!r.find("CarControllerr"))
-        r.add<StandInCarController>("CarControllerr")
-            .field("meshWheels", &StandInCarController::meshWheels)
-            .field("wheels", &StandInCarController::wheels);
-    if (!r.find("WheelDestroy"))
-        r.add<StandInWheelDestroy>("WheelDestroy").field("destructionForce", &StandInWheelDestroy::destructionForce);
-}
-
 class ShopWorld : public ::testing::Test {
 public:
     void SetUp() override {
         engine::content::setRoot(SD_CONTENT_DIR);
         game::registerAllComponents();
-        registerStandIns();
         engine::log::resetFaults();
         engine::log::clearRecent();
         store();  // in memory for the test
@@ -77,11 +54,36 @@ public:
         store();
     }
 
+    // Per-level hooks of a car model: entry k switches on its marker child <prefix>k.
+    static std::string levelHooks(const std::string& prefix) {
+        std::string s = "[";
+        for (int k = 0; k < 5; ++k)
+            s += std::string(k ? "," : "") + R"([ { "target": "./)" + prefix + std::to_string(k) +
+                 R"(", "call": "SetActive", "arg": true } ])";
+        return s + "]";
+    }
+    static std::string levelMarks(const std::string& prefix) {
+        std::string s;
+        for (int k = 0; k < 5; ++k)
+            s += std::string(k ? "," : "") + R"({ "name": ")" + prefix + std::to_string(k) + R"(", "active": false })";
+        return s;
+    }
+    // Markers of a model's level hooks that are on: "D0", "S2", ...
+    std::string marks(int model) const {
+        std::string s;
+        for (const char* prefix : {"D", "S"})
+            for (int k = 0; k < 5; ++k)
+                if (find("/Car/Model" + std::to_string(model) + "/" + prefix + std::to_string(k))->activeSelf())
+                    s += std::string(s.empty() ? "" : " ") + prefix + std::to_string(k);
+        return s;
+    }
+
     static std::string carModel(int i) {
         const std::string n = "Model" + std::to_string(i);
         return R"({ "name": ")" + n + R"(", "active": false,
-          "components": [ { "type": "CarControllerr", "meshWheels": ["./W0", "./W1"], "wheels": ["./W0", "./W1"] } ],
-          "children": [
+          "components": [ { "type": "CarControllerr", "meshWheels": ["./W0", "./W1"], "wheels": ["./W0", "./W1"],
+                            "onDamageBuy": )" + levelHooks("D") + R"(, "onSpeedBuy": )" + levelHooks("S") + R"( } ],
+          "children": [ )" + levelMarks("D") + "," + levelMarks("S") + R"(,
             { "name": "W0", "position": [-1, 0, 1], "components": [ { "type": "WheelCollider", "radius": 0.4 },
                 { "type": "WheelDestroy", "destructionForce": 1 } ] },
             { "name": "W1", "position": [1, 0, 1], "components": [ { "type": "WheelCollider", "radius": 0.4 },
