@@ -3,22 +3,21 @@
 // step. Each measured unit is 100 fixed steps of 0.02 s from a fresh world. Ours
 // includes pose sync, trigger overlaps, contact gathering and event delivery to a
 // counting component on every trigger. Prints the ratio of the medians from one run.
-#include <cstdio>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
-
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,12 +49,16 @@ std::vector<BodySpec> bodySpecs() {
     return out;
 }
 
-Vector3 triggerPos(int i) { return {-8.0f + 4.0f * static_cast<float>(i % 5), 1.0f, -18.0f + 4.0f * static_cast<float>(i / 5)}; }
-Vector3 rayOrigin(int i) { return {-9.0f + 4.5f * static_cast<float>(i % 5), 10.0f, -15.0f + 10.0f * static_cast<float>(i / 5)}; }
+Vector3 triggerPos(int i) {
+    return {-8.0f + 4.0f * static_cast<float>(i % 5), 1.0f, -18.0f + 4.0f * static_cast<float>(i / 5)};
+}
+Vector3 rayOrigin(int i) {
+    return {-9.0f + 4.5f * static_cast<float>(i % 5), 10.0f, -15.0f + 10.0f * static_cast<float>(i / 5)};
+}
 
 // Counts the zone events its object receives.
 class ZoneCounter : public Component {
-public:
+  public:
     long long n = 0;
     void onZoneEnter(Collider&) override { ++n; }
     void onZoneStay(Collider&) override { ++n; }
@@ -103,7 +106,8 @@ void engineStep(benchmark::State& state) {
         world.reset();
         state.ResumeTiming();
     }
-    state.counters["rayHits/unit"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+    state.counters["rayHits/unit"] =
+        benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
     state.counters["zoneEvents/unit"] =
         benchmark::Counter(static_cast<double>(zoneEvents), benchmark::Counter::kAvgIterations);
 }
@@ -139,7 +143,8 @@ void rawBullet(benchmark::State& state) {
             o->setCollisionShape(zoneShape);
             Vector3 p = triggerPos(i);
             o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
             dyn->addCollisionObject(o.get(), btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
             objects.push_back(std::move(o));
         }
@@ -154,7 +159,8 @@ void rawBullet(benchmark::State& state) {
             shape->calculateLocalInertia(1.0f, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape, inertia);
             auto b = std::make_unique<btRigidBody>(info);
-            b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(s.pos.x, s.pos.y, s.pos.z)));
+            b->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(s.pos.x, s.pos.y, s.pos.z)));
             b->setSleepingThresholds(0.1f, 0.1f);
             b->setFriction(0.6f);
             dyn->addRigidBody(b.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -183,15 +189,20 @@ void rawBullet(benchmark::State& state) {
         dyn.reset();
         state.ResumeTiming();
     }
-    state.counters["rayHits/unit"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+    state.counters["rayHits/unit"] =
+        benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(engineStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3)->ReportAggregatesOnly(true);
+BENCHMARK(engineStep)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->MinTime(0.3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(rawBullet)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3)->ReportAggregatesOnly(true);
 
 // Prints as usual and keeps each benchmark's median real time.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
@@ -215,7 +226,9 @@ int main(int argc, char** argv) {
         std::printf("ratio: not measured (run both benchmarks)\n");
         return 0;
     }
-    std::printf("physics step / raw Bullet step (medians, %d bodies, %d triggers, %d rays per step): %.2fx (goal <= 1.3x)\n",
-                kBodies, kTriggers, kRays, ours->second / raw->second);
+    std::printf(
+        "physics step / raw Bullet step (medians, %d bodies, %d triggers, %d rays per step): %.2fx (goal <= "
+        "1.3x)\n",
+        kBodies, kTriggers, kRays, ours->second / raw->second);
     return 0;
 }

@@ -1,8 +1,5 @@
 #include "platform/physics/Collider.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/mesh/Mesh.h"
@@ -12,6 +9,8 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <LinearMath/btConvexHullComputer.h>
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -21,8 +20,12 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-Vector3 absV(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-float maxComp(const Vector3& v) { return std::max(v.x, std::max(v.y, v.z)); }
+Vector3 absV(const Vector3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+float maxComp(const Vector3& v) {
+    return std::max(v.x, std::max(v.y, v.z));
+}
 
 // Closest point of triangle abc to p (Ericson, Real-Time Collision Detection 5.1.5).
 Vector3 closestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c) {
@@ -40,7 +43,8 @@ Vector3 closestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, 
     float vb = d5 * d2 - d1 * d6;
     if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
     float va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
     float denom = 1.0f / (va + vb + vc);
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
@@ -73,9 +77,12 @@ void appendSphere(const Vector3& c, float r, int axis, float halfSegment, int se
             float u = around * std::cos(th), w = around * std::sin(th);
             Vector3 p;
             // Axis-aligned frame (a, b, axis) chosen so the triangles below face outwards.
-            if (axis == 1) p = {w, along, u};
-            else if (axis == 0) p = {along, u, w};
-            else p = {u, w, along};
+            if (axis == 1)
+                p = {w, along, u};
+            else if (axis == 0)
+                p = {along, u, w};
+            else
+                p = {u, w, along};
             Vector3 q = p * r;
             q[axis] += shift;
             out.push_back(c + q);
@@ -89,7 +96,8 @@ void appendSphere(const Vector3& c, float r, int axis, float halfSegment, int se
 }
 
 // Makes every triangle face away from 'inside' (the (b-a)x(c-a) normal points outwards).
-void orientOutwards(const std::vector<Vector3>& v, std::vector<int>& tris, size_t from, const Vector3& inside) {
+void orientOutwards(const std::vector<Vector3>& v, std::vector<int>& tris, size_t from,
+                    const Vector3& inside) {
     for (size_t i = from; i + 2 < tris.size(); i += 3) {
         const Vector3& a = v[static_cast<size_t>(tris[i])];
         const Vector3& b = v[static_cast<size_t>(tris[i + 1])];
@@ -108,10 +116,13 @@ Collider::Collider() : data_(std::make_unique<physics_detail::ColliderData>()) {
     data_->id = physics_detail::nextObjectId();
 }
 
-Collider::~Collider() { onDestroy(); }
+Collider::~Collider() {
+    onDestroy();
+}
 
 void Collider::onActivate() {
-    if (gameObject() && gameObject()->world()) gameObject()->world()->system<PhysicsWorld>().addCollider(*this);
+    if (gameObject() && gameObject()->world())
+        gameObject()->world()->system<PhysicsWorld>().addCollider(*this);
 }
 
 void Collider::onDeactivate() {
@@ -160,9 +171,13 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-Vector3 Collider::frameScale() const { return absV(transform().lossyScale()); }
+Vector3 Collider::frameScale() const {
+    return absV(transform().lossyScale());
+}
 
-Vector3 Collider::frameToWorld(const Vector3& p) const { return transform().position() + transform().rotation() * p; }
+Vector3 Collider::frameToWorld(const Vector3& p) const {
+    return transform().position() + transform().rotation() * p;
+}
 
 Vector3 Collider::closestPoint(const Vector3& worldPoint) const {
     const Vector3 pos = transform().position();
@@ -192,14 +207,17 @@ void BoxCollider::setSize(const Vector3& s) {
     shapeChanged();
 }
 
-Vector3 BoxCollider::scaledHalfExtents() const { return Vector3::scale(size_, frameScale()) * 0.5f; }
+Vector3 BoxCollider::scaledHalfExtents() const {
+    return Vector3::scale(size_, frameScale()) * 0.5f;
+}
 
 Vector3 BoxCollider::closestPointInFrame(const Vector3& p, bool& inside) const {
     Vector3 c = Vector3::scale(center(), transform().lossyScale());
     Vector3 he = scaledHalfExtents();
     Vector3 d = p - c;
     inside = std::fabs(d.x) <= he.x && std::fabs(d.y) <= he.y && std::fabs(d.z) <= he.z;
-    return c + Vector3{mathf::clamp(d.x, -he.x, he.x), mathf::clamp(d.y, -he.y, he.y), mathf::clamp(d.z, -he.z, he.z)};
+    return c + Vector3{mathf::clamp(d.x, -he.x, he.x), mathf::clamp(d.y, -he.y, he.y),
+                       mathf::clamp(d.z, -he.z, he.z)};
 }
 
 void BoxCollider::boundsPointsInFrame(std::vector<Vector3>& out) const {
@@ -219,7 +237,8 @@ void BoxCollider::appendWorldTriangles(std::vector<Vector3>& verts, std::vector<
                                      {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     const size_t from = tris.size();
     for (const auto& f : kFaces)
-        tris.insert(tris.end(), {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
+        tris.insert(tris.end(),
+                    {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
     orientOutwards(verts, tris, from, frameToWorld(Vector3::scale(center(), transform().lossyScale())));
 }
 
@@ -238,7 +257,9 @@ void SphereCollider::setRadius(float r) {
     shapeChanged();
 }
 
-float SphereCollider::scaledRadius() const { return radius_ * maxComp(frameScale()); }
+float SphereCollider::scaledRadius() const {
+    return radius_ * maxComp(frameScale());
+}
 
 Vector3 SphereCollider::closestPointInFrame(const Vector3& p, bool& inside) const {
     Vector3 c = Vector3::scale(center(), transform().lossyScale());
@@ -429,7 +450,8 @@ const MeshCollider::Cache& MeshCollider::cache() const {
         if (convex_ && c->points.size() >= 4) {
             btConvexHullComputer hull;
             hull.compute(&c->points[0].x, sizeof(Vector3), static_cast<int>(c->points.size()), 0.0f, 0.0f);
-            for (int i = 0; i < hull.vertices.size(); ++i) c->hullPoints.push_back(physics_detail::fromBt(hull.vertices[i]));
+            for (int i = 0; i < hull.vertices.size(); ++i)
+                c->hullPoints.push_back(physics_detail::fromBt(hull.vertices[i]));
             for (int f = 0; f < hull.faces.size(); ++f) {
                 const btConvexHullComputer::Edge* e0 = &hull.edges[hull.faces[f]];
                 std::vector<int> ring;

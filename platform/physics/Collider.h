@@ -12,13 +12,13 @@
 //   colliders' objects' layers (also for the children of a compound body).
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+
+#include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -31,7 +31,7 @@ struct ShapeBuild;
 }  // namespace physics_detail
 
 class Collider : public Component {
-public:
+  public:
     Collider();
     ~Collider() override;
 
@@ -69,7 +69,7 @@ public:
     // rotation, scale applied to the dimensions).
     virtual void buildShape(physics_detail::ShapeBuild& out) const = 0;
 
-protected:
+  protected:
     // Closest point in the collider frame (see buildShape); sets inside when p is inside.
     virtual Vector3 closestPointInFrame(const Vector3& p, bool& inside) const = 0;
     // Local-space (unscaled object space) vertices spanning the shape, for bounds.
@@ -81,7 +81,7 @@ protected:
     // Transforms a point of the collider frame to world space.
     Vector3 frameToWorld(const Vector3& p) const;
 
-private:
+  private:
     Vector3 center_;
     bool isTrigger_ = false;
     float friction_ = 0.6f;
@@ -90,7 +90,7 @@ private:
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     // Full size along the object's local axes (scaled with the object).
     const Vector3& size() const { return size_; }
     void setSize(const Vector3& s);
@@ -99,16 +99,16 @@ public:
     // Half sizes in the collider frame (scale applied).
     Vector3 scaledHalfExtents() const;
 
-protected:
+  protected:
     Vector3 closestPointInFrame(const Vector3& p, bool& inside) const override;
     void boundsPointsInFrame(std::vector<Vector3>& out) const override;
 
-private:
+  private:
     Vector3 size_ = Vector3::one();
 };
 
 class SphereCollider : public Collider {
-public:
+  public:
     float radius() const { return radius_; }
     void setRadius(float r);
     void appendWorldTriangles(std::vector<Vector3>& verts, std::vector<int>& tris) const override;
@@ -116,16 +116,16 @@ public:
     // Radius in world units (the largest axis of the scale).
     float scaledRadius() const;
 
-protected:
+  protected:
     Vector3 closestPointInFrame(const Vector3& p, bool& inside) const override;
     void boundsPointsInFrame(std::vector<Vector3>& out) const override;
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     enum Direction { X = 0, Y = 1, Z = 2 };
     float radius() const { return radius_; }
     void setRadius(float r);
@@ -140,11 +140,11 @@ public:
     // Scaled radius and half distance between the cap centres.
     void scaledDims(float& radius, float& halfSegment) const;
 
-protected:
+  protected:
     Vector3 closestPointInFrame(const Vector3& p, bool& inside) const override;
     void boundsPointsInFrame(std::vector<Vector3>& out) const override;
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     int direction_ = Y;
@@ -156,7 +156,7 @@ private:
 // collider takes its object's MeshFilter mesh when it becomes active. Scene field
 // "sharedMesh" takes the mesh descriptions of platform/mesh/MeshCodec.h.
 class MeshCollider : public Collider {
-public:
+  public:
     MeshCollider();
     ~MeshCollider() override;
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
@@ -167,11 +167,11 @@ public:
     void appendWorldTriangles(std::vector<Vector3>& verts, std::vector<int>& tris) const override;
     void buildShape(physics_detail::ShapeBuild& out) const override;
 
-protected:
+  protected:
     Vector3 closestPointInFrame(const Vector3& p, bool& inside) const override;
     void boundsPointsInFrame(std::vector<Vector3>& out) const override;
 
-private:
+  private:
     // Vertices of the mesh in the collider frame (scale applied), and the convex hull
     // (triangles of hull vertices, outward planes) when convex. Rebuilt on demand.
     struct Cache;

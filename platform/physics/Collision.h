@@ -9,9 +9,9 @@
 // end of the frame); keep a Ref to hold on to anything longer.
 #pragma once
 
-#include <vector>
-
 #include "platform/math/Vector3.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -33,7 +33,7 @@ struct Collision {
     GameObject* gameObject = nullptr;  // the other collider's object
     Vector3 relativeVelocity;          // other's velocity minus this side's (m/s)
     std::vector<ContactPoint> contacts;
-    Vector3 impulse;                   // total impulse the step applied to this side (N·s)
+    Vector3 impulse;  // total impulse the step applied to this side (N·s)
 };
 
 }  // namespace engine

@@ -38,7 +38,8 @@ bool flagByName(const Json& j, int& bits, LoadContext& ctx) {
 }
 }  // namespace
 
-void FieldCodec<RigidbodyConstraints, void>::read(const Json& j, RigidbodyConstraints& out, LoadContext& ctx) {
+void FieldCodec<RigidbodyConstraints, void>::read(const Json& j, RigidbodyConstraints& out,
+                                                  LoadContext& ctx) {
     int bits = 0;
     if (j.is_number_integer()) {
         bits = j.get<int>();

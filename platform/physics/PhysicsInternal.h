@@ -2,16 +2,16 @@
 // Only this module's .cpp files include it.
 #pragma once
 
+#include "platform/core/Handle.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+#include <btBulletDynamicsCommon.h>
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
-
-#include "platform/core/Handle.h"
-#include "platform/math/Quaternion.h"
-#include "platform/math/Vector3.h"
 
 namespace engine {
 class Collider;
@@ -24,11 +24,21 @@ class World;
 
 namespace engine::physics_detail {
 
-inline btVector3 toBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-inline btTransform toBt(const Vector3& p, const Quaternion& q) { return btTransform(toBt(q), toBt(p)); }
+inline btVector3 toBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion fromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform toBt(const Vector3& p, const Quaternion& q) {
+    return btTransform(toBt(q), toBt(p));
+}
 
 // What a btCollisionObject stands for (its user index); its user pointer is the
 // ColliderData (static, trigger) or BodyData (body).
@@ -37,13 +47,13 @@ enum ObjectKind : int { kStaticObject = 1, kTriggerObject = 2, kBodyObject = 3, 
 // A collider's shape in its frame (object position and rotation; scale applied).
 struct ShapeBuild {
     enum Kind { None, Box, Sphere, Capsule, ConvexHull, TriangleMesh } kind = None;
-    Vector3 halfExtents;         // box
-    float radius = 0.0f;         // sphere, capsule
-    float halfSegment = 0.0f;    // capsule: half the distance between cap centres
-    int axis = 1;                // capsule axis 0..2
-    Vector3 offset;              // shape centre in the frame (box, sphere, capsule)
-    std::vector<Vector3> points; // hull points / mesh vertices in the frame
-    std::vector<int> triangles;  // mesh triangles
+    Vector3 halfExtents;          // box
+    float radius = 0.0f;          // sphere, capsule
+    float halfSegment = 0.0f;     // capsule: half the distance between cap centres
+    int axis = 1;                 // capsule axis 0..2
+    Vector3 offset;               // shape centre in the frame (box, sphere, capsule)
+    std::vector<Vector3> points;  // hull points / mesh vertices in the frame
+    std::vector<int> triangles;   // mesh triangles
 };
 
 struct BodyData;
@@ -56,16 +66,16 @@ struct ColliderData {
     int childIndex = -1;       // index among the body's solid children
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangleMesh;
-    std::unique_ptr<btCollisionObject> object;  // static and trigger colliders only
-    btTransform shapeLocal = btTransform::getIdentity();  // shape pose in the collider frame
-    btTransform localToBody = btTransform::getIdentity(); // collider frame in the body frame
+    std::unique_ptr<btCollisionObject> object;             // static and trigger colliders only
+    btTransform shapeLocal = btTransform::getIdentity();   // shape pose in the collider frame
+    btTransform localToBody = btTransform::getIdentity();  // collider frame in the body frame
     bool shapeDirty = true;
     bool builtTrigger = false;
     bool inWorld = false;
     Vector3 builtScale{1, 1, 1};
     uint64_t stamp = ~0ull;
-    float volume = 0.0f;      // for the default centre of mass
-    Vector3 volumeCenter;     // shape centre in the collider frame
+    float volume = 0.0f;   // for the default centre of mass
+    Vector3 volumeCenter;  // shape centre in the collider frame
 };
 
 struct BodyData {
@@ -154,7 +164,7 @@ struct EventBuffer {
 bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b);
 
 class FilterCallback : public btOverlapFilterCallback {
-public:
+  public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 

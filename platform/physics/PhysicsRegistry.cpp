@@ -50,7 +50,8 @@ void registerPhysicsComponents(ComponentRegistry& r) {
 
     r.add<WheelCollider>("WheelCollider")
         .property("radius", &WheelCollider::radius, &WheelCollider::setRadius)
-        .property("suspensionDistance", &WheelCollider::suspensionDistance, &WheelCollider::setSuspensionDistance)
+        .property("suspensionDistance", &WheelCollider::suspensionDistance,
+                  &WheelCollider::setSuspensionDistance)
         .property("spring", &WheelCollider::spring, &WheelCollider::setSpring)
         .property("damper", &WheelCollider::damper, &WheelCollider::setDamper)
         .property("motorTorque", &WheelCollider::motorTorque, &WheelCollider::setMotorTorque)

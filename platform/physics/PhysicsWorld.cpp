@@ -1,8 +1,5 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -10,14 +7,16 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
-
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/SceneManager.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -35,16 +34,20 @@ int nextObjectId() {
 int layerOf(const btCollisionObject* o) {
     switch (o->getUserIndex()) {
         case kStaticObject:
-        case kTriggerObject: return static_cast<const ColliderData*>(o->getUserPointer())->owner->gameObject()->layer();
-        case kBodyObject: return static_cast<const BodyData*>(o->getUserPointer())->owner->gameObject()->layer();
-        default: return 0;
+        case kTriggerObject:
+            return static_cast<const ColliderData*>(o->getUserPointer())->owner->gameObject()->layer();
+        case kBodyObject:
+            return static_cast<const BodyData*>(o->getUserPointer())->owner->gameObject()->layer();
+        default:
+            return 0;
     }
 }
 
 ColliderData* colliderOf(const btCollisionObject* o, int childIndex) {
     switch (o->getUserIndex()) {
         case kStaticObject:
-        case kTriggerObject: return static_cast<ColliderData*>(o->getUserPointer());
+        case kTriggerObject:
+            return static_cast<ColliderData*>(o->getUserPointer());
         case kBodyObject: {
             auto* b = static_cast<BodyData*>(o->getUserPointer());
             if (b->solids.size() == 1) return b->solids[0];
@@ -52,11 +55,14 @@ ColliderData* colliderOf(const btCollisionObject* o, int childIndex) {
                 return b->solids[static_cast<size_t>(childIndex)];
             return nullptr;
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
-btTransform colliderFrame(const Collider& c) { return toBt(c.transform().position(), c.transform().rotation()); }
+btTransform colliderFrame(const Collider& c) {
+    return toBt(c.transform().position(), c.transform().rotation());
+}
 
 btTransform bodyTransformFor(const BodyData& b) {
     const Transform& t = b.owner->transform();
@@ -117,10 +123,7 @@ bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
 }
 
 WorldData::WorldData(World& w, PhysicsWorld& s)
-    : world(w),
-      self(s),
-      dispatcher(&config),
-      dyn(&dispatcher, &broadphase, &solver, &config) {
+    : world(w), self(s), dispatcher(&config), dyn(&dispatcher, &broadphase, &solver, &config) {
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
     gCompoundChildShapePairCallback = &childShapesCollide;
     gCompoundCompoundChildShapePairCallback = &childShapesCollide;
@@ -181,10 +184,13 @@ btVector3 angularFactorFor(RigidbodyConstraints c) {
 
 float shapeVolume(const ShapeBuild& s) {
     switch (s.kind) {
-        case ShapeBuild::Box: return 8.0f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
-        case ShapeBuild::Sphere: return 4.18879f * s.radius * s.radius * s.radius;
+        case ShapeBuild::Box:
+            return 8.0f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+        case ShapeBuild::Sphere:
+            return 4.18879f * s.radius * s.radius * s.radius;
         case ShapeBuild::Capsule:
-            return 3.14159f * s.radius * s.radius * (2.0f * s.halfSegment) + 4.18879f * s.radius * s.radius * s.radius;
+            return 3.14159f * s.radius * s.radius * (2.0f * s.halfSegment) +
+                   4.18879f * s.radius * s.radius * s.radius;
         case ShapeBuild::ConvexHull:
         case ShapeBuild::TriangleMesh: {
             if (s.points.empty()) return 0.0f;
@@ -196,7 +202,8 @@ float shapeVolume(const ShapeBuild& s) {
             Vector3 d = mx - mn;
             return std::max(d.x, 1e-3f) * std::max(d.y, 1e-3f) * std::max(d.z, 1e-3f);
         }
-        default: return 0.0f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -268,7 +275,8 @@ void buildColliderShape(ColliderData& c, bool forBody) {
             c.shape = std::make_unique<btBvhTriangleMeshShape>(c.triangleMesh.get(), true);
             break;
         }
-        default: break;
+        default:
+            break;
     }
     if (c.shape) c.shape->setUserPointer(&c);
     c.volume = shapeVolume(s);
@@ -305,7 +313,9 @@ void deliverTo(GameObject* obj, const PendingEvent& e, F&& fn) {
 
 // ================================================================ world
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 struct PhysicsWorldEvents {
     static void deliver(WorldData& d, EventBuffer& buf);
@@ -334,7 +344,9 @@ void PhysicsWorld::readBuildSettings() {
     log::configFault("build.json", "physics", "gravity must be a list of three numbers; keeping the default");
 }
 
-void PhysicsWorld::sceneLoaded() { readBuildSettings(); }
+void PhysicsWorld::sceneLoaded() {
+    readBuildSettings();
+}
 
 PhysicsWorld::~PhysicsWorld() {
     WorldData& d = *d_;
@@ -360,7 +372,9 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-Vector3 PhysicsWorld::gravity() const { return d_->gravity; }
+Vector3 PhysicsWorld::gravity() const {
+    return d_->gravity;
+}
 
 void PhysicsWorld::setGravity(const Vector3& g) {
     d_->gravity = g;
@@ -373,7 +387,9 @@ void PhysicsWorld::applySettings(const PhysicsSettings& s) {
     world().time().setMaxStepsPerFrame(s.maxStepsPerFrame);
 }
 
-void PhysicsWorld::markStructureDirty() { d_->structureDirty = true; }
+void PhysicsWorld::markStructureDirty() {
+    d_->structureDirty = true;
+}
 
 PhysicsStats PhysicsWorld::stats() const {
     PhysicsStats s;
@@ -544,7 +560,8 @@ void PhysicsWorld::addWheel(WheelCollider& w) {
 
 void PhysicsWorld::removeWheel(WheelCollider& w) {
     d_->wheels.erase(std::remove(d_->wheels.begin(), d_->wheels.end(), &w), d_->wheels.end());
-    for (BodyData* b : d_->bodies) b->wheels.erase(std::remove(b->wheels.begin(), b->wheels.end(), &w), b->wheels.end());
+    for (BodyData* b : d_->bodies)
+        b->wheels.erase(std::remove(b->wheels.begin(), b->wheels.end(), &w), b->wheels.end());
 }
 
 // ---------------------------------------------------------------- structure
@@ -566,16 +583,20 @@ void placeStatic(WorldData& d, ColliderData& c) {
     c.builtTrigger = c.owner->isTrigger();
     o.setUserIndex(c.builtTrigger ? kTriggerObject : kStaticObject);
     // A trigger riding on a body is moved by us every step: kinematic, so it meets static scenery.
-    int flags = c.body && c.builtTrigger ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    int flags = c.body && c.builtTrigger ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                         : btCollisionObject::CF_STATIC_OBJECT;
     if (c.builtTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
     o.setFriction(c.owner->friction());
     o.setRestitution(c.owner->bounciness());
     btTransform frame = colliderFrame(*c.owner);
-    if (c.body) frame = toBt(c.body->owner->transform().position(), c.body->owner->transform().rotation()) * c.localToBody;
+    if (c.body)
+        frame = toBt(c.body->owner->transform().position(), c.body->owner->transform().rotation()) *
+                c.localToBody;
     o.setWorldTransform(frame * c.shapeLocal);
-    d.dyn.addCollisionObject(&o, c.builtTrigger ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter,
-                             btBroadphaseProxy::AllFilter);
+    d.dyn.addCollisionObject(
+        &o, c.builtTrigger ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter,
+        btBroadphaseProxy::AllFilter);
     // Static scenery sleeps, as Bullet's own static bodies do, so resting bodies cost nothing; a
     // trigger riding on a body never sleeps.
     o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -657,7 +678,8 @@ void rebuildBody(WorldData& d, BodyData& b) {
     btRigidBody& body = *b.body;
     body.setUserPointer(&b);
     body.setUserIndex(kBodyObject);
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
     if (kinematic)
@@ -673,7 +695,8 @@ void rebuildBody(WorldData& d, BodyData& b) {
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
     body.setCenterOfMassTransform(pose);
-    d.dyn.addRigidBody(&body, kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter,
+    d.dyn.addRigidBody(&body,
+                       kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter,
                        btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     // Gravity, damping and constraints (addRigidBody gave it the world's gravity).
@@ -708,7 +731,8 @@ void PhysicsWorld::syncScene() {
             b->wheels.clear();
             b->depth = depthOf(b->owner->gameObject());
         }
-        std::unordered_map<BodyData*, std::pair<std::vector<ColliderData*>, std::vector<ColliderData*>>> fresh;
+        std::unordered_map<BodyData*, std::pair<std::vector<ColliderData*>, std::vector<ColliderData*>>>
+            fresh;
         for (ColliderData* c : d.colliders) {
             BodyData* nb = nearestBody(c->owner->gameObject());
             const bool trigger = c->owner->isTrigger();
@@ -736,7 +760,8 @@ void PhysicsWorld::syncScene() {
             if (BodyData* b = nearestBody(w->gameObject()))
                 b->wheels.push_back(w);
             else
-                log::configFault(w->gameObject()->path(), "WheelCollider", "no Rigidbody on the object or a parent");
+                log::configFault(w->gameObject()->path(), "WheelCollider",
+                                 "no Rigidbody on the object or a parent");
         }
         std::stable_sort(d.bodies.begin(), d.bodies.end(),
                          [](const BodyData* a, const BodyData* b) { return a->depth < b->depth; });
@@ -843,7 +868,8 @@ void applyPending(WorldData& d, float dt) {
             const btVector3 lf = body.getLinearFactor();
             body.applyCentralForce(b->force);
             body.applyTorque(b->torque);
-            body.setLinearVelocity(body.getLinearVelocity() + (b->impulse * body.getInvMass() + b->velocityChange) * lf);
+            body.setLinearVelocity(body.getLinearVelocity() +
+                                   (b->impulse * body.getInvMass() + b->velocityChange) * lf);
             btVector3 dw = body.getInvInertiaTensorWorld() * b->angularImpulse + b->angularVelocityChange;
             body.setAngularVelocity(body.getAngularVelocity() + dw * body.getAngularFactor());
             body.activate(true);
@@ -892,7 +918,8 @@ void PhysicsWorldEvents::makeZoneEvents(EventKind k, uint64_t key, ColliderData&
         e.self = &self;
         e.other = side == 0 ? &o : &t;
         e.receiver = self.owner->gameObject();
-        if (self.body && self.body->owner->gameObject() != e.receiver) e.receiver2 = self.body->owner->gameObject();
+        if (self.body && self.body->owner->gameObject() != e.receiver)
+            e.receiver2 = self.body->owner->gameObject();
         out.events.push_back(e);
     }
 }
@@ -1085,7 +1112,8 @@ void gatherAndDeliver(WorldData& d) {
             if (!c0->body && !c1->body) continue;  // a pair left over from a body that has gone
             const uint64_t key = PairKey::make(c0->id, c1->id);
             if (zone) {
-                if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer())) continue;
+                if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer()))
+                    continue;
                 auto [it, inserted] = d.zones.try_emplace(key);
                 ZonePair& z = it->second;
                 if (z.seen == d.step) continue;
@@ -1101,7 +1129,8 @@ void gatherAndDeliver(WorldData& d) {
                                                    *z.trigger, *z.other, events);
                 continue;
             }
-            if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer())) continue;
+            if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer()))
+                continue;
             auto [it, inserted] = d.contacts.try_emplace(key);
             ContactPair& p = it->second;
             if (inserted) {
@@ -1134,19 +1163,21 @@ void gatherAndDeliver(WorldData& d) {
             ++it;
             continue;
         }
-        if (z.announced) PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger, *z.other, events);
+        if (z.announced)
+            PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger, *z.other, events);
         it = d.zones.erase(it);
     }
     for (auto it = d.contacts.begin(); it != d.contacts.end();) {
         ContactPair& p = it->second;
         if (p.seen != d.step) {
             if (p.announced)
-                PhysicsWorldEvents::makeContactEvents(EventKind::ContactEnd, it->first, *p.a, *p.b, nullptr, events);
+                PhysicsWorldEvents::makeContactEvents(EventKind::ContactEnd, it->first, *p.a, *p.b, nullptr,
+                                                      events);
             it = d.contacts.erase(it);
             continue;
         }
-        PhysicsWorldEvents::makeContactEvents(p.fresh ? EventKind::ContactBegin : EventKind::ContactStay, it->first,
-                                              *p.a, *p.b, &p.points, events);
+        PhysicsWorldEvents::makeContactEvents(p.fresh ? EventKind::ContactBegin : EventKind::ContactStay,
+                                              it->first, *p.a, *p.b, &p.points, events);
         p.fresh = false;
         ++it;
     }
@@ -1172,8 +1203,10 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
                 return includeTriggers && mask.contains(layerOf(o));
             case kStaticObject:
                 return mask.contains(layerOf(o));
-            case kBodyObject: return true;  // children are checked one by one
-            default: return false;
+            case kBodyObject:
+                return true;  // children are checked one by one
+            default:
+                return false;
         }
     }
 
@@ -1185,8 +1218,9 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         hit = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
@@ -1200,10 +1234,14 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         switch (o->getUserIndex()) {
-            case kTriggerObject: return includeTriggers && mask.contains(layerOf(o));
-            case kStaticObject: return mask.contains(layerOf(o));
-            case kBodyObject: return true;
-            default: return false;
+            case kTriggerObject:
+                return includeTriggers && mask.contains(layerOf(o));
+            case kStaticObject:
+                return mask.contains(layerOf(o));
+            case kBodyObject:
+                return true;
+            default:
+                return false;
         }
     }
 
@@ -1223,8 +1261,8 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                                LayerMask mask, bool includeTriggers) {
+std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction,
+                                                float maxDistance, LayerMask mask, bool includeTriggers) {
     Vector3 dir = direction.normalized();
     if (dir == Vector3::zero() || !(maxDistance > 0.0f)) return std::nullopt;
     if (!std::isfinite(maxDistance) || maxDistance > 1e5f) maxDistance = 1e5f;

@@ -23,14 +23,14 @@
 // dirty (any collider or body activation, or markStructureDirty()).
 #pragma once
 
+#include "platform/core/Layers.h"
+#include "platform/core/Subsystem.h"
+#include "platform/math/Vector3.h"
+
 #include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include "platform/core/Layers.h"
-#include "platform/core/Subsystem.h"
-#include "platform/math/Vector3.h"
 
 namespace engine {
 
@@ -67,7 +67,7 @@ struct PhysicsStats {
 };
 
 class PhysicsWorld : public Subsystem {
-public:
+  public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
 
@@ -87,8 +87,8 @@ public:
                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                       LayerMask mask = LayerMask::all(), bool includeTriggers = false);
     // Every collider touching the sphere on the mask's layers (each once, in no set order).
-    std::vector<Collider*> overlapSphere(const Vector3& center, float radius, LayerMask mask = LayerMask::all(),
-                                         bool includeTriggers = false);
+    std::vector<Collider*> overlapSphere(const Vector3& center, float radius,
+                                         LayerMask mask = LayerMask::all(), bool includeTriggers = false);
     // The point of a collider closest to a world point (the point itself when inside).
     Vector3 closestPoint(const Collider& collider, const Vector3& point) const;
 
@@ -111,7 +111,7 @@ public:
     void addWheel(WheelCollider& w);
     void removeWheel(WheelCollider& w);
 
-private:
+  private:
     void readBuildSettings();
     std::unique_ptr<physics_detail::WorldData> d_;
 };

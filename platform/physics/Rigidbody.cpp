@@ -8,10 +8,18 @@
 namespace engine {
 
 namespace physics_detail {
-Vector3& BodyAccess::velocity(Rigidbody& r) { return r.velocity_; }
-Vector3& BodyAccess::angularVelocity(Rigidbody& r) { return r.angularVelocity_; }
-bool BodyAccess::comSet(const Rigidbody& r) { return r.comSet_; }
-Vector3 BodyAccess::com(const Rigidbody& r) { return r.com_; }
+Vector3& BodyAccess::velocity(Rigidbody& r) {
+    return r.velocity_;
+}
+Vector3& BodyAccess::angularVelocity(Rigidbody& r) {
+    return r.angularVelocity_;
+}
+bool BodyAccess::comSet(const Rigidbody& r) {
+    return r.comSet_;
+}
+Vector3 BodyAccess::com(const Rigidbody& r) {
+    return r.com_;
+}
 }  // namespace physics_detail
 
 using physics_detail::fromBt;
@@ -29,7 +37,9 @@ Rigidbody::Rigidbody() : data_(std::make_unique<physics_detail::BodyData>()) {
     data_->id = physics_detail::nextObjectId();
 }
 
-Rigidbody::~Rigidbody() { onDestroy(); }
+Rigidbody::~Rigidbody() {
+    onDestroy();
+}
 
 void Rigidbody::onActivate() {
     if (gameObject() && gameObject()->world()) gameObject()->world()->system<PhysicsWorld>().addBody(*this);
@@ -113,10 +123,18 @@ void Rigidbody::addForce(const Vector3& force, ForceMode mode) {
     physics_detail::BodyData& d = *data_;
     const btVector3 f = toBt(force);
     switch (mode) {
-        case ForceMode::Force: d.force += f; break;
-        case ForceMode::Acceleration: d.force += f * mass_; break;
-        case ForceMode::Impulse: d.impulse += f; break;
-        case ForceMode::VelocityChange: d.velocityChange += f; break;
+        case ForceMode::Force:
+            d.force += f;
+            break;
+        case ForceMode::Acceleration:
+            d.force += f * mass_;
+            break;
+        case ForceMode::Impulse:
+            d.impulse += f;
+            break;
+        case ForceMode::VelocityChange:
+            d.velocityChange += f;
+            break;
     }
     d.hasPending = true;
     if (d.body) d.body->activate(true);
@@ -126,9 +144,15 @@ void Rigidbody::addTorque(const Vector3& torque, ForceMode mode) {
     physics_detail::BodyData& d = *data_;
     const btVector3 t = toBt(torque);
     switch (mode) {
-        case ForceMode::Force: d.torque += t; break;
-        case ForceMode::Impulse: d.angularImpulse += t; break;
-        case ForceMode::VelocityChange: d.angularVelocityChange += t; break;
+        case ForceMode::Force:
+            d.torque += t;
+            break;
+        case ForceMode::Impulse:
+            d.angularImpulse += t;
+            break;
+        case ForceMode::VelocityChange:
+            d.angularVelocityChange += t;
+            break;
         case ForceMode::Acceleration: {
             // An angular acceleration held over the next step changes the spin by a·dt.
             World* w = gameObject() ? gameObject()->world() : nullptr;
@@ -181,10 +205,18 @@ Vector3 Rigidbody::getPointVelocity(const Vector3& worldPoint) const {
     return velocity() + Vector3::cross(angularVelocity(), worldPoint - worldCenterOfMass());
 }
 
-Vector3 Rigidbody::position() const { return transform().position(); }
-Quaternion Rigidbody::rotation() const { return transform().rotation(); }
-void Rigidbody::setPosition(const Vector3& p) { transform().setPosition(p); }
-void Rigidbody::setRotation(const Quaternion& q) { transform().setRotation(q); }
+Vector3 Rigidbody::position() const {
+    return transform().position();
+}
+Quaternion Rigidbody::rotation() const {
+    return transform().rotation();
+}
+void Rigidbody::setPosition(const Vector3& p) {
+    transform().setPosition(p);
+}
+void Rigidbody::setRotation(const Quaternion& q) {
+    transform().setRotation(q);
+}
 
 bool Rigidbody::isSleeping() const {
     return data_->body && data_->body->getActivationState() == ISLAND_SLEEPING;

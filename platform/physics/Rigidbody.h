@@ -9,18 +9,18 @@
 // velocity() acts at once. Every change of velocity or force wakes a sleeping body.
 #pragma once
 
-#include <memory>
-
 #include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+
+#include <memory>
 
 namespace engine {
 
 namespace physics_detail {
 struct BodyData;
 struct BodyAccess;
-}
+}  // namespace physics_detail
 
 enum class ForceMode {
     Force = 0,           // continuous, mass-dependent (N)
@@ -50,7 +50,7 @@ inline bool hasConstraint(RigidbodyConstraints set, RigidbodyConstraints flag) {
 }
 
 class Rigidbody : public Component {
-public:
+  public:
     Rigidbody();
     ~Rigidbody() override;
 
@@ -81,7 +81,8 @@ public:
     void addForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void addTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     // A force at a world point: also turns the body about its centre of mass.
-    void addForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode = ForceMode::Force);
+    void addForceAtPosition(const Vector3& force, const Vector3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
     void addRelativeForce(const Vector3& localForce, ForceMode mode = ForceMode::Force);
 
     // Centre of mass in the object's local space (unscaled). By default the volume-weighted
@@ -110,7 +111,7 @@ public:
 
     physics_detail::BodyData* data() const { return data_.get(); }
 
-private:
+  private:
     friend class PhysicsWorld;
     friend struct physics_detail::BodyAccess;
     void changed(bool rebuild);

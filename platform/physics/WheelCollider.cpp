@@ -1,8 +1,5 @@
 #include "platform/physics/WheelCollider.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -11,6 +8,9 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -43,8 +43,9 @@ struct WheelRay : btCollisionWorld::RayResultCallback {
         m_collisionObject = r.m_collisionObject;
         object = r.m_collisionObject;
         hit = colliderOf(r.m_collisionObject, index);
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
@@ -112,12 +113,15 @@ void WheelCollider::updatePose() {
     const Transform& t = transform();
     WheelRay ray;
     const float length = suspensionDistance_ + radius_;
-    const float f = castSuspension(*pw, *rb->data(), rb->gameObject()->layer(), t.transformPoint(center_), t.up(),
-                                   length, ray);
-    extension_ = f < 0.0f ? suspensionDistance_ : mathf::clamp(f * length - radius_, 0.0f, suspensionDistance_);
+    const float f = castSuspension(*pw, *rb->data(), rb->gameObject()->layer(), t.transformPoint(center_),
+                                   t.up(), length, ray);
+    extension_ =
+        f < 0.0f ? suspensionDistance_ : mathf::clamp(f * length - radius_, 0.0f, suspensionDistance_);
 }
 
-float WheelCollider::rpm() const { return omega_ * 60.0f / (2.0f * mathf::kPi); }
+float WheelCollider::rpm() const {
+    return omega_ * 60.0f / (2.0f * mathf::kPi);
+}
 
 void WheelCollider::simulate(float dt, int wheelsOnBody) {
     Rigidbody* rb = attachedRigidbody();
@@ -139,7 +143,8 @@ void WheelCollider::simulate(float dt, int wheelsOnBody) {
     const btVector3 from = toBt(top), to = toBt(top - up * rayLength);
 
     const float inertia = 0.5f * mass_ * radius_ * radius_;
-    const float share = (rb->isKinematic() ? 0.0f : rb->mass()) / static_cast<float>(std::max(1, wheelsOnBody));
+    const float share =
+        (rb->isKinematic() ? 0.0f : rb->mass()) / static_cast<float>(std::max(1, wheelsOnBody));
 
     if (!ray.hasHit() || rb->isKinematic()) {
         grounded_ = false;
@@ -181,7 +186,8 @@ void WheelCollider::simulate(float dt, int wheelsOnBody) {
     Vector3 v = fromBt(body.getVelocityInLocalPoint(rel));
     if (ray.object && ray.object->getUserIndex() == kBodyObject) {
         const auto* other = static_cast<const btRigidBody*>(btRigidBody::upcast(ray.object));
-        if (other) v -= fromBt(other->getVelocityInLocalPoint(toBt(point) - other->getCenterOfMassPosition()));
+        if (other)
+            v -= fromBt(other->getVelocityInLocalPoint(toBt(point) - other->getCenterOfMassPosition()));
     }
     const float vLong = Vector3::dot(v, fwd);
     const float vLat = Vector3::dot(v, side);
@@ -197,7 +203,8 @@ void WheelCollider::simulate(float dt, int wheelsOnBody) {
     // The mass this wheel can stop in one step: the body's effective mass at the point along the
     // direction, shared among the wheels on the body.
     auto stoppingMass = [&](const Vector3& dir) {
-        const btScalar denom = body.computeImpulseDenominator(body.getCenterOfMassPosition() + forcePoint, toBt(dir));
+        const btScalar denom =
+            body.computeImpulseDenominator(body.getCenterOfMassPosition() + forcePoint, toBt(dir));
         return denom > 0.0f ? 1.0f / denom / static_cast<float>(std::max(1, wheelsOnBody)) : 0.0f;
     };
 

@@ -31,7 +31,7 @@ struct WheelHit {
 };
 
 class WheelCollider : public Component {
-public:
+  public:
     WheelCollider();
     ~WheelCollider() override;
 
@@ -83,7 +83,7 @@ public:
     // After the step: the suspension's extension at the body's new pose (for getWorldPose).
     void updatePose();
 
-private:
+  private:
     float radius_ = 0.5f;
     float suspensionDistance_ = 0.3f;
     float spring_ = 35000.0f;
@@ -99,10 +99,10 @@ private:
     // Working state.
     bool grounded_ = false;
     bool registered_ = false;
-    float extension_ = -1.0f;     // current suspension extension (m), < 0 until the first step
+    float extension_ = -1.0f;  // current suspension extension (m), < 0 until the first step
     float lastCompression_ = 0.0f;
-    float omega_ = 0.0f;          // spin (rad/s)
-    float spinDeg_ = 0.0f;        // accumulated spin angle (degrees)
+    float omega_ = 0.0f;    // spin (rad/s)
+    float spinDeg_ = 0.0f;  // accumulated spin angle (degrees)
     WheelHit hit_;
 };
 

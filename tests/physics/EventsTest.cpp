@@ -1,8 +1,8 @@
 // Zone and contact events: who receives them, how often, and what they carry.
+#include "tests/physics/PhysicsFixture.h"
+
 #include <map>
 #include <set>
-
-#include "tests/physics/PhysicsFixture.h"
 
 namespace physics_test {
 namespace {
@@ -14,7 +14,7 @@ struct Flyer {
 };
 
 class ZoneTest : public PhysicsTest {
-protected:
+  protected:
     GameObject* zone = nullptr;
     Flyer flyer{};
 
@@ -144,8 +144,8 @@ TEST_F(PhysicsTest, BallDroppedOnGroundReportsUpwardNormalAndVelocity) {
     auto begins = filter("Ball", "Ground", "begin");
     ASSERT_EQ(begins.size(), 1u);
     const EventRecord& e = begins[0];
-    EXPECT_GT(e.firstNormal.y, 0.99f);          // from the ground into the ball
-    EXPECT_GT(e.relativeVelocity.y, 3.0f);       // ground (still) minus ball (falling)
+    EXPECT_GT(e.firstNormal.y, 0.99f);      // from the ground into the ball
+    EXPECT_GT(e.relativeVelocity.y, 3.0f);  // ground (still) minus ball (falling)
     EXPECT_NEAR(e.relativeVelocity.x, 0.0f, 1e-3f);
     EXPECT_EQ(e.thisColliderObject, "Ball");
     EXPECT_NEAR(e.firstPoint.y, 0.0f, 0.05f);

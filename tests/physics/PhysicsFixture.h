@@ -2,18 +2,18 @@
 // spy component that records zone and contact events with the step they came in.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace physics_test {
 
@@ -24,7 +24,7 @@ struct EventRecord {
     std::string receiver;  // object name of the receiving component
     std::string other;     // other collider's object name
     long long step = 0;
-    Collision collision;   // contact events only (pointers valid only during the call)
+    Collision collision;  // contact events only (pointers valid only during the call)
     Vector3 firstNormal;
     Vector3 firstPoint;
     Vector3 relativeVelocity;
@@ -32,7 +32,7 @@ struct EventRecord {
 };
 
 class EventSpy : public Component {
-public:
+  public:
     std::vector<EventRecord>* log = nullptr;
     void onZoneEnter(Collider& c) override { add("enter", c); }
     void onZoneStay(Collider& c) override { add("stay", c); }
@@ -41,7 +41,7 @@ public:
     void onContactStay(const Collision& c) override { addContact("stay-contact", c); }
     void onContactEnd(const Collision& c) override { addContact("end", c); }
 
-private:
+  private:
     long long step() const { return world().findSystem<PhysicsWorld>()->stats().steps; }
     void add(const char* k, Collider& c) {
         if (log) log->push_back({k, gameObject()->name(), c.gameObject()->name(), step()});
@@ -61,7 +61,7 @@ private:
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     std::vector<EventRecord> events;
 
@@ -102,7 +102,8 @@ protected:
                                     const std::string& kind = "") const {
         std::vector<EventRecord> out;
         for (const auto& e : events)
-            if (e.receiver == receiver && e.other == other && (kind.empty() || e.kind == kind)) out.push_back(e);
+            if (e.receiver == receiver && e.other == other && (kind.empty() || e.kind == kind))
+                out.push_back(e);
         return out;
     }
 };

@@ -1,8 +1,8 @@
 // Ray casts, sphere overlaps and closest points; collider geometry for navigation.
-#include <cmath>
-
 #include "platform/mesh/Mesh.h"
 #include "tests/physics/PhysicsFixture.h"
+
+#include <cmath>
 
 namespace physics_test {
 namespace {
@@ -10,7 +10,8 @@ namespace {
 std::shared_ptr<Mesh> cubeMesh(float half) {
     auto m = std::make_shared<Mesh>("cube");
     std::vector<Vector3> v;
-    for (int i = 0; i < 8; ++i) v.push_back({(i & 1) ? half : -half, (i & 2) ? half : -half, (i & 4) ? half : -half});
+    for (int i = 0; i < 8; ++i)
+        v.push_back({(i & 1) ? half : -half, (i & 2) ? half : -half, (i & 4) ? half : -half});
     m->setVertices(v);
     m->setTriangles({0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                      2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
@@ -18,7 +19,7 @@ std::shared_ptr<Mesh> cubeMesh(float half) {
 }
 
 class QueryTest : public PhysicsTest {
-protected:
+  protected:
     void SetUp() override {
         layers::setName(8, "Ground");
         layers::setName(9, "Props");
@@ -49,7 +50,7 @@ TEST_F(QueryTest, RaycastHitsFirstColliderOnTheMask) {
     EXPECT_NEAR(ground->distance, 9.0f, 1e-3f);
     EXPECT_EQ(ground->rigidbody(), farBox->getComponent<Rigidbody>());
 
-    EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, 4.0f));           // too short
+    EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, 4.0f));  // too short
     EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, 100.0f, LayerMask::none()));
     EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, -1}));
     auto withTriggers = physics().raycast({0, 0, 0}, {0, 0, 1}, 100.0f, LayerMask::all(), true);
@@ -76,7 +77,7 @@ TEST_F(QueryTest, RaycastSkipsMaskedChildrenOfACompoundBody) {
 TEST_F(QueryTest, OverlapSphereFindsTouchingCollidersOnTheMask) {
     GameObject* a = box("A", {1.2f, 0, 0}, {1, 1, 1});  // face at 0.7
     a->setLayer(9);
-    GameObject* b = ball("B", {0, 0, 1.4f}, 0.5f);     // surface at 0.9
+    GameObject* b = ball("B", {0, 0, 1.4f}, 0.5f);  // surface at 0.9
     b->setLayer(8);
     box("FarAway", {5, 0, 0}, {1, 1, 1});
     GameObject* zone = box("Zone", {-1, 0, 0}, {1, 1, 1});
@@ -108,20 +109,20 @@ TEST_F(QueryTest, ClosestPointOnPrimitives) {
         Vector3 expected;
     };
     const Case cases[] = {
-        {bc, {1.5f, 2.5f, 3.2f}, {1.5f, 2.5f, 3.2f}},  // inside: the point itself
-        {bc, {10, 2, 3}, {3, 2, 3}},                     // beyond the long (local Z) face
-        {bc, {1, 10, 10}, {1, 3, 4}},                    // off an edge
+        {bc, {1.5f, 2.5f, 3.2f}, {1.5f, 2.5f, 3.2f}},                       // inside: the point itself
+        {bc, {10, 2, 3}, {3, 2, 3}},                                        // beyond the long (local Z) face
+        {bc, {1, 10, 10}, {1, 3, 4}},                                       // off an edge
         {s->getComponent<SphereCollider>(), {-5, 1.5f, 0}, {-5, 1.5f, 0}},  // inside the scaled ball
         {s->getComponent<SphereCollider>(), {-5, 0, 6}, {-5, 0, 2}},
         {cap, {0.5f, 0.1f, -5}, {0.5f, 0.1f, -5}},
-        {cap, {0.3f, 4, -5}, {0.3f, 0.5f, -5}},         // beside the cylinder part
-        {cap, {9, 0, -5}, {1.5f, 0, -5}},                // beyond a cap
+        {cap, {0.3f, 4, -5}, {0.3f, 0.5f, -5}},  // beside the cylinder part
+        {cap, {9, 0, -5}, {1.5f, 0, -5}},        // beyond a cap
     };
     for (const auto& k : cases) {
         Vector3 got = physics().closestPoint(*k.collider, k.point);
         EXPECT_NEAR((got - k.expected).magnitude(), 0.0f, 1e-4f)
-            << k.collider->gameObject()->name() << " at (" << k.point.x << ", " << k.point.y << ", " << k.point.z
-            << ") gave (" << got.x << ", " << got.y << ", " << got.z << ")";
+            << k.collider->gameObject()->name() << " at (" << k.point.x << ", " << k.point.y << ", "
+            << k.point.z << ") gave (" << got.x << ", " << got.y << ", " << got.z << ")";
     }
 }
 
@@ -151,7 +152,9 @@ TEST_F(QueryTest, WorldTrianglesAndBoundsFollowTheTransform) {
     for (size_t i = 0; i < t.size(); i += 3) {
         Vector3 n = Vector3::cross(v[static_cast<size_t>(t[i + 1])] - v[static_cast<size_t>(t[i])],
                                    v[static_cast<size_t>(t[i + 2])] - v[static_cast<size_t>(t[i])]);
-        Vector3 mid = (v[static_cast<size_t>(t[i])] + v[static_cast<size_t>(t[i + 1])] + v[static_cast<size_t>(t[i + 2])]) / 3.0f;
+        Vector3 mid = (v[static_cast<size_t>(t[i])] + v[static_cast<size_t>(t[i + 1])] +
+                       v[static_cast<size_t>(t[i + 2])]) /
+                      3.0f;
         EXPECT_GT(Vector3::dot(n, mid - Vector3{0, 1, 0}), 0.0f) << "triangle " << i / 3 << " faces inwards";
         if (n.normalized().y > 0.99f) topArea += n.magnitude() * 0.5f;
     }

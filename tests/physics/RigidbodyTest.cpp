@@ -1,7 +1,7 @@
 // Rigid bodies: resting, forces in every mode, point velocity, constraints, teleports.
-#include <cmath>
-
 #include "tests/physics/PhysicsFixture.h"
+
+#include <cmath>
 
 namespace physics_test {
 namespace {
@@ -49,7 +49,8 @@ TEST_F(PhysicsTest, ScalingAtRunTimeRebuildsShapes) {
     simulate(2.0f);
     EXPECT_NEAR(car->transform().position().y, 1.0f, 0.04f);
     EXPECT_NEAR(part->getComponent<BoxCollider>()->bounds().min().y, 0.0f, 0.04f);
-    EXPECT_NEAR(part->getComponent<BoxCollider>()->bounds().center.x - car->transform().position().x, 4.0f, 0.05f);
+    EXPECT_NEAR(part->getComponent<BoxCollider>()->bounds().center.x - car->transform().position().x, 4.0f,
+                0.05f);
 }
 
 TEST_F(PhysicsTest, SameSceneSameSteps) {
@@ -60,9 +61,11 @@ TEST_F(PhysicsTest, SameSceneSameSteps) {
         std::vector<GameObject*> bodies;
         for (int i = 0; i < 12; ++i) {
             GameObject* o = w.createObject("B" + std::to_string(i));
-            o->transform().setPosition({static_cast<float>(i % 4) * 0.7f - 1.0f, 1.0f + static_cast<float>(i) * 0.8f,
+            o->transform().setPosition({static_cast<float>(i % 4) * 0.7f - 1.0f,
+                                        1.0f + static_cast<float>(i) * 0.8f,
                                         static_cast<float>(i % 3) * 0.3f});
-            o->transform().setRotation(Quaternion::euler(static_cast<float>(i) * 13.0f, static_cast<float>(i) * 7.0f, 0));
+            o->transform().setRotation(
+                Quaternion::euler(static_cast<float>(i) * 13.0f, static_cast<float>(i) * 7.0f, 0));
             if (i % 2)
                 o->addComponent<SphereCollider>()->setRadius(0.4f);
             else
@@ -112,12 +115,12 @@ struct ForceCase {
 TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirLaws) {
     const float dt = 0.02f;
     const ForceCase cases[] = {
-        {ForceMode::Impulse, {8, 0, 0}, 4.0f, {2, 0, 0}},             // m·v on mass m changes v by v
+        {ForceMode::Impulse, {8, 0, 0}, 4.0f, {2, 0, 0}},  // m·v on mass m changes v by v
         {ForceMode::Impulse, {0, 0, -3}, 1.5f, {0, 0, -2}},
-        {ForceMode::VelocityChange, {3, 0, 1}, 4.0f, {3, 0, 1}},      // ignores mass
+        {ForceMode::VelocityChange, {3, 0, 1}, 4.0f, {3, 0, 1}},  // ignores mass
         {ForceMode::VelocityChange, {3, 0, 1}, 40.0f, {3, 0, 1}},
         {ForceMode::Force, {100, 0, 0}, 5.0f, {100 / 5.0f * dt, 0, 0}},  // F/m over one step
-        {ForceMode::Acceleration, {0, 0, 7}, 9.0f, {0, 0, 7 * dt}},   // a over one step, any mass
+        {ForceMode::Acceleration, {0, 0, 7}, 9.0f, {0, 0, 7 * dt}},      // a over one step, any mass
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -252,8 +255,8 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushes) {
         pusher->transform().translate({0.04f, 0, 0});
         step();
     }
-    EXPECT_NEAR(pusher->transform().position().x, 0.0f, 1e-4f);   // exactly where code put it
-    EXPECT_GT(crate->transform().position().x, 0.8f);             // pushed out of the way
+    EXPECT_NEAR(pusher->transform().position().x, 0.0f, 1e-4f);  // exactly where code put it
+    EXPECT_GT(crate->transform().position().x, 0.8f);            // pushed out of the way
 }
 
 TEST_F(PhysicsTest, LayerMatrixDecidesWhichCollidersCollide) {

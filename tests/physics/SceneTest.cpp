@@ -1,13 +1,4 @@
 // Scenario tests: physics scenes loaded from scene files, and one through the headless runner.
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-
-#include <nlohmann/json.hpp>
-
 #include "game/registry/AllComponents.h"
 #include "platform/mesh/Mesh.h"
 #include "platform/scene/Content.h"
@@ -15,13 +6,24 @@
 #include "platform/scene/SceneManager.h"
 #include "tests/physics/PhysicsFixture.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 namespace physics_test {
 namespace {
 
-std::string scenePath(const std::string& name) { return std::string(SD_TEST_DIR) + "/scenes/" + name; }
+std::string scenePath(const std::string& name) {
+    return std::string(SD_TEST_DIR) + "/scenes/" + name;
+}
 
 class SceneFileTest : public PhysicsTest {
-protected:
+  protected:
     void SetUp() override { game::registerAllComponents(); }
     void load(const std::string& name) {
         std::string error;
@@ -39,7 +41,8 @@ TEST_F(SceneFileTest, BoxDroppedOnGroundBoxRestsAtItsHeight) {
     auto* rb = b->getComponent<Rigidbody>();
     ASSERT_NE(rb, nullptr);
     EXPECT_FLOAT_EQ(rb->mass(), 3.0f);
-    EXPECT_EQ(rb->constraints(), RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+    EXPECT_EQ(rb->constraints(),
+              RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
 }
 
 TEST_F(SceneFileTest, TriggerSceneDeliversToTriggerColliderAndRoot) {
@@ -105,8 +108,8 @@ TEST(PhysicsRunnerTest, HeadlessRunWatchesTheFallingBox) {
     const std::string bin = SD_GAME_BIN;
     const std::string trace = std::string(::testing::TempDir()) + "physics_drop_trace.jsonl";
     const std::string cmd = bin + " --headless --scene " + scenePath("drop_box.json") +
-                            " --frames 180 --watch /Box.position --watch /Box/Rigidbody.velocity --trace " + trace +
-                            " 2>/dev/null";
+                            " --frames 180 --watch /Box.position --watch /Box/Rigidbody.velocity --trace " +
+                            trace + " 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(trace);
     std::string line, last, first;

@@ -1,14 +1,14 @@
 // A four-wheel test car on raycast wheels: suspension, drive, brakes and steering.
-#include <cmath>
-
 #include "platform/physics/WheelCollider.h"
 #include "tests/physics/PhysicsFixture.h"
+
+#include <cmath>
 
 namespace physics_test {
 namespace {
 
 class CarTest : public PhysicsTest {
-protected:
+  protected:
     GameObject* car = nullptr;
     Rigidbody* rb = nullptr;
     WheelCollider* wheels[4] = {};  // front left, front right, rear left, rear right
