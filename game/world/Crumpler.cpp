@@ -64,6 +64,7 @@ void Crumpler::ClearDeformedMesh() {
     deformedVertices.clear();
     deformedNormals.clear();
     deformedVerticesIndex.clear();
+    dentCandidates.clear();
 }
 
 bool Crumpler::SetupDeformedMesh() {
@@ -95,6 +96,7 @@ bool Crumpler::SetupDeformedMesh() {
     }
     // Every dent appends at most one entry per vertex: no allocation while denting.
     deformedVerticesIndex.reserve(deformedVertices.size());
+    dentCandidates.resize(deformedVertices.size());
     return true;
 }
 
@@ -135,7 +137,8 @@ void Crumpler::Deform(const Vector3& point, const Vector3& force) {
 
     float r = F.magnitude();
     if (MaxDeformationRadius > 0.0f) r = std::min(r, MaxDeformationRadius);
-    if (!(r >= 0.025f)) return;  // too small to dent (and no NaN reaches the vertices)
+    if (!(r >= 0.025f) || !std::isfinite(r))
+        return;  // too small to dent; no NaN or infinity reaches the vertices
 
     deformedVerticesIndex.clear();
     const bool scaled = DeformationsScale != Vector3::one();
@@ -155,12 +158,22 @@ void Crumpler::Deform(const Vector3& point, const Vector3& force) {
     const Vector3* rest = meshCache->Vertices.data();
     engine::Random& random = world().random();
 
+    // First the vertices within the radius, in a branch-free scan that keeps only the dent
+    // centre and radius live; then the displacement of those few, in vertex order.
     Vector3* v = deformedVertices.data();
     const size_t n = deformedVertices.size();
+    int* hits = dentCandidates.data();
+    size_t hitCount = 0;
+    const float px = P.x, py = P.y, pz = P.z;
     for (size_t i = 0; i < n; ++i) {
-        const float dx = v[i].x - P.x, dy = v[i].y - P.y, dz = v[i].z - P.z;
+        const float dx = v[i].x - px, dy = v[i].y - py, dz = v[i].z - pz;
+        hits[hitCount] = static_cast<int>(i);
+        hitCount += dx * dx + dy * dy + dz * dz <= r2 ? 1 : 0;  // NaN distances never count
+    }
+    for (size_t h = 0; h < hitCount; ++h) {
+        const size_t i = static_cast<size_t>(hits[h]);
+        const float dx = v[i].x - px, dy = v[i].y - py, dz = v[i].z - pz;
         const float q = dx * dx + dy * dy + dz * dz;
-        if (!(q <= r2)) continue;
 
         Vector3 D = F * (1.0f - q / r2);
         if (rf > 0.0f) D = D * (random.value() * rf) + D * (1.0f - rf);

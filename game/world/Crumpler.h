@@ -128,6 +128,7 @@ class Crumpler : public engine::Component {
     std::vector<engine::Vector3> deformedNormals;
     engine::Ref<engine::MeshCollider> meshCollider;
     std::vector<int> deformedVerticesIndex;  // vertices moved by the last dent
+    std::vector<int> dentCandidates;         // one slot per vertex: the scan's hits
     mutable float structuralDamage = 0.0f;   // -1: recompute on the next read
     bool applyingChanges = false;
     engine::RoutineId applyRoutine = 0;

@@ -71,14 +71,32 @@ void forEachCornerPair(const std::vector<int>& triangles, int vertexCount, Fn&& 
 
 void VertexVerticesIndex::Build(const std::vector<int>& triangles, int vertexCount) {
     Capacity(vertexCount);
-    const int n = Capacity();
-    // Count first so every list is allocated once at its final size.
-    std::vector<int> counts(static_cast<size_t>(n), 0);
-    forEachCornerPair(triangles, n, [&](int v, int) { ++counts[static_cast<size_t>(v)]; });
-    for (size_t v = 0; v < Vertices.size(); ++v) Vertices[v].Vertices.reserve(static_cast<size_t>(counts[v]));
-    forEachCornerPair(triangles, n,
-                      [&](int v, int c) { Vertices[static_cast<size_t>(v)].Vertices.push_back(c); });
-    ConsolidateIndex();
+    const size_t n = Vertices.size();
+    // The raw lists go into one flat array (counted first, then filled), are consolidated
+    // there, and each vertex's list is then allocated once at its final size: the work
+    // stays in a few sequential arrays however large the mesh.
+    std::vector<int> start(n + 1, 0);
+    forEachCornerPair(triangles, static_cast<int>(n),
+                      [&](int v, int) { ++start[static_cast<size_t>(v) + 1]; });
+    for (size_t v = 0; v < n; ++v) start[v + 1] += start[v];
+    std::vector<int> flat(static_cast<size_t>(start[n]));
+    std::vector<int> cursor(start.begin(), start.end() - 1);
+    forEachCornerPair(triangles, static_cast<int>(n),
+                      [&](int v, int c) { flat[static_cast<size_t>(cursor[static_cast<size_t>(v)]++)] = c; });
+    std::vector<int> seen(n, 0);
+    for (size_t v = 0; v < n; ++v) {
+        const int mark = static_cast<int>(v) + 1;
+        int* first = flat.data() + start[v];
+        int* last = flat.data() + start[v + 1];
+        int* kept = first;
+        for (int* c = first; c != last; ++c) {
+            int& s = seen[static_cast<size_t>(*c)];
+            if (s == mark) continue;
+            s = mark;
+            *kept++ = *c;
+        }
+        Vertices[v].Vertices.assign(first, kept);
+    }
 }
 
 }  // namespace game
