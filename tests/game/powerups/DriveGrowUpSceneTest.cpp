@@ -1,6 +1,7 @@
 // The "drive" scene run headless by the game executable: the car drives into the
 // grow-up item, is grown for ten seconds (the scene's sequences switch GrowupAUX and
-// the big model), and the countdown display counts down meanwhile.
+// the big model), and the countdown display counts down meanwhile; with money, the car
+// parked in the ground area buys it unit by unit and unlocks the second boost pad.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,22 @@ using nlohmann::json;
 
 std::string tmpPath(const std::string& name) {
     return std::string(::testing::TempDir()) + "powerups_drive_" + name;
+}
+
+// Runs the scene for 'frames' frames of 0.02 s with the script, watching 'watches'.
+std::vector<json> runDrive(const std::string& script, int frames, const std::string& watches) {
+    const std::string trace = tmpPath(script + ".trace.jsonl");
+    const std::string prefs = tmpPath(script + ".prefs.db");
+    std::remove(prefs.c_str());
+    const std::string cmd = std::string(SD_GAME_BIN) + " --headless --scene drive --frames " +
+                            std::to_string(frames) + " --dt 0.02 --input " + std::string(SD_TEST_DIR) +
+                            "/data/" + script + " --trace " + trace + " --prefs " + prefs + " --watch " +
+                            watches + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<json> out;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
+    return out;
 }
 
 TEST(DriveGrowUp, CarTakesTheItemAndIsGrownForTenSeconds) {
@@ -54,6 +71,28 @@ TEST(DriveGrowUp, CarTakesTheItemAndIsGrownForTenSeconds) {
     const float shownMid = v(mid, "GrowUI/TimerGrowUpUI.currentTimer").get<float>();
     EXPECT_GE(shownMid, 5.0f);
     EXPECT_LE(shownMid, 6.0f);
+}
+
+TEST(DriveGroundArea, ParkedCarPaysTenUnitsAndUnlocksTheBonusPadOnce) {
+    const std::vector<json> frames =
+        runDrive("drive_ground_area.json", 600,
+                 "Car/Status_Player.currentPoints GroundArea/GroundBuyArea.currentprice "
+                 "BonusPad.activeSelf");
+    ASSERT_EQ(frames.size(), 600u);
+    auto v = [&](size_t i) { return frames[i]["values"]; };
+    // Money goes down one unit at a time and the remaining price with it, until the purchase.
+    float lastMoney = 30.0f;
+    size_t unlocked = frames.size();
+    for (size_t i = 10; i < frames.size(); ++i) {
+        const float money = v(i)["Car/Status_Player.currentPoints"].get<float>();
+        EXPECT_GE(money, lastMoney - 1.0f) << "frame " << i + 1;
+        lastMoney = money;
+        if (unlocked == frames.size() && v(i)["BonusPad.activeSelf"].get<bool>()) unlocked = i;
+    }
+    ASSERT_LT(unlocked, frames.size());
+    EXPECT_FLOAT_EQ(v(unlocked)["Car/Status_Player.currentPoints"].get<float>(), 20.0f);
+    // The scene's purchase hook removes the area, so it does not sell again.
+    EXPECT_FLOAT_EQ(v(frames.size() - 1)["Car/Status_Player.currentPoints"].get<float>(), 20.0f);
 }
 
 }  // namespace
