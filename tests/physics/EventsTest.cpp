@@ -135,6 +135,49 @@ TEST_F(ZoneTest, LayerMatrixFiltersZonePairs) {
     layers::resetToDefaults();
 }
 
+TEST_F(PhysicsTest, ZoneStaysGoOnWhileABodySleepsInside) {
+    ground();
+    GameObject* area = box("Area", {0, 1, 0}, {4, 2, 4});
+    area->getComponent<BoxCollider>()->setIsTrigger(true);
+    spy(area);
+    GameObject* car = box("Car", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
+    simulate(5.0f);
+    ASSERT_TRUE(car->getComponent<Rigidbody>()->isSleeping());
+    auto seq = filter("Area", "Car");
+    ASSERT_FALSE(seq.empty());
+    EXPECT_EQ(seq.front().kind, "enter");
+    EXPECT_EQ(filter("Area", "Car", "exit").size(), 0u);
+    EXPECT_EQ(seq.back().step - seq.front().step + 1, static_cast<long long>(seq.size()));  // one per step
+    EXPECT_EQ(seq.back().step, physics().stats().steps);
+}
+
+TEST_F(PhysicsTest, RidingTriggerMeetsSleepingAndKinematicBodies) {
+    ground();
+    GameObject* prop = box("Prop", {0, 0.5f, 5}, {1, 1, 1}, 1.0f);
+    GameObject* gate = box("Gate", {0, 0.5f, 10}, {1, 1, 1}, 1.0f);
+    gate->getComponent<Rigidbody>()->setIsKinematic(true);
+    simulate(4.0f);
+    ASSERT_TRUE(prop->getComponent<Rigidbody>()->isSleeping());
+    // A body flying above the ground with a trigger hanging below it, like a grinding wheel.
+    GameObject* car = box("Car", {0, 3, 0}, {1, 1, 1}, 1.0f);
+    GameObject* wheel = object("Wheel", {0, 1, 0}, car);
+    auto* wt = wheel->addComponent<SphereCollider>();
+    wt->setIsTrigger(true);
+    wt->setRadius(0.6f);
+    auto* rb = car->getComponent<Rigidbody>();
+    rb->setUseGravity(false);
+    rb->setVelocity({0, 0, 5});
+    spy(wheel);
+    spy(prop);
+    simulate(2.6f);
+    EXPECT_EQ(filter("Wheel", "Prop", "enter").size(), 1u);
+    EXPECT_EQ(filter("Wheel", "Prop", "exit").size(), 1u);
+    EXPECT_EQ(filter("Prop", "Wheel", "enter").size(), 1u);
+    EXPECT_EQ(filter("Wheel", "Gate", "enter").size(), 1u);
+    EXPECT_EQ(filter("Wheel", "Ground").size(), 0u);           // it never reached down to the ground
+    EXPECT_NEAR(prop->transform().position().z, 5.0f, 1e-3f);  // and pushed nothing
+}
+
 TEST_F(PhysicsTest, BallDroppedOnGroundReportsUpwardNormalAndVelocity) {
     GameObject* g = ground();
     GameObject* b = ball("Ball", {0, 2, 0}, 0.5f, 1.0f);
