@@ -84,7 +84,8 @@ void registerPlayerComponents(engine::ComponentRegistry& r) {
         .field("timerBoost", &Player_Basics::timerBoost)
         .field("fricctionValue", &Player_Basics::fricctionValue)
         .field("canBoost", &Player_Basics::canBoost)
-        .field("oldDestructionValue", &Player_Basics::oldDestructionValue);
+        .field("oldDestructionValue", &Player_Basics::oldDestructionValue)
+        .method("ConsumeGrowUpItem", &Player_Basics::ConsumeGrowUpItem);
 
     r.add<GrowupAUX>("GrowupAUX")
         .field("isGrowUp", &GrowupAUX::isGrowUp)

@@ -40,6 +40,7 @@ struct GrowRig : CarRig {
             basics->cars.emplace_back(model);
         }
         growUI = world.createObject("GrowUI");
+        growUI->setActive(false);  // off until the grow-up switches it on
         countdownText = growUI->addComponent<engine::TextLabel>();
         countdown = growUI->addComponent<game::TimerGrowUpUI>();
         countdown->timerText = countdownText;
@@ -224,6 +225,7 @@ struct CountdownRig {
         game::registerAllComponents();
         world.time().setTimeScale(0.25f);
         display = world.createObject("Countdown");
+        display->setActive(false);
         text = display->addComponent<engine::TextLabel>();
         timer = display->addComponent<game::TimerGrowUpUI>();
         timer->timerText = text;
