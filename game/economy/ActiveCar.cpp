@@ -1,9 +1,5 @@
 #include "game/economy/ActiveCar.h"
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "game/player/CarControllerr.h"
 #include "game/world/WheelDestroy.h"
 #include "platform/core/EventHook.h"
@@ -12,11 +8,16 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/WheelCollider.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace game {
 
 namespace {
 
-void invokeEntry(const CarControllerr& c, const std::vector<engine::EventHook>& hooks, int level, const char* list) {
+void invokeEntry(const CarControllerr& c, const std::vector<engine::EventHook>& hooks, int level,
+                 const char* list) {
     if (hooks.empty()) return;
     if (level < 0 || level >= static_cast<int>(hooks.size())) {
         engine::log::configFault(c.gameObject()->path(), "CarControllerr",
@@ -48,8 +49,8 @@ void ActiveCar::addDestructionForce(float amount) const {
     for (const auto& wheel : controller_->meshWheels) {
         auto* trigger = wheel ? wheel->getComponent<WheelDestroy>() : nullptr;
         if (!trigger) {
-            engine::log::configFault(wheel ? wheel->path() : controller_->gameObject()->path(), "CarControllerr",
-                                     "a mesh wheel without a WheelDestroy");
+            engine::log::configFault(wheel ? wheel->path() : controller_->gameObject()->path(),
+                                     "CarControllerr", "a mesh wheel without a WheelDestroy");
             continue;
         }
         trigger->setDestructionForce(trigger->DestructionForce() + amount);

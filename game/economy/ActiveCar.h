@@ -13,7 +13,7 @@ namespace game {
 class CarControllerr;
 
 class ActiveCar {
-public:
+  public:
     // The active controller below 'player' (null player or none active: an empty handle).
     static ActiveCar of(engine::GameObject* player);
 
@@ -33,7 +33,7 @@ public:
     // Destruction force of the WheelDestroy on meshWheels entry i (-1 when none; tests, traces).
     float destructionForce(int i) const;
 
-private:
+  private:
     CarControllerr* controller_ = nullptr;
 };
 

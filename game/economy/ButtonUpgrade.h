@@ -18,7 +18,7 @@ class Button;
 namespace game {
 
 class ButtonUpgrade : public engine::Component {
-public:
+  public:
     engine::TemplateRef ballPrefab;              // one level pip
     engine::Ref<engine::GameObject> ballHolder;  // parent of the pips
     int qtdOfBalls = 0;                          // number of pips (the track's maximum level)

@@ -1,7 +1,5 @@
 #include "game/economy/PPrefsUpgrades.h"
 
-#include <string>
-
 #include "game/economy/ActiveCar.h"
 #include "game/economy/ButtonUpgrade.h"
 #include "game/economy/SavedProgress.h"
@@ -14,6 +12,8 @@
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 
+#include <string>
+
 namespace game {
 
 namespace cat = UpgradeCatalogue;
@@ -24,8 +24,12 @@ void PPrefsUpgrades::onCreate() {
     if (!SavedProgress::has(world(), SaveKeys::indexBuyCar)) setCarActive(0, true);
 }
 
-Status_Player* PPrefsUpgrades::status() const { return player ? player->getComponent<Status_Player>() : nullptr; }
-Player_Basics* PPrefsUpgrades::basics() const { return player ? player->getComponent<Player_Basics>() : nullptr; }
+Status_Player* PPrefsUpgrades::status() const {
+    return player ? player->getComponent<Status_Player>() : nullptr;
+}
+Player_Basics* PPrefsUpgrades::basics() const {
+    return player ? player->getComponent<Player_Basics>() : nullptr;
+}
 
 int PPrefsUpgrades::carCount() const {
     Player_Basics* pb = basics();
@@ -34,8 +38,10 @@ int PPrefsUpgrades::carCount() const {
 
 bool PPrefsUpgrades::setCarActive(int index, bool active) {
     Player_Basics* pb = basics();
-    if (!pb || index < 0 || index >= static_cast<int>(pb->cars.size()) || !pb->cars[static_cast<size_t>(index)]) {
-        engine::log::configFault(gameObject()->path(), "PPrefsUpgrades", "no car model " + std::to_string(index));
+    if (!pb || index < 0 || index >= static_cast<int>(pb->cars.size()) ||
+        !pb->cars[static_cast<size_t>(index)]) {
+        engine::log::configFault(gameObject()->path(), "PPrefsUpgrades",
+                                 "no car model " + std::to_string(index));
         return false;
     }
     pb->cars[static_cast<size_t>(index)]->setActive(active);
@@ -47,8 +53,9 @@ void PPrefsUpgrades::BuyNewCarPref() {
     if (k < 0 || k >= carCount()) {
         // A stored index beyond the scene's models: report it and keep to the first model,
         // so that exactly one model drives.
-        engine::log::configFault(gameObject()->path(), "PPrefsUpgrades",
-                                 "stored indexBuyCar " + std::to_string(k) + " has no car model; using model 0");
+        engine::log::configFault(
+            gameObject()->path(), "PPrefsUpgrades",
+            "stored indexBuyCar " + std::to_string(k) + " has no car model; using model 0");
         setCarActive(0, true);
     } else {
         if (k >= 1) setCarActive(k - 1, false);
@@ -60,7 +67,8 @@ void PPrefsUpgrades::BuyNewCarPref() {
 void PPrefsUpgrades::lightPip(engine::Button* button, int level) {
     ButtonUpgrade* u = upgradeOf(button);
     if (!u) {
-        engine::log::configFault(gameObject()->path(), "PPrefsUpgrades", "buy button without a ButtonUpgrade");
+        engine::log::configFault(gameObject()->path(), "PPrefsUpgrades",
+                                 "buy button without a ButtonUpgrade");
         return;
     }
     u->lightPip(level);
@@ -107,12 +115,18 @@ void PPrefsUpgrades::ButtonFuelConsumePref(engine::Button* button, int fuelConsu
     lightPip(button, fuelConsumeIndex);
 }
 
-void PPrefsUpgrades::UpdateTiresDamageBalls(engine::Button* button, int damageIndex) { lightPip(button, damageIndex); }
+void PPrefsUpgrades::UpdateTiresDamageBalls(engine::Button* button, int damageIndex) {
+    lightPip(button, damageIndex);
+}
 void PPrefsUpgrades::UpdateTiresDamageAreaBalls(engine::Button* button, int damageAreaIndex) {
     lightPip(button, damageAreaIndex);
 }
-void PPrefsUpgrades::UpdateBodySpeedBalls(engine::Button* button, int speedIndex) { lightPip(button, speedIndex); }
-void PPrefsUpgrades::UpgradeBodyIncomeBalls(engine::Button* button, int incomeIndex) { lightPip(button, incomeIndex); }
+void PPrefsUpgrades::UpdateBodySpeedBalls(engine::Button* button, int speedIndex) {
+    lightPip(button, speedIndex);
+}
+void PPrefsUpgrades::UpgradeBodyIncomeBalls(engine::Button* button, int incomeIndex) {
+    lightPip(button, incomeIndex);
+}
 void PPrefsUpgrades::UpdateFuelCapacityBalls(engine::Button* button, int fuelCapacityIndex) {
     lightPip(button, fuelCapacityIndex);
 }

@@ -22,7 +22,7 @@ class Player_Basics;
 class Status_Player;
 
 class PPrefsUpgrades : public engine::Component {
-public:
+  public:
     engine::Ref<engine::GameObject> player;  // the object tagged "Player", found on create
     int indexBuyCarAUX = 0;                  // declared for the scene; unused
 
@@ -50,7 +50,7 @@ public:
     bool setCarActive(int index, bool active);
     int carCount() const;
 
-private:
+  private:
     Status_Player* status() const;
     Player_Basics* basics() const;
     void lightPip(engine::Button* button, int level);

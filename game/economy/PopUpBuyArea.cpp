@@ -1,7 +1,5 @@
 #include "game/economy/PopUpBuyArea.h"
 
-#include <string>
-
 #include "game/economy/ActiveCar.h"
 #include "game/economy/ButtonUpgrade.h"
 #include "game/economy/PPrefsUpgrades.h"
@@ -21,6 +19,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 
+#include <string>
+
 namespace game {
 
 namespace cat = UpgradeCatalogue;
@@ -29,22 +29,34 @@ namespace {
 constexpr const char* kMax = "MAX";
 constexpr float kParkSeconds = 2.1f;
 
-std::string dollars(float price) { return "$" + engine::numtext::general(price); }
-std::string dollars(int price) { return "$" + engine::numtext::integer(price); }
+std::string dollars(float price) {
+    return "$" + engine::numtext::general(price);
+}
+std::string dollars(int price) {
+    return "$" + engine::numtext::integer(price);
+}
 }  // namespace
 
 int& PopUpBuyArea::level(int track) {
     switch (track) {
-        case cat::TyreDamage: return damageIndex;
-        case cat::TyreDamageArea: return damageAreaIndex;
-        case cat::BodySpeed: return speedIndex;
-        case cat::BodyIncome: return incomeIndex;
-        case cat::FuelCapacity: return fuelCapacityIndex;
-        default: return fuelConsumeIndex;
+        case cat::TyreDamage:
+            return damageIndex;
+        case cat::TyreDamageArea:
+            return damageAreaIndex;
+        case cat::BodySpeed:
+            return speedIndex;
+        case cat::BodyIncome:
+            return incomeIndex;
+        case cat::FuelCapacity:
+            return fuelCapacityIndex;
+        default:
+            return fuelConsumeIndex;
     }
 }
 
-void PopUpBuyArea::onActivate() { GetReferences(); }
+void PopUpBuyArea::onActivate() {
+    GetReferences();
+}
 
 void PopUpBuyArea::GetReferences() {
     pPrefsUpgrades = getComponent<PPrefsUpgrades>();
@@ -63,7 +75,8 @@ void PopUpBuyArea::onStart() {
         engine::log::configFault(gameObject()->path(), "PopUpBuyArea", "no first section tab");
     if (entireUI) entireUI->setActive(false);
     sectionIndex = 1;
-    if (SavedProgress::has(world(), SaveKeys::BuyCarPrice)) newCarPrice = SavedProgress::readInt(world(), SaveKeys::BuyCarPrice);
+    if (SavedProgress::has(world(), SaveKeys::BuyCarPrice))
+        newCarPrice = SavedProgress::readInt(world(), SaveKeys::BuyCarPrice);
     if (newCarPriceText) newCarPriceText->setText(dollars(newCarPrice));
 }
 
@@ -74,7 +87,9 @@ void PopUpBuyArea::onZoneEnter(engine::Collider& other) {
     OnOpenUI.invoke();
     attPrices();
     if (buyCam) buyCam->setActive(true);
-    if (player && parkPos) engine::Tween::move(player->transform(), parkPos->transform().position(), kParkSeconds, engine::Ease::OutSine);
+    if (player && parkPos)
+        engine::Tween::move(player->transform(), parkPos->transform().position(), kParkSeconds,
+                            engine::Ease::OutSine);
     if (_playerBasics) _playerBasics->setCanMove(false);
     VerifyCar();
 }
@@ -97,7 +112,8 @@ void PopUpBuyArea::CloseButton() {
 
 void PopUpBuyArea::showPanel(int i, bool on) {
     if (i < 0 || i >= static_cast<int>(sectionsPanels.size()) || !sectionsPanels[static_cast<size_t>(i)]) {
-        engine::log::configFault(gameObject()->path(), "PopUpBuyArea", "no section panel " + std::to_string(i));
+        engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
+                                 "no section panel " + std::to_string(i));
         return;
     }
     sectionsPanels[static_cast<size_t>(i)]->setActive(on);
@@ -153,7 +169,8 @@ void PopUpBuyArea::SectionThree() {
 // --- catalogue ---
 
 bool PopUpBuyArea::tableOk(int track) {
-    if (track >= 0 && track < static_cast<int>(prices.size()) && track < static_cast<int>(buttons.size())) return true;
+    if (track >= 0 && track < static_cast<int>(prices.size()) && track < static_cast<int>(buttons.size()))
+        return true;
     engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
                              "prices and buttons need an entry for track " + std::to_string(track));
     return false;
@@ -161,7 +178,8 @@ bool PopUpBuyArea::tableOk(int track) {
 
 void PopUpBuyArea::SetPrices(int index, int lvl) {
     if (index < 0 || index >= static_cast<int>(prices.size())) {
-        engine::log::configFault(gameObject()->path(), "PopUpBuyArea", "no prices entry " + std::to_string(index));
+        engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
+                                 "no prices entry " + std::to_string(index));
         return;
     }
     const int c = SavedProgress::readInt(world(), SaveKeys::indexBuyCar);
@@ -170,7 +188,8 @@ void PopUpBuyArea::SetPrices(int index, int lvl) {
 
 void PopUpBuyArea::SetPricesFuel(int index, int lvl) {
     if (index < 0 || index >= static_cast<int>(prices.size())) {
-        engine::log::configFault(gameObject()->path(), "PopUpBuyArea", "no prices entry " + std::to_string(index));
+        engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
+                                 "no prices entry " + std::to_string(index));
         return;
     }
     prices[static_cast<size_t>(index)] = cat::fuelPrice(lvl, priceMultiplierFuel);
@@ -198,7 +217,8 @@ void PopUpBuyArea::attPrices() {
 void PopUpBuyArea::attPricesNewCar() {
     for (size_t i = 0; i < priceTexts.size(); ++i) {
         if (i == cat::FuelCapacity || i == cat::FuelConsume) continue;
-        if (engine::TextLabel* t = priceTexts[i].get(); t && i < prices.size()) t->setText(dollars(prices[i]));
+        if (engine::TextLabel* t = priceTexts[i].get(); t && i < prices.size())
+            t->setText(dollars(prices[i]));
         if (i < buttons.size() && buttons[i]) buttons[i]->setInteractable(true);
     }
 }
@@ -208,7 +228,8 @@ void PopUpBuyArea::ResetBalls() {
         if (i == cat::FuelCapacity || i == cat::FuelConsume) continue;
         ButtonUpgrade* u = upgradeOf(buttons[i].get());
         if (!u) continue;
-        for (int k = 0; k < cat::tracks[cat::TyreDamage].maxLevel; ++k) u->setPipColor(k, ButtonUpgrade::unlitColor());
+        for (int k = 0; k < cat::tracks[cat::TyreDamage].maxLevel; ++k)
+            u->setPipColor(k, ButtonUpgrade::unlitColor());
     }
 }
 
@@ -230,8 +251,9 @@ ButtonUpgrade* PopUpBuyArea::canBuy(int track, engine::Button* b, bool needsCar)
     if (!tableOk(track)) return nullptr;
     ButtonUpgrade* u = upgradeOf(b);
     if (!u || !_statusPlayer) {
-        engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
-                                 u ? "no Status_Player on the player" : "a buy button without a ButtonUpgrade");
+        engine::log::configFault(
+            gameObject()->path(), "PopUpBuyArea",
+            u ? "no Status_Player on the player" : "a buy button without a ButtonUpgrade");
         return nullptr;
     }
     if (!(_statusPlayer->currentPoints >= prices[static_cast<size_t>(track)])) {
@@ -349,14 +371,16 @@ void PopUpBuyArea::ButtonFuelConsume(engine::Ref<engine::Button> b) {
 
 void PopUpBuyArea::BuyNewCar() {
     if (!_statusPlayer || !pPrefsUpgrades) {
-        engine::log::configFault(gameObject()->path(), "PopUpBuyArea", "no Status_Player or PPrefsUpgrades for the car purchase");
+        engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
+                                 "no Status_Player or PPrefsUpgrades for the car purchase");
         return;
     }
     const int k = SavedProgress::readInt(world(), SaveKeys::indexBuyCar);
     if (_statusPlayer->currentPoints < static_cast<float>(newCarPrice) || k > cat::kLastBuyableIndex) return;
     // A scene without the next model would take the money for nothing: refuse before charging.
     if (k + 1 >= pPrefsUpgrades->carCount()) {
-        engine::log::configFault(gameObject()->path(), "PopUpBuyArea", "no car model " + std::to_string(k + 1) + " to buy");
+        engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
+                                 "no car model " + std::to_string(k + 1) + " to buy");
         return;
     }
     isBuyingNewCar = false;
@@ -388,7 +412,8 @@ void PopUpBuyArea::LoadGame() {
         if (pPrefsUpgrades)
             pPrefsUpgrades->BuyNewCarPref();
         else
-            engine::log::configFault(gameObject()->path(), "PopUpBuyArea", "no PPrefsUpgrades beside the shop");
+            engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
+                                     "no PPrefsUpgrades beside the shop");
     }
     for (int t = 0; t < cat::kTracks; ++t) {
         const cat::TrackInfo& info = cat::tracks[static_cast<size_t>(t)];
@@ -404,12 +429,24 @@ void PopUpBuyArea::LoadGame() {
             if (pPrefsUpgrades) {
                 PPrefsUpgrades& p = *pPrefsUpgrades;
                 switch (t) {
-                    case cat::TyreDamage: p.ButtonTiresDamagePref(b, F); break;
-                    case cat::TyreDamageArea: p.ButtonTiresDamageAreaPref(b, F); break;
-                    case cat::BodySpeed: p.ButtonBodySpeedPref(b, F); break;
-                    case cat::BodyIncome: p.ButtonBodyIncomePref(b, F); break;
-                    case cat::FuelCapacity: p.ButtonFuelCapacityPref(b, F); break;
-                    default: p.ButtonFuelConsumePref(b, F); break;
+                    case cat::TyreDamage:
+                        p.ButtonTiresDamagePref(b, F);
+                        break;
+                    case cat::TyreDamageArea:
+                        p.ButtonTiresDamageAreaPref(b, F);
+                        break;
+                    case cat::BodySpeed:
+                        p.ButtonBodySpeedPref(b, F);
+                        break;
+                    case cat::BodyIncome:
+                        p.ButtonBodyIncomePref(b, F);
+                        break;
+                    case cat::FuelCapacity:
+                        p.ButtonFuelCapacityPref(b, F);
+                        break;
+                    default:
+                        p.ButtonFuelConsumePref(b, F);
+                        break;
                 }
             }
             F = F + 1;
@@ -434,12 +471,24 @@ void PopUpBuyArea::UpdateBalls() {
             if (pPrefsUpgrades) {
                 PPrefsUpgrades& p = *pPrefsUpgrades;
                 switch (t) {
-                    case cat::TyreDamage: p.UpdateTiresDamageBalls(b, F); break;
-                    case cat::TyreDamageArea: p.UpdateTiresDamageAreaBalls(b, F); break;
-                    case cat::BodySpeed: p.UpdateBodySpeedBalls(b, F); break;
-                    case cat::BodyIncome: p.UpgradeBodyIncomeBalls(b, F); break;
-                    case cat::FuelCapacity: p.UpdateFuelCapacityBalls(b, F); break;
-                    default: p.UpdateFuelConsumeBalls(b, F); break;
+                    case cat::TyreDamage:
+                        p.UpdateTiresDamageBalls(b, F);
+                        break;
+                    case cat::TyreDamageArea:
+                        p.UpdateTiresDamageAreaBalls(b, F);
+                        break;
+                    case cat::BodySpeed:
+                        p.UpdateBodySpeedBalls(b, F);
+                        break;
+                    case cat::BodyIncome:
+                        p.UpgradeBodyIncomeBalls(b, F);
+                        break;
+                    case cat::FuelCapacity:
+                        p.UpdateFuelCapacityBalls(b, F);
+                        break;
+                    default:
+                        p.UpdateFuelConsumeBalls(b, F);
+                        break;
                 }
             }
             F = F + 1;

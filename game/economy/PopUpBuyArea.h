@@ -10,12 +10,12 @@
 // Sits on the shop object beside PPrefsUpgrades.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Handle.h"
+
+#include <string>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -31,7 +31,7 @@ class Status_Player;
 class UI_Personal;
 
 class PopUpBuyArea : public engine::Component {
-public:
+  public:
     // --- purchase flow and screen (configured in the scene) ---
     std::vector<engine::EventHook> onBuyFeels;  // by track; entries 0, 4 and 5 are played
     engine::EventHook OnOpenUI;                 // expected to show entireUI
@@ -106,7 +106,7 @@ public:
     int& level(int track);
     int level(int track) const { return const_cast<PopUpBuyArea*>(this)->level(track); }
 
-private:
+  private:
     void GetReferences();
     void SetPrices(int index, int level);
     void SetPricesFuel(int index, int level);

@@ -4,24 +4,31 @@
 // fuel tracks (4, 5) carry over.
 #pragma once
 
+#include "game/economy/SaveKeys.h"
+
 #include <array>
 #include <string_view>
 
-#include "game/economy/SaveKeys.h"
-
 namespace game::UpgradeCatalogue {
 
-enum Track : int { TyreDamage = 0, TyreDamageArea = 1, BodySpeed = 2, BodyIncome = 3, FuelCapacity = 4, FuelConsume = 5 };
+enum Track : int {
+    TyreDamage = 0,
+    TyreDamageArea = 1,
+    BodySpeed = 2,
+    BodyIncome = 3,
+    FuelCapacity = 4,
+    FuelConsume = 5
+};
 
 inline constexpr int kTracks = 6;
 inline constexpr int kSections = 3;
 
 struct TrackInfo {
     std::string_view name;
-    IntKey key;     // stored level
-    int section;    // index into sectionsPanels: 0 wheels, 1 body, 2 fuel
-    int maxLevel;   // 5 for the car's tracks, 10 for fuel
-    bool fuel;      // priced by fuelPrice, kept through a new car
+    IntKey key;    // stored level
+    int section;   // index into sectionsPanels: 0 wheels, 1 body, 2 fuel
+    int maxLevel;  // 5 for the car's tracks, 10 for fuel
+    bool fuel;     // priced by fuelPrice, kept through a new car
 };
 
 inline constexpr std::array<TrackInfo, kTracks> tracks = {{
@@ -34,18 +41,19 @@ inline constexpr std::array<TrackInfo, kTracks> tracks = {{
 }};
 
 // Effects of one level.
-inline constexpr float kDamagePerLevel = 0.1f;     // wheel destruction force
-inline constexpr float kAreaPerLevel = 0.025f;     // wheel mesh scale per axis and collider radius
-inline constexpr float kSpeedPerLevel = 1.0f;      // working speed
-inline constexpr int kIncomePerLevel = 2;          // stored "Income"
-inline constexpr float kGasPerLevel = 50.0f;       // tank capacity
-inline constexpr float kGasCostPerLevel = 0.25f;   // burn factor, subtracted
+inline constexpr float kDamagePerLevel = 0.1f;    // wheel destruction force
+inline constexpr float kAreaPerLevel = 0.025f;    // wheel mesh scale per axis and collider radius
+inline constexpr float kSpeedPerLevel = 1.0f;     // working speed
+inline constexpr int kIncomePerLevel = 2;         // stored "Income"
+inline constexpr float kGasPerLevel = 50.0f;      // tank capacity
+inline constexpr float kGasCostPerLevel = 0.25f;  // burn factor, subtracted
 
 // Next-level price of a tyre or body track at 'level' with 'carsBought' cars bought so far:
 // (60c + 60)(level + 1) in integers, plus (multiplier x level) x car number in floats.
 inline float tyreBodyPrice(int carsBought, int level, float multiplier) {
     const int base = (60 * carsBought + 60) * (level + 1);
-    return static_cast<float>(base) + (multiplier * static_cast<float>(level)) * static_cast<float>(carsBought + 1);
+    return static_cast<float>(base) +
+           (multiplier * static_cast<float>(level)) * static_cast<float>(carsBought + 1);
 }
 
 // Next-level price of a fuel track; the car does not matter.

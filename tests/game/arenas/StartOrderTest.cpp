@@ -87,7 +87,9 @@ TEST_F(ArenaWorld, ManagerCallsTheShopsLoadGameOnceBeforeTheShopStarts) {
     EXPECT_EQ(capacity->pipColor(0).r, game::ButtonUpgrade::litColor().r);
     EXPECT_FALSE(active("/Shop/Screen"));
     // Entering a zone later selects again without the restore.
-    find("/Manager/Arena0")->getComponent<game::Arena>()->onZoneEnter(*find("/Player")->getComponent<engine::BoxCollider>());
+    find("/Manager/Arena0")
+        ->getComponent<game::Arena>()
+        ->onZoneEnter(*find("/Player")->getComponent<engine::BoxCollider>());
     EXPECT_EQ(popUp->speedIndex, 2);
     EXPECT_EQ(find("/Player")->getComponent<game::Status_Player>()->currentSpeed, 12.0f);
 }

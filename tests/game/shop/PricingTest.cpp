@@ -17,11 +17,11 @@ struct PriceCase {
 
 TEST(UpgradePrices, TyreAndBodyPricesFollowTheCarNumberAndLevel) {
     const PriceCase cases[] = {
-        {0, 0, 20, 60},    {0, 0, 999, 60},  // the first level ignores the multiplier
-        {0, 1, 20, 140},   {0, 4, 20, 380},  // 300 + 4m
-        {0, 4, 0, 300},    {2, 0, 20, 180},  // two cars bought: car number 3
-        {2, 1, 20, 420},   {2, 2, 20, 660},  // 360 + 3m, 540 + 6m
-        {1, 0, 0, 120},    {0, 1, 12.5f, 132.5f},
+        {0, 0, 20, 60},  {0, 0, 999, 60},  // the first level ignores the multiplier
+        {0, 1, 20, 140}, {0, 4, 20, 380},  // 300 + 4m
+        {0, 4, 0, 300},  {2, 0, 20, 180},  // two cars bought: car number 3
+        {2, 1, 20, 420}, {2, 2, 20, 660},  // 360 + 3m, 540 + 6m
+        {1, 0, 0, 120},  {0, 1, 12.5f, 132.5f},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(cat::tyreBodyPrice(c.carsBought, c.level, c.multiplier), c.price)
@@ -29,7 +29,8 @@ TEST(UpgradePrices, TyreAndBodyPricesFollowTheCarNumberAndLevel) {
 }
 
 TEST(UpgradePrices, FuelPricesIgnoreTheCar) {
-    const PriceCase cases[] = {{0, 0, 30, 120}, {0, 1, 30, 270}, {0, 9, 30, 1470}, {0, 9, 0, 1200}, {0, 3, 2.5f, 487.5f}};
+    const PriceCase cases[] = {
+        {0, 0, 30, 120}, {0, 1, 30, 270}, {0, 9, 30, 1470}, {0, 9, 0, 1200}, {0, 3, 2.5f, 487.5f}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(cat::fuelPrice(c.level, c.multiplier), c.price) << "level " << c.level;
 }
@@ -49,7 +50,7 @@ TEST_F(ShopWorld, LabelsShowTheRestoredPricesForTheCarNumber) {
         {-1, 0, 0, "$60", "$60", "$120"},
         {2, 0, 0, "$180", "$180", "$120"},  // car number 3; fuel is the same
         {2, 1, 0, "$420", "$180", "$120"},
-        {0, 2, 4, "$220", "$60", "$720"},   // 180 + 2 x 20; 600 + 4 x 30
+        {0, 2, 4, "$220", "$60", "$720"},  // 180 + 2 x 20; 600 + 4 x 30
         {0, 5, 10, "MAX", "$60", "MAX"},
     };
     for (const auto& c : cases) {

@@ -13,15 +13,18 @@ namespace cat = game::UpgradeCatalogue;
 struct BuyCase {
     int track;
     const char* key;
-    float price;           // the level-0 price
-    const char* nextLabel; // the label afterwards
+    float price;            // the level-0 price
+    const char* nextLabel;  // the label afterwards
 };
 
 TEST_F(ShopWorld, ABoughtLevelIsChargedStoredAppliedLitAndRepriced) {
     const BuyCase cases[] = {
-        {cat::TyreDamage, "damageIndex", 60, "$140"},       {cat::TyreDamageArea, "damageAreaIndex", 60, "$140"},
-        {cat::BodySpeed, "speedIndex", 60, "$140"},         {cat::BodyIncome, "incomeIndex", 60, "$140"},
-        {cat::FuelCapacity, "fuelCapacityIndex", 120, "$270"}, {cat::FuelConsume, "fuelConsumeIndex", 120, "$270"},
+        {cat::TyreDamage, "damageIndex", 60, "$140"},
+        {cat::TyreDamageArea, "damageAreaIndex", 60, "$140"},
+        {cat::BodySpeed, "speedIndex", 60, "$140"},
+        {cat::BodyIncome, "incomeIndex", 60, "$140"},
+        {cat::FuelCapacity, "fuelCapacityIndex", 120, "$270"},
+        {cat::FuelConsume, "fuelConsumeIndex", 120, "$270"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -31,7 +34,8 @@ TEST_F(ShopWorld, ABoughtLevelIsChargedStoredAppliedLitAndRepriced) {
         enterZone();
         shop->SectionThree();  // shows the fuel panel (its buttons build their pips)
         shop->SectionOne();
-        if (c.track >= cat::BodySpeed) c.track >= cat::FuelCapacity ? shop->SectionThree() : shop->SectionTwo();
+        if (c.track >= cat::BodySpeed)
+            c.track >= cat::FuelCapacity ? shop->SectionThree() : shop->SectionTwo();
         const float force = car().destructionForce(0), r = radius(0, 1), gas = status->Gas;
         const float tank = status->CurrentGas, cost = basics->gasCost, speed = status->currentSpeed;
 
@@ -217,7 +221,8 @@ TEST_F(ShopWorld, SectionTabsShowTheirPanelAndLockTheirOwnTab) {
         (shop->*c.op)();
         EXPECT_EQ(shop->SectionIndex(), c.index);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(shop->sections[static_cast<size_t>(i)]->interactable(), c.tabs[i]) << c.index << " tab " << i;
+            EXPECT_EQ(shop->sections[static_cast<size_t>(i)]->interactable(), c.tabs[i])
+                << c.index << " tab " << i;
             EXPECT_EQ(active(panel(names[i])), c.panels[i]) << c.index << " panel " << i;
         }
     }
@@ -244,7 +249,8 @@ TEST_F(ShopWorld, FinishingTheCarsFourTracksOffersTheNextCar) {
     EXPECT_FALSE(active(panel("BuyCarPanel")));
     shop->SectionOne();
     EXPECT_TRUE(active(panel("BuyCarPanel")));
-    EXPECT_EQ(find(panel("BuyCarPanel/Buy/PriceText"))->getComponent<engine::TextLabel>()->getText(), "$1000");
+    EXPECT_EQ(find(panel("BuyCarPanel/Buy/PriceText"))->getComponent<engine::TextLabel>()->getText(),
+              "$1000");
 }
 
 TEST_F(ShopWorld, BuyingTheCarResetsTheCarsTracksOnlyAndSwitchesTheModel) {
@@ -261,7 +267,8 @@ TEST_F(ShopWorld, BuyingTheCarResetsTheCarsTracksOnlyAndSwitchesTheModel) {
 
     EXPECT_FLOAT_EQ(status->currentPoints, money - 1000);
     EXPECT_EQ(store().getInt("BuyCarPrice"), 1500);
-    EXPECT_EQ(find(panel("BuyCarPanel/Buy/PriceText"))->getComponent<engine::TextLabel>()->getText(), "$1500");
+    EXPECT_EQ(find(panel("BuyCarPanel/Buy/PriceText"))->getComponent<engine::TextLabel>()->getText(),
+              "$1500");
     EXPECT_EQ(store().getInt("indexBuyCar"), 1);
     EXPECT_FALSE(modelOn(0));
     EXPECT_TRUE(modelOn(1));

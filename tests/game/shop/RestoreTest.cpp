@@ -15,14 +15,16 @@ TEST_F(ShopWorld, AnEmptyStoreStartsWithModelZeroAndTheLevelZeroPrices) {
     EXPECT_FALSE(modelOn(1));
     EXPECT_FALSE(modelOn(2));
     for (int track = 0; track < cat::kTracks; ++track) {
-        EXPECT_FLOAT_EQ(shop->prices[static_cast<size_t>(track)], track >= cat::FuelCapacity ? 120.0f : 60.0f);
+        EXPECT_FLOAT_EQ(shop->prices[static_cast<size_t>(track)],
+                        track >= cat::FuelCapacity ? 120.0f : 60.0f);
         EXPECT_EQ(shop->level(track), 0);
     }
     EXPECT_EQ(litPips(cat::TyreDamage), 0);
     EXPECT_EQ(upgrade(cat::TyreDamage)->pipCount(), 5);
     EXPECT_FALSE(shop->isBuyingNewCar);
     EXPECT_FALSE(active("/Shop/Screen"));
-    EXPECT_EQ(find(panel("BuyCarPanel/Buy/PriceText"))->getComponent<engine::TextLabel>()->getText(), "$1000");
+    EXPECT_EQ(find(panel("BuyCarPanel/Buy/PriceText"))->getComponent<engine::TextLabel>()->getText(),
+              "$1000");
     EXPECT_EQ(faults("/Shop"), 0);
 }
 
@@ -99,12 +101,13 @@ struct OfferCase {
 };
 
 TEST_F(ShopWorld, FinishedCarTracksBringTheOfferBackAtStart) {
-    const OfferCase cases[] = {{0, true, false, false}, {2, true, false, false}, {5, true, false, false},
-                               {6, false, false, true}};
+    const OfferCase cases[] = {
+        {0, true, false, false}, {2, true, false, false}, {5, true, false, false}, {6, false, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.indexBuyCar);
         fresh();
-        for (const char* key : {"damageIndex", "damageAreaIndex", "speedIndex", "incomeIndex"}) store().setInt(key, 5);
+        for (const char* key : {"damageIndex", "damageAreaIndex", "speedIndex", "incomeIndex"})
+            store().setInt(key, 5);
         store().setInt("indexBuyCar", c.indexBuyCar);
         // A scene with enough models for the stored index.
         ASSERT_TRUE(load());
@@ -121,7 +124,8 @@ TEST_F(ShopWorld, TheStoredCarPriceIsShownAndChargedAfterARestart) {
     store().setInt("indexBuyCar", 1);
     store().setInt("BuyCarPrice", 1500);
     ASSERT_TRUE(load(1500));
-    EXPECT_EQ(find(panel("BuyCarPanel/Buy/PriceText"))->getComponent<engine::TextLabel>()->getText(), "$1500");
+    EXPECT_EQ(find(panel("BuyCarPanel/Buy/PriceText"))->getComponent<engine::TextLabel>()->getText(),
+              "$1500");
     EXPECT_TRUE(modelOn(1));
     shop->BuyNewCar();
     EXPECT_FLOAT_EQ(status->currentPoints, 0);

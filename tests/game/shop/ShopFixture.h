@@ -6,18 +6,11 @@
 // before the load.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "game/economy/ActiveCar.h"
-#include "game/player/CarControllerr.h"
 #include "game/economy/ButtonUpgrade.h"
 #include "game/economy/PPrefsUpgrades.h"
 #include "game/economy/PopUpBuyArea.h"
+#include "game/player/CarControllerr.h"
 #include "game/player/Player_Basics.h"
 #include "game/player/Status_Player.h"
 #include "game/registry/AllComponents.h"
@@ -33,10 +26,17 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace shop_test {
 
 class ShopWorld : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         engine::content::setRoot(SD_CONTENT_DIR);
         game::registerAllComponents();
@@ -65,7 +65,8 @@ public:
     static std::string levelMarks(const std::string& prefix) {
         std::string s;
         for (int k = 0; k < 5; ++k)
-            s += std::string(k ? "," : "") + R"({ "name": ")" + prefix + std::to_string(k) + R"(", "active": false })";
+            s += std::string(k ? "," : "") + R"({ "name": ")" + prefix + std::to_string(k) +
+                 R"(", "active": false })";
         return s;
     }
     // Markers of a model's level hooks that are on: "D0", "S2", ...
@@ -73,7 +74,8 @@ public:
         std::string s;
         for (const char* prefix : {"D", "S"})
             for (int k = 0; k < 5; ++k)
-                if (find("/Car/Model" + std::to_string(model) + "/" + prefix + std::to_string(k))->activeSelf())
+                if (find("/Car/Model" + std::to_string(model) + "/" + prefix + std::to_string(k))
+                        ->activeSelf())
                     s += std::string(s.empty() ? "" : " ") + prefix + std::to_string(k);
         return s;
     }
@@ -82,8 +84,10 @@ public:
         const std::string n = "Model" + std::to_string(i);
         return R"({ "name": ")" + n + R"(", "active": false,
           "components": [ { "type": "CarControllerr", "meshWheels": ["./W0", "./W1"], "wheels": ["./W0", "./W1"],
-                            "onDamageBuy": )" + levelHooks("D") + R"(, "onSpeedBuy": )" + levelHooks("S") + R"( } ],
-          "children": [ )" + levelMarks("D") + "," + levelMarks("S") + R"(,
+                            "onDamageBuy": )" +
+               levelHooks("D") + R"(, "onSpeedBuy": )" + levelHooks("S") + R"( } ],
+          "children": [ )" +
+               levelMarks("D") + "," + levelMarks("S") + R"(,
             { "name": "W0", "position": [-1, 0, 1], "components": [ { "type": "WheelCollider", "radius": 0.4 },
                 { "type": "WheelDestroy", "destructionForce": 1 } ] },
             { "name": "W1", "position": [1, 0, 1], "components": [ { "type": "WheelCollider", "radius": 0.4 },
@@ -113,7 +117,8 @@ public:
 
     bool load(float money = 0) {
         std::string err;
-        bool ok = engine::SceneLoader::loadScene(*wp, nlohmann::json::parse(level(money)), "shop_test.json", err);
+        bool ok =
+            engine::SceneLoader::loadScene(*wp, nlohmann::json::parse(level(money)), "shop_test.json", err);
         EXPECT_TRUE(ok) << err;
         if (ok) {
             shop = wp->find("/Shop")->getComponent<game::PopUpBuyArea>();

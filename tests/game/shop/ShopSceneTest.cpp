@@ -1,0 +1,120 @@
+// The shop in the arenas scene, run headless by the game executable: the car drives into
+// the shop zone and is parked, the screen opens under the shop camera, the fuel tab and
+// its tank upgrade are pressed until the money runs out, and the close button gives the
+// car back. Asserts on the watched trace, the log and the store the run leaves.
+#include "platform/prefs/PrefsStore.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+std::string tmpPath(const std::string& name) {
+    return std::string(::testing::TempDir()) + "shop_" + name;
+}
+
+struct ShopRun {
+    std::vector<json> frames;
+    std::string log, err, prefs;
+    int status = -1;
+    const json& at(size_t frame) const { return frames.at(frame - 1)["values"]; }
+    size_t frameAt(double t) const {
+        for (size_t f = 1; f <= frames.size(); ++f)
+            if (frames[f - 1]["time"].get<double>() >= t - 1e-6) return f;
+        return frames.size();
+    }
+};
+
+ShopRun run(const std::string& script, int frames, const std::vector<std::string>& watches,
+            const std::string& shot) {
+    ShopRun r;
+    const std::string trace = tmpPath("trace.jsonl"), logFile = tmpPath("log.txt"),
+                      errFile = tmpPath("err.txt");
+    r.prefs = tmpPath("prefs.db");
+    std::remove(r.prefs.c_str());
+    std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(SD_GAME_BIN) +
+                      " --headless --scene arenas --frames " + std::to_string(frames) + " --input " +
+                      std::string(SD_TEST_DIR) + "/data/" + script + " --trace " + trace + " --prefs " +
+                      r.prefs + " --log " + logFile + " --screenshot " + shot + " --watch";
+    for (const auto& w : watches) cmd += " " + w;
+    cmd += " 2>" + errFile + " >/dev/null";
+    const int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::ifstream tin(trace);
+    for (std::string line; std::getline(tin, line);) r.frames.push_back(json::parse(line));
+    std::stringstream ls, es;
+    ls << std::ifstream(logFile).rdbuf();
+    es << std::ifstream(errFile).rdbuf();
+    r.log = ls.str();
+    r.err = es.str();
+    return r;
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+constexpr const char* kPos = "/Car.position";
+constexpr const char* kCanMove = "/Car/Player_Basics.CanMove";
+constexpr const char* kMoney = "/Car/Status_Player.currentPoints";
+constexpr const char* kGas = "/Car/Status_Player.Gas";
+constexpr const char* kScreen = "/Shop/Screen.active";
+constexpr const char* kCam = "/Shop/BuyCam.active";
+constexpr const char* kLevel = "/Shop/PopUpBuyArea.fuelCapacityIndex";
+constexpr const char* kLabel = "/Shop/Screen/Panel/FuelSection/CapacityRow/Buy/PriceText/TextLabel.text";
+
+TEST(ShopScene, DrivingInParksOpensTheShopBuysUntilTheMoneyEndsAndCloses) {
+    const std::string shot = tmpPath("open.png");
+    std::remove(shot.c_str());
+    const ShopRun r = run("shop_visit.json", 330,
+                          {kPos, kCanMove, kMoney, kGas, kScreen, kCam, kLevel, kLabel}, "230:" + shot);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.frames.size(), 330u);
+
+    const size_t before = r.frameAt(0.2);
+    EXPECT_EQ(r.at(before)[kScreen], false);
+    EXPECT_EQ(r.at(before)[kCam], false);
+    EXPECT_EQ(r.at(before)[kCanMove], true);
+
+    // Parked on the shop's spot (the shop stands at x 9, z -10) under the shop camera.
+    const size_t parked = r.frameAt(3.4);
+    EXPECT_EQ(r.at(parked)[kScreen], true);
+    EXPECT_EQ(r.at(parked)[kCam], true);
+    EXPECT_EQ(r.at(parked)[kCanMove], false);
+    EXPECT_NEAR(r.at(parked)[kPos][0].get<double>(), 9.0, 0.05);
+    EXPECT_NEAR(r.at(parked)[kPos][2].get<double>(), -10.0, 0.05);
+    EXPECT_EQ(r.at(parked)[kLabel], "$120");
+
+    // 400 buys the first two tank levels (120, then 240 + 30); the third press finds 10 < 420.
+    const size_t bought = r.frameAt(4.5);
+    EXPECT_EQ(r.at(bought)[kLevel], 2);
+    EXPECT_DOUBLE_EQ(r.at(bought)[kMoney].get<double>(), 400 - 120 - 270);
+    EXPECT_DOUBLE_EQ(r.at(bought)[kGas].get<double>(), 200);
+    EXPECT_EQ(r.at(bought)[kLabel], "$420");  // 360 + 2 x 30
+    EXPECT_EQ(count(r.log, "comprado"), 2);
+    EXPECT_EQ(count(r.log, "acabou o dinheiro"), 1);
+
+    // Closed: the car is free again and the view is back; the screen goes with OnCloseUI.
+    const size_t closed = r.frameAt(5.3);
+    EXPECT_EQ(r.at(closed)[kCanMove], true);
+    EXPECT_EQ(r.at(closed)[kCam], false);
+    EXPECT_EQ(r.at(closed)[kScreen], false);
+
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(r.prefs));
+    EXPECT_EQ(store.getInt("fuelCapacityIndex"), 2);
+    EXPECT_FLOAT_EQ(store.getFloat("playerMoney"), 10);
+    EXPECT_TRUE(std::ifstream(shot).good());
+}
+
+}  // namespace
