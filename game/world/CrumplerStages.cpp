@@ -15,16 +15,16 @@ void Crumpler::FindStageReferences() {
     player = p;
     _statusPlayer = p ? p->getComponent<Status_Player>() : nullptr;
     _impactAUX = getComponentInParent<ImpactAUX>();
+    // Reported here, once, rather than on every dent: Deform stays free of allocations.
+    if (!_impactAUX)
+        engine::log::configFault(gameObject()->path(), "Crumpler", "no ImpactAUX on the prop or above it");
     _arena = Arena::nearest(*gameObject());
 }
 
 void Crumpler::GivePlayerMoney() {
     if (index > 2) return;
     ImpactAUX* prop = _impactAUX.get();
-    if (!prop) {
-        engine::log::configFault(gameObject()->path(), "Crumpler", "no ImpactAUX on the prop or above it");
-        return;
-    }
+    if (!prop) return;  // reported once at set-up
     index = prop->AdvanceStage(index, AverageStructuralDamage(), _statusPlayer.get(), _arena.get(),
                                *gameObject());
 }
