@@ -208,17 +208,16 @@ TEST_F(ShopWorld, SectionTabsShowTheirPanelAndLockTheirOwnTab) {
     ASSERT_TRUE(load());
     enterZone();
     struct Case {
-        void (game::PopUpBuyArea::*op)();
-        int index;
+        int index;  // the tab pressed, 1 to 3
         bool tabs[3];
         bool panels[3];
     };
-    const Case cases[] = {{&game::PopUpBuyArea::SectionTwo, 2, {true, false, true}, {false, true, false}},
-                          {&game::PopUpBuyArea::SectionThree, 3, {true, true, false}, {false, false, true}},
-                          {&game::PopUpBuyArea::SectionOne, 1, {false, true, true}, {true, false, false}}};
+    const Case cases[] = {{2, {true, false, true}, {false, true, false}},
+                          {3, {true, true, false}, {false, false, true}},
+                          {1, {false, true, true}, {true, false, false}}};
     const char* names[] = {"WheelSection", "BodySection", "FuelSection"};
     for (const auto& c : cases) {
-        (shop->*c.op)();
+        shop->sections[static_cast<size_t>(c.index - 1)]->click();
         EXPECT_EQ(shop->SectionIndex(), c.index);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(shop->sections[static_cast<size_t>(i)]->interactable(), c.tabs[i])
