@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/GameRun.h"
+
 namespace {
 
 using nlohmann::json;
@@ -23,44 +25,17 @@ std::string tmpPath(const std::string& name) {
     return std::string(::testing::TempDir()) + "arenas_level_" + name;
 }
 
-struct LevelRun {
-    int status = -1;
-    std::vector<json> frames;
-    std::string err, log;
-    const json& at(size_t frame) const { return frames.at(frame - 1)["values"]; }
-};
+using LevelRun = testing_support::GameRun;
 
 LevelRun run(const std::string& prefs, const std::string& input, int frames,
              const std::vector<std::string>& watches) {
-    LevelRun r;
-    const std::string trace = tmpPath("trace.jsonl");
-    const std::string errFile = tmpPath("stderr.txt");
-    const std::string logFile = tmpPath("log.txt");
-    std::string cmd = std::string(SD_GAME_BIN) + " --headless --scene arenas --seed 7 --frames " +
-                      std::to_string(frames) + " --prefs " + prefs + " --trace " + trace + " --log " +
-                      logFile;
-    if (!input.empty()) cmd += " --input " + std::string(SD_TEST_DIR) + "/data/" + input;
-    cmd += " --watch";
-    for (const auto& w : watches) cmd += " " + w;
-    cmd += " 2>" + errFile + " >/dev/null";
-    const int rc = std::system(cmd.c_str());
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream tin(trace);
-    for (std::string line; std::getline(tin, line);) r.frames.push_back(json::parse(line));
-    std::stringstream es, ls;
-    es << std::ifstream(errFile).rdbuf();
-    ls << std::ifstream(logFile).rdbuf();
-    r.err = es.str();
-    r.log = ls.str();
-    return r;
+    std::string args = "--headless --scene arenas --seed 7 --frames " + std::to_string(frames) + " --prefs " + prefs;
+    if (!input.empty()) args += " --input " + std::string(SD_TEST_DIR) + "/data/" + input;
+    return testing_support::runGame(SD_GAME_BIN, "arenas_level", args, watches);
 }
 
 int countLines(const std::string& text, const std::string& ending) {
-    int n = 0;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        if (l.size() >= ending.size() && l.compare(l.size() - ending.size(), ending.size(), ending) == 0) ++n;
-    return n;
+    return testing_support::countLinesEndingWith(text, ending);
 }
 
 constexpr const char* kMoney = "/Car/Status_Player.currentPoints";

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/GameRun.h"
+
 namespace {
 
 using nlohmann::json;
@@ -20,54 +22,22 @@ std::string tmpPath(const std::string& name) {
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
-struct DriveRun {
-    std::vector<json> frames;  // trace lines, frame 1 first
-    std::string log;
-    std::string prefs;
-    std::string err;
-    int status = -1;
-
-    const json& at(size_t frame) const { return frames.at(frame - 1)["values"]; }
-    double num(size_t frame, const char* key) const { return at(frame)[key].get<double>(); }
-    double time(size_t frame) const { return frames.at(frame - 1)["time"].get<double>(); }
-    // First frame at or after t seconds.
-    size_t frameAt(double t) const {
-        for (size_t f = 1; f <= frames.size(); ++f)
-            if (time(f) >= t - 1e-6) return f;
-        return frames.size();
-    }
-};
+using DriveRun = testing_support::GameRun;
 
 DriveRun runDrive(const std::string& script, int frames, const std::vector<std::string>& watches) {
-    DriveRun r;
-    const std::string trace = tmpPath("trace.jsonl");
-    r.prefs = tmpPath("prefs.db");
-    const std::string logFile = tmpPath("log.txt");
-    const std::string errFile = tmpPath("stderr.txt");
-    std::remove(r.prefs.c_str());
-    std::string cmd = std::string(SD_GAME_BIN) + " --headless --scene drive --frames " +
-                      std::to_string(frames) + " --input " + std::string(SD_TEST_DIR) + "/data/" + script +
-                      " --trace " + trace + " --prefs " + r.prefs + " --log " + logFile + " --watch";
-    for (const auto& w : watches) cmd += " " + w;
-    cmd += " 2>" + errFile + " >/dev/null";
-    const int rc = std::system(cmd.c_str());
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream tin(trace);
-    for (std::string line; std::getline(tin, line);) r.frames.push_back(json::parse(line));
-    std::stringstream ls, es;
-    ls << std::ifstream(logFile).rdbuf();
-    es << std::ifstream(errFile).rdbuf();
-    r.log = ls.str();
-    r.err = es.str();
+    const std::string prefs = tmpPath("prefs.db");
+    std::remove(prefs.c_str());
+    DriveRun r = testing_support::runGame(SD_GAME_BIN, "drive",
+                                          "--headless --scene drive --frames " + std::to_string(frames) +
+                                              " --input " + std::string(SD_TEST_DIR) + "/data/" + script +
+                                              " --prefs " + prefs,
+                                          watches);
+    r.prefs = prefs;
     return r;
 }
 
 int countLines(const std::string& text, const std::string& line) {
-    int n = 0;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        if (l.size() >= line.size() && l.compare(l.size() - line.size(), line.size(), line) == 0) ++n;
-    return n;
+    return testing_support::countLinesEndingWith(text, line);
 }
 
 constexpr const char* kPos = "/Car.position";

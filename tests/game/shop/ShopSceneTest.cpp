@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/GameRun.h"
+
 namespace {
 
 using nlohmann::json;
@@ -21,40 +23,18 @@ std::string tmpPath(const std::string& name) {
     return std::string(::testing::TempDir()) + "shop_" + name;
 }
 
-struct ShopRun {
-    std::vector<json> frames;
-    std::string log, err, prefs;
-    int status = -1;
-    const json& at(size_t frame) const { return frames.at(frame - 1)["values"]; }
-    size_t frameAt(double t) const {
-        for (size_t f = 1; f <= frames.size(); ++f)
-            if (frames[f - 1]["time"].get<double>() >= t - 1e-6) return f;
-        return frames.size();
-    }
-};
+using ShopRun = testing_support::GameRun;
 
 ShopRun run(const std::string& script, int frames, const std::vector<std::string>& watches,
             const std::string& shot) {
-    ShopRun r;
-    const std::string trace = tmpPath("trace.jsonl"), logFile = tmpPath("log.txt"),
-                      errFile = tmpPath("err.txt");
-    r.prefs = tmpPath("prefs.db");
-    std::remove(r.prefs.c_str());
-    std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(SD_GAME_BIN) +
-                      " --headless --scene arenas --frames " + std::to_string(frames) + " --input " +
-                      std::string(SD_TEST_DIR) + "/data/" + script + " --trace " + trace + " --prefs " +
-                      r.prefs + " --log " + logFile + " --screenshot " + shot + " --watch";
-    for (const auto& w : watches) cmd += " " + w;
-    cmd += " 2>" + errFile + " >/dev/null";
-    const int rc = std::system(cmd.c_str());
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream tin(trace);
-    for (std::string line; std::getline(tin, line);) r.frames.push_back(json::parse(line));
-    std::stringstream ls, es;
-    ls << std::ifstream(logFile).rdbuf();
-    es << std::ifstream(errFile).rdbuf();
-    r.log = ls.str();
-    r.err = es.str();
+    const std::string prefs = tmpPath("prefs.db");
+    std::remove(prefs.c_str());
+    ShopRun r = testing_support::runGame("SDL_VIDEODRIVER=offscreen " + std::string(SD_GAME_BIN), "shop",
+                                         "--headless --scene arenas --frames " + std::to_string(frames) +
+                                             " --input " + std::string(SD_TEST_DIR) + "/data/" + script +
+                                             " --prefs " + prefs + " --screenshot " + shot,
+                                         watches);
+    r.prefs = prefs;
     return r;
 }
 

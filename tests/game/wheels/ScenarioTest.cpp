@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/GameRun.h"
+
 namespace {
 
 using nlohmann::json;
@@ -20,49 +22,18 @@ std::string tmpPath(const std::string& name) {
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
-struct SceneRun {
-    std::vector<json> frames;  // trace lines, frame 1 first
-    std::string log;
-    std::string err;
-    int status = -1;
-
-    const json& at(size_t frame) const { return frames.at(frame - 1)["values"]; }
-    double num(size_t frame, const char* key) const { return at(frame)[key].get<double>(); }
-    double time(size_t frame) const { return frames.at(frame - 1)["time"].get<double>(); }
-    size_t frameAt(double t) const {
-        for (size_t f = 1; f <= frames.size(); ++f)
-            if (time(f) >= t - 1e-6) return f;
-        return frames.size();
-    }
-    int countLog(const std::string& text) const {
-        int n = 0;
-        for (size_t p = log.find(text); p != std::string::npos; p = log.find(text, p + 1)) ++n;
-        return n;
-    }
-};
+using SceneRun = testing_support::GameRun;
 
 SceneRun runScene(const std::string& scene, const std::string& script, int frames,
                   const std::vector<std::string>& watches) {
-    SceneRun r;
-    const std::string trace = tmpPath("trace.jsonl");
     const std::string prefs = tmpPath("prefs.db");
-    const std::string logFile = tmpPath("log.txt");
-    const std::string errFile = tmpPath("stderr.txt");
     std::remove(prefs.c_str());
-    std::string cmd = std::string(SD_GAME_BIN) + " --headless --scene " + scene + " --frames " +
-                      std::to_string(frames) + " --input " + std::string(SD_TEST_DIR) + "/data/" + script +
-                      " --trace " + trace + " --prefs " + prefs + " --log " + logFile + " --watch";
-    for (const auto& w : watches) cmd += " " + w;
-    cmd += " 2>" + errFile + " >/dev/null";
-    const int rc = std::system(cmd.c_str());
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream tin(trace);
-    for (std::string line; std::getline(tin, line);) r.frames.push_back(json::parse(line));
-    std::stringstream ls, es;
-    ls << std::ifstream(logFile).rdbuf();
-    es << std::ifstream(errFile).rdbuf();
-    r.log = ls.str();
-    r.err = es.str();
+    SceneRun r = testing_support::runGame(SD_GAME_BIN, "wheels",
+                                          "--headless --scene " + scene + " --frames " + std::to_string(frames) +
+                                              " --input " + std::string(SD_TEST_DIR) + "/data/" + script +
+                                              " --prefs " + prefs,
+                                          watches);
+    r.prefs = prefs;
     return r;
 }
 

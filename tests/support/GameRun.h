@@ -1,0 +1,36 @@
+// Runs the game executable headless, as CI or a person would, and reads back what
+// it wrote: the trace of watched values, the log file and standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace testing_support {
+
+struct GameRun {
+    std::vector<nlohmann::json> frames;  // trace lines, frame 1 first
+    std::string log;
+    std::string err;
+    std::string prefs;  // the store file the caller chose, if any
+    int status = -1;
+
+    const nlohmann::json& at(size_t frame) const { return frames.at(frame - 1)["values"]; }
+    double num(size_t frame, const char* key) const { return at(frame)[key].get<double>(); }
+    double time(size_t frame) const { return frames.at(frame - 1)["time"].get<double>(); }
+    // First frame at or after t seconds (the last frame when none is).
+    size_t frameAt(double t) const;
+    // Occurrences of text in the log.
+    int countLog(const std::string& text) const;
+};
+
+// Runs SD_GAME_BIN-style 'binary' with 'args' (scene, frames, input, prefs...) and a trace of
+// 'watches'; trace, log and standard error go to files named after 'tag' in the test's temp dir.
+GameRun runGame(const std::string& binary, const std::string& tag, const std::string& args,
+                const std::vector<std::string>& watches);
+
+// Lines of text that end with 'ending' (log lines carry a level prefix).
+int countLinesEndingWith(const std::string& text, const std::string& ending);
+
+}  // namespace testing_support
