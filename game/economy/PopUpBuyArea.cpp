@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 
+#include <array>
 #include <string>
 
 namespace game {
@@ -35,6 +36,17 @@ std::string dollars(float price) {
 std::string dollars(int price) {
     return "$" + engine::numtext::integer(price);
 }
+
+// Per track, in catalogue order: re-applying one stored level, and lighting its pip only.
+using TrackPref = void (PPrefsUpgrades::*)(engine::Button*, int);
+constexpr std::array<TrackPref, cat::kTracks> kApplyLevel = {
+    &PPrefsUpgrades::ButtonTiresDamagePref,  &PPrefsUpgrades::ButtonTiresDamageAreaPref,
+    &PPrefsUpgrades::ButtonBodySpeedPref,    &PPrefsUpgrades::ButtonBodyIncomePref,
+    &PPrefsUpgrades::ButtonFuelCapacityPref, &PPrefsUpgrades::ButtonFuelConsumePref};
+constexpr std::array<TrackPref, cat::kTracks> kLightPip = {
+    &PPrefsUpgrades::UpdateTiresDamageBalls,  &PPrefsUpgrades::UpdateTiresDamageAreaBalls,
+    &PPrefsUpgrades::UpdateBodySpeedBalls,    &PPrefsUpgrades::UpgradeBodyIncomeBalls,
+    &PPrefsUpgrades::UpdateFuelCapacityBalls, &PPrefsUpgrades::UpdateFuelConsumeBalls};
 }  // namespace
 
 int& PopUpBuyArea::level(int track) {
@@ -426,29 +438,7 @@ void PopUpBuyArea::LoadGame() {
         engine::Button* b = buttons[static_cast<size_t>(t)].get();
         int& F = level(t);
         for (int n = 0; n < SavedProgress::readInt(world(), info.key); ++n) {
-            if (pPrefsUpgrades) {
-                PPrefsUpgrades& p = *pPrefsUpgrades;
-                switch (t) {
-                    case cat::TyreDamage:
-                        p.ButtonTiresDamagePref(b, F);
-                        break;
-                    case cat::TyreDamageArea:
-                        p.ButtonTiresDamageAreaPref(b, F);
-                        break;
-                    case cat::BodySpeed:
-                        p.ButtonBodySpeedPref(b, F);
-                        break;
-                    case cat::BodyIncome:
-                        p.ButtonBodyIncomePref(b, F);
-                        break;
-                    case cat::FuelCapacity:
-                        p.ButtonFuelCapacityPref(b, F);
-                        break;
-                    default:
-                        p.ButtonFuelConsumePref(b, F);
-                        break;
-                }
-            }
+            if (pPrefsUpgrades) ((*pPrefsUpgrades).*kApplyLevel[static_cast<size_t>(t)])(b, F);
             F = F + 1;
             reprice(t, SavedProgress::readInt(world(), info.key));
             attPrices();
@@ -468,29 +458,7 @@ void PopUpBuyArea::UpdateBalls() {
         engine::Button* b = buttons[static_cast<size_t>(t)].get();
         int& F = level(t);
         for (int n = 0; n < SavedProgress::readInt(world(), info.key); ++n) {
-            if (pPrefsUpgrades) {
-                PPrefsUpgrades& p = *pPrefsUpgrades;
-                switch (t) {
-                    case cat::TyreDamage:
-                        p.UpdateTiresDamageBalls(b, F);
-                        break;
-                    case cat::TyreDamageArea:
-                        p.UpdateTiresDamageAreaBalls(b, F);
-                        break;
-                    case cat::BodySpeed:
-                        p.UpdateBodySpeedBalls(b, F);
-                        break;
-                    case cat::BodyIncome:
-                        p.UpgradeBodyIncomeBalls(b, F);
-                        break;
-                    case cat::FuelCapacity:
-                        p.UpdateFuelCapacityBalls(b, F);
-                        break;
-                    default:
-                        p.UpdateFuelConsumeBalls(b, F);
-                        break;
-                }
-            }
+            if (pPrefsUpgrades) ((*pPrefsUpgrades).*kLightPip[static_cast<size_t>(t)])(b, F);
             F = F + 1;
             reprice(t, SavedProgress::readInt(world(), info.key));
             attPrices();
