@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -33,6 +34,10 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kSelect = "SELECT type, value FROM prefs WHERE key = ?1";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+// Bytes, not characters: the key's first length(prefix) bytes equal the prefix.
+constexpr const char* kDeletePrefix =
+    "DELETE FROM prefs WHERE substr(CAST(key AS BLOB), 1, ?2) = CAST(?1 AS BLOB)";
 
 // Sidecar files SQLite keeps beside a database; a bad file moves together with them, so no
 // stale journal is ever replayed into the fresh store.
@@ -293,6 +298,25 @@ struct PrefsStore::Impl {
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
     }
+
+    // Runs one prepared DELETE with the key (and, for a prefix, its byte length) bound; gives
+    // the rows removed, or -1 on a failure (logged).
+    int erase(const char* sql, std::string_view key, bool prefix) {
+        if (ensure() == nullptr) return -1;
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            bindText(st, 1, key);
+            if (prefix) sqlite3_bind_int64(st, 2, static_cast<sqlite3_int64>(key.size()));
+            rc = sqlite3_step(st);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            log::error("prefs: cannot erase '", key, "' from '", path, "': ", message());
+            return -1;
+        }
+        return sqlite3_changes(db);
+    }
 };
 
 PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
@@ -436,6 +460,38 @@ std::string PrefsStore::getString(std::string_view key) const {
 
 void PrefsStore::setString(std::string_view key, std::string_view value) {
     impl().store(key, "string", [&](sqlite3_stmt* st) { bindText(st, 3, value); });
+}
+
+int PrefsStore::eraseKey(std::string_view key) {
+    return std::max(0, impl().erase(kDelete, key, false));
+}
+
+int PrefsStore::eraseKeysWithPrefix(std::string_view prefix) {
+    return std::max(0, impl().erase(kDeletePrefix, prefix, true));
+}
+
+int PrefsStore::eraseKeys(std::span<const std::string> keys) {
+    Impl& s = impl();
+    if (s.ensure() == nullptr) return 0;
+    if (s.run("BEGIN IMMEDIATE") != SQLITE_OK) {
+        log::error("prefs: cannot start erasing keys in '", s.path, "': ", s.message());
+        return 0;
+    }
+    int erased = 0;
+    for (const std::string& key : keys) {
+        const int n = s.erase(kDelete, key, false);
+        if (n < 0) {
+            s.run("ROLLBACK");
+            return 0;
+        }
+        erased += n;
+    }
+    if (s.run("COMMIT") != SQLITE_OK) {
+        log::error("prefs: cannot commit erasing keys in '", s.path, "': ", s.message());
+        s.run("ROLLBACK");
+        return 0;
+    }
+    return erased;
 }
 
 std::string PrefsStore::defaultPath() {

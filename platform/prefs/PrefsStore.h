@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,15 @@ class PrefsStore {
     // Absent or not a string: "". For tools and tests; the game only tests string keys' presence.
     std::string getString(std::string_view key) const;
     void setString(std::string_view key, std::string_view value);
+
+    // Erasing, for the level flow and the settings' reset (the game's components never erase).
+    // Each call commits before it returns and gives the number of keys it removed; an absent
+    // key is not an error. Prefix matching compares bytes, case-sensitively; an empty prefix
+    // matches every key. A list is erased in one transaction: all of it or, on a failure
+    // (logged), none of it.
+    int eraseKey(std::string_view key);
+    int eraseKeysWithPrefix(std::string_view prefix);
+    int eraseKeys(std::span<const std::string> keys);
 
     // $XDG_DATA_HOME/scrapdash/prefs.db, else ~/.local/share/scrapdash/prefs.db.
     static std::string defaultPath();
