@@ -122,9 +122,19 @@ bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
     return layers::collides(ca->owner->gameObject()->layer(), cb->owner->gameObject()->layer());
 }
 
+// Bullet's narrow phase for solid pairs only: zone pairs are tested after the step (gatherZones).
+static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                         const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (o0->getUserIndex() == kTriggerObject || o1->getUserIndex() == kTriggerObject) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 WorldData::WorldData(World& w, PhysicsWorld& s)
     : world(w), self(s), dispatcher(&config), dyn(&dispatcher, &broadphase, &solver, &config) {
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&nearCallback);
     gCompoundChildShapePairCallback = &childShapesCollide;
     gCompoundCompoundChildShapePairCallback = &childShapesCollide;
     dyn.setForceUpdateAllAabbs(false);
@@ -1084,11 +1094,80 @@ void PhysicsWorld::physicsStep(float dt) {
 }
 
 namespace {
+
+// Collects the compound child indices of the touching points of one pair: (index on 'first',
+// index on the other object).
+struct ZoneTouch : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* first = nullptr;
+    std::vector<std::pair<int, int>> hits;
+    btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper*, int, int index1) override {
+        if (pt.getDistance() > 0.0f) return 0;
+        if (w0->getCollisionObject() == first)
+            hits.emplace_back(index0, index1);
+        else
+            hits.emplace_back(index1, index0);
+        return 0;
+    }
+};
+
+// Zone pairs are tested exactly at the poses the step ended with, so enter and exit land on the
+// step the overlap begins or ends. Bullet's own narrow phase skips them (see nearCallback): its
+// manifolds are computed before the step moves the bodies and its pair cache drops pairs lazily.
+void gatherZones(WorldData& d, EventBuffer& events) {
+    // The broadphase holds the bounds from before the step; refresh those of moving objects so the
+    // pair cache holds every pair whose bounds overlap now.
+    d.dyn.updateAabbs();
+    ZoneTouch touch;
+    btBroadphasePairArray& pairs = d.dyn.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphaseProxy* h0 = pairs[i].m_pProxy0;
+        const btBroadphaseProxy* h1 = pairs[i].m_pProxy1;
+        const auto* o0 = static_cast<const btCollisionObject*>(h0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(h1->m_clientObject);
+        if (o0->getUserIndex() != kTriggerObject && o1->getUserIndex() != kTriggerObject) continue;
+        if (!TestAabbAgainstAabb2(h0->m_aabbMin, h0->m_aabbMax, h1->m_aabbMin, h1->m_aabbMax)) continue;
+        touch.first = o0;
+        touch.hits.clear();
+        d.dyn.contactPairTest(const_cast<btCollisionObject*>(o0), const_cast<btCollisionObject*>(o1), touch);
+        for (const auto& [i0, i1] : touch.hits) {
+            ColliderData* c0 = colliderOf(o0, i0);
+            ColliderData* c1 = colliderOf(o1, i1);
+            if (!alive(c0) || !alive(c1) || c0 == c1) continue;
+            if (!c0->body && !c1->body) continue;
+            if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer()))
+                continue;
+            const uint64_t key = PairKey::make(c0->id, c1->id);
+            auto [it, inserted] = d.zones.try_emplace(key);
+            ZonePair& z = it->second;
+            if (z.seen == d.step) continue;
+            z.seen = d.step;
+            if (inserted) {
+                const bool firstIsTrigger = c0->builtTrigger;
+                z.trigger = firstIsTrigger ? c0 : c1;
+                z.other = firstIsTrigger ? c1 : c0;
+            }
+            PhysicsWorldEvents::makeZoneEvents(inserted ? EventKind::ZoneEnter : EventKind::ZoneStay, key,
+                                               *z.trigger, *z.other, events);
+        }
+    }
+    for (auto it = d.zones.begin(); it != d.zones.end();) {
+        ZonePair& z = it->second;
+        if (z.seen == d.step) {
+            ++it;
+            continue;
+        }
+        if (z.announced)
+            PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger, *z.other, events);
+        it = d.zones.erase(it);
+    }
+}
+
 void gatherAndDeliver(WorldData& d) {
     EventBuffer& events = d.stepEvents;
     events.clear();
-    // Zone and contact pairs from the step's manifolds. Triggers take part in the narrow phase
-    // (they never get a response), so both come from the same pass.
+    gatherZones(d, events);
+    // Contact pairs from the step's manifolds (trigger pairs have none).
     const int n = d.dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = d.dispatcher.getManifoldByIndexInternal(i);
@@ -1096,12 +1175,10 @@ void gatherAndDeliver(WorldData& d) {
         if (np == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        const bool zone = o0->getUserIndex() == kTriggerObject || o1->getUserIndex() == kTriggerObject;
+        if (o0->getUserIndex() == kTriggerObject || o1->getUserIndex() == kTriggerObject) continue;
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            if (zone) {
-                if (pt.getDistance() > 0.0f) continue;
-            } else if (pt.getDistance() > kContactSlop && pt.getAppliedImpulse() <= 0.0f) {
+            if (pt.getDistance() > kContactSlop && pt.getAppliedImpulse() <= 0.0f) {
                 // Not touching, and the solver did not push them apart this step (the impact step of a
                 // fast body counts even before the surfaces meet).
                 continue;
@@ -1111,24 +1188,6 @@ void gatherAndDeliver(WorldData& d) {
             if (!alive(c0) || !alive(c1) || c0 == c1) continue;
             if (!c0->body && !c1->body) continue;  // a pair left over from a body that has gone
             const uint64_t key = PairKey::make(c0->id, c1->id);
-            if (zone) {
-                if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer()))
-                    continue;
-                auto [it, inserted] = d.zones.try_emplace(key);
-                ZonePair& z = it->second;
-                if (z.seen == d.step) continue;
-                z.seen = d.step;
-                const bool firstIsTrigger = c0->builtTrigger;
-                ColliderData* t = firstIsTrigger ? c0 : c1;
-                ColliderData* o = firstIsTrigger ? c1 : c0;
-                if (inserted) {
-                    z.trigger = t;
-                    z.other = o;
-                }
-                PhysicsWorldEvents::makeZoneEvents(inserted ? EventKind::ZoneEnter : EventKind::ZoneStay, key,
-                                                   *z.trigger, *z.other, events);
-                continue;
-            }
             if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer()))
                 continue;
             auto [it, inserted] = d.contacts.try_emplace(key);
@@ -1156,16 +1215,6 @@ void gatherAndDeliver(WorldData& d) {
             rc.impulse = pt.getAppliedImpulse();
             p.points.push_back(rc);
         }
-    }
-    for (auto it = d.zones.begin(); it != d.zones.end();) {
-        ZonePair& z = it->second;
-        if (z.seen == d.step) {
-            ++it;
-            continue;
-        }
-        if (z.announced)
-            PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger, *z.other, events);
-        it = d.zones.erase(it);
     }
     for (auto it = d.contacts.begin(); it != d.contacts.end();) {
         ContactPair& p = it->second;
