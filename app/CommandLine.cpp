@@ -6,11 +6,42 @@
 
 namespace app {
 
-const char* usageText() {
-    return "usage: scrapdash [--headless --scene NAME|INDEX|FILE --frames N] [--dt S] [--seed N]\n"
-           "                 [--input FILE] [--prefs FILE] [--trace FILE] [--trace-every K]\n"
-           "                 [--watch OBJECT/Component.field ...] [--screenshot FRAME:FILE ...]\n"
-           "                 [--log FILE] [--content DIR] [--size WxH] [--offscreen]\n";
+const std::vector<OptionInfo>& optionTable() {
+    static const std::vector<OptionInfo> table = {
+        {"--headless", "", "run without a window for --frames frames (tests, benchmarks, bug reports)"},
+        {"--scene", "NAME|INDEX|FILE", "start on this build-list scene or scene file (default: the first)"},
+        {"--frames", "N", "stop after N frames (required with --headless)"},
+        {"--dt", "S", "fixed frame length in seconds for headless runs (default 1/60)"},
+        {"--seed", "N", "seed the random generator, so a run repeats exactly"},
+        {"--input", "FILE", "play a JSON script of timed pointer, key, stick and click events"},
+        {"--prefs", "FILE", "keep progress and settings in this store file instead of the player's own"},
+        {"--trace", "FILE", "write the watched values as one JSON line per frame"},
+        {"--trace-every", "K", "write the trace every K frames only"},
+        {"--watch", "OBJECT/Component.field ...",
+         "values to trace (a field, or .position .rotation .active)"},
+        {"--screenshot", "FRAME:FILE", "save the frame as a PNG (repeatable)"},
+        {"--log", "FILE", "write every log line, debug included, to this file"},
+        {"--verbose", "", "show every log line on the console (default: warnings and errors only)"},
+        {"--content", "DIR", "read scenes and templates from DIR instead of the built-in content"},
+        {"--size", "WxH", "window or screenshot size in pixels (default 540x960)"},
+        {"--offscreen", "", "render headless runs without a window (for screenshots)"},
+        {"--help", "", "print this list and exit"},
+    };
+    return table;
+}
+
+std::string usageText() {
+    std::string text = "usage: scrapdash [OPTION ...]   (no options: play in a window)\n";
+    for (const auto& o : optionTable()) {
+        std::string left = std::string("  ") + o.name;
+        if (*o.value) left += std::string(" ") + o.value;
+        if (left.size() < 36)
+            left.resize(36, ' ');
+        else
+            left += "  ";
+        text += left + o.help + "\n";
+    }
+    return text;
 }
 
 namespace {
@@ -38,6 +69,14 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "-h") a = "--help";
+        if (a == "-v") a = "--verbose";
+        bool known = false;
+        for (const auto& opt : optionTable()) known = known || a == opt.name;
+        if (!known) {
+            error = "unknown argument \"" + a + "\"";
+            return std::nullopt;
+        }
         auto value = [&](std::string& out) -> bool {
             if (i + 1 >= argc) {
                 error = a + " needs a value";
@@ -51,8 +90,10 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
             o.headless = true;
         } else if (a == "--offscreen") {
             o.offscreen = true;
-        } else if (a == "--help" || a == "-h") {
+        } else if (a == "--help") {
             o.help = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--frames") {
@@ -113,8 +154,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
             if (!value(v)) return std::nullopt;
             size_t x = v.find('x');
             long w = 0, h = 0;
-            if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) || w < 16 ||
-                h < 16 || w > 8192 || h > 8192) {
+            if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) ||
+                w < 16 || h < 16 || w > 8192 || h > 8192) {
                 error = "--size needs WIDTHxHEIGHT in pixels, got \"" + v + "\"";
                 return std::nullopt;
             }

@@ -30,10 +30,21 @@ struct Options {
     int width = 540;
     int height = 960;
     bool help = false;
+    bool verbose = false;  // console shows every log line (default: warnings and errors)
 };
+
+// One command-line option as --help lists it. The parser knows exactly these.
+struct OptionInfo {
+    const char* name;
+    const char* value;  // "" for a flag
+    const char* help;
+};
+// Every option, in the order --help lists them.
+const std::vector<OptionInfo>& optionTable();
 
 // Parses argv; on a bad argument returns nullopt with a one-line 'error'.
 std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error);
-const char* usageText();
+// One line per option.
+std::string usageText();
 
 }  // namespace app

@@ -1,13 +1,14 @@
 #include "app/InputScript.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/Registry.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -57,10 +58,12 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
         if (!e.is_object()) return fail("expected an object");
         ScriptEvent ev;
         if (e.contains("frame")) {
-            if (!e["frame"].is_number_integer() || e["frame"].get<long>() < 1) return fail("\"frame\" must be >= 1");
+            if (!e["frame"].is_number_integer() || e["frame"].get<long>() < 1)
+                return fail("\"frame\" must be >= 1");
             ev.frame = e["frame"].get<long>();
         } else if (e.contains("time")) {
-            if (!e["time"].is_number() || e["time"].get<double>() < 0 || !std::isfinite(e["time"].get<double>()))
+            if (!e["time"].is_number() || e["time"].get<double>() < 0 ||
+                !std::isfinite(e["time"].get<double>()))
                 return fail("\"time\" must be a number of seconds >= 0");
             ev.time = e["time"].get<double>();
         } else {
@@ -111,6 +114,12 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
             ev.key = str(e, "key");
             if (ev.key.empty()) return fail(type + " needs a \"key\"");
             out.push_back(ev);
+        } else if (type == "stick") {
+            ev.kind = ScriptEvent::Kind::Stick;
+            if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number())
+                return fail("stick needs numbers \"x\" and \"y\" (-1..1)");
+            ev.pos = {e["x"].get<float>(), e["y"].get<float>()};
+            out.push_back(ev);
         } else if (type == "click") {
             ev.kind = ScriptEvent::Kind::Click;
             ev.path = str(e, "path");
@@ -127,7 +136,8 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
                 return fail("unknown component type \"" + ev.component + "\"");
             if (type == "set" && ev.component.empty() && ev.name != "active" && ev.name != "position")
                 return fail("set without a component can only set \"active\" or \"position\"");
-            ev.value = type == "call" ? (e.contains("arg") ? e["arg"] : Json()) : (e.contains("value") ? e["value"] : Json());
+            ev.value = type == "call" ? (e.contains("arg") ? e["arg"] : Json())
+                                      : (e.contains("value") ? e["value"] : Json());
             out.push_back(ev);
         } else {
             return fail("unknown event type \"" + type + "\"");
@@ -136,7 +146,8 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
     // Stable by due time; frame-numbered events are placed at their start time.
     for (auto& ev : out)
         if (ev.frame >= 0) ev.time = (ev.frame - 1) * static_cast<double>(dt);
-    std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
     events_ = std::move(out);
     next_ = 0;
     return true;
@@ -181,8 +192,8 @@ void runCall(engine::World& world, const ScriptEvent& ev) {
             for (const auto& e : ctx.errors) engine::log::warning("input: ", e);
             return;
         }
-        engine::log::warning("input: ", ev.path, ": no component with ", ev.kind == ScriptEvent::Kind::Call ? "method " : "field ",
-                             ev.name);
+        engine::log::warning("input: ", ev.path, ": no component with ",
+                             ev.kind == ScriptEvent::Kind::Call ? "method " : "field ", ev.name);
         return;
     }
     for (const auto& e : ctx.errors) engine::log::warning("input: ", e);
@@ -197,12 +208,25 @@ void InputScript::apply(engine::World& world, long frame, double frameStart) {
         switch (ev.kind) {
             case ScriptEvent::Kind::PointerDown:
             case ScriptEvent::Kind::PointerMove:
-            case ScriptEvent::Kind::PointerUp: deliverPointer(world, ev.kind, ev.pos); break;
-            case ScriptEvent::Kind::KeyDown: deliverKey(world, ev.key, true); break;
-            case ScriptEvent::Kind::KeyUp: deliverKey(world, ev.key, false); break;
-            case ScriptEvent::Kind::Click: deliverClick(world, ev.path); break;
+            case ScriptEvent::Kind::PointerUp:
+                deliverPointer(world, ev.kind, ev.pos);
+                break;
+            case ScriptEvent::Kind::KeyDown:
+                deliverKey(world, ev.key, true);
+                break;
+            case ScriptEvent::Kind::KeyUp:
+                deliverKey(world, ev.key, false);
+                break;
+            case ScriptEvent::Kind::Stick:
+                world.system<engine::Input>().stickMove(ev.pos);
+                break;
+            case ScriptEvent::Kind::Click:
+                deliverClick(world, ev.path);
+                break;
             case ScriptEvent::Kind::Call:
-            case ScriptEvent::Kind::Set: runCall(world, ev); break;
+            case ScriptEvent::Kind::Set:
+                runCall(world, ev);
+                break;
         }
     }
 }

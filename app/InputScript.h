@@ -5,21 +5,23 @@
 //   { "frame": 40, "type": "pointerMove", "x": 400, "y": 200 },
 //   { "time": 0.5, "type": "drag", "from": [270, 200], "to": [470, 200], "duration": 3 },
 //   { "time": 4, "type": "keyDown", "key": "W" },
+//   { "time": 4.5, "type": "stick", "x": 0, "y": 1 },     (a controller's left stick)
 //   { "time": 5, "type": "click", "path": "/UI/Shop/Buy" },
-//   { "time": 6, "type": "call", "path": "/Car", "component": "Status_Player", "method": "AddPoints", "arg": 100 },
-//   { "time": 7, "type": "set", "path": "/Car", "component": "Status_Player", "field": "Gas", "value": 50 } ]
+//   { "time": 6, "type": "call", "path": "/Car", "component": "Status_Player", "method": "AddPoints", "arg":
+//   100 }, { "time": 7, "type": "set", "path": "/Car", "component": "Status_Player", "field": "Gas", "value":
+//   50 } ]
 //
 // Screen coordinates are pixels with the origin at the bottom left. An event at
 // "time" t runs before the first frame that starts at or after t; at "frame" n,
 // before frame n (frames count from 1).
 #pragma once
 
-#include <string>
-#include <vector>
+#include "platform/math/Vector2.h"
 
 #include <nlohmann/json.hpp>
 
-#include "platform/math/Vector2.h"
+#include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -28,7 +30,7 @@ class World;
 namespace app {
 
 struct ScriptEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Click, Call, Set };
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Stick, Click, Call, Set };
     Kind kind = Kind::PointerMove;
     long frame = -1;     // run before this frame (when >= 0)
     double time = -1.0;  // or at this time
@@ -41,14 +43,14 @@ struct ScriptEvent {
 };
 
 class InputScript {
-public:
+  public:
     // Parses a script file; false with a one-line error naming the file and the event.
     bool load(const std::string& file, float dt, std::string& error);
     // Runs the events due before frame 'frame' (starting at time 'frameStart').
     void apply(engine::World& world, long frame, double frameStart);
     bool empty() const { return events_.empty(); }
 
-private:
+  private:
     std::vector<ScriptEvent> events_;
     size_t next_ = 0;
 };

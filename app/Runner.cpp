@@ -1,11 +1,5 @@
 #include "app/Runner.h"
 
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <thread>
-
 #include "app/InputScript.h"
 #include "app/RenderBridge.h"
 #include "app/StoreBridge.h"
@@ -16,6 +10,12 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/SceneManager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace app {
 
@@ -36,7 +36,8 @@ std::string oneLine(const std::string& error) {
     return error.substr(0, nl) + " (and " + std::to_string(more) + " more)";
 }
 
-bool loadStartScene(engine::World& world, engine::SceneManager& scenes, const std::string& scene, std::string& error) {
+bool loadStartScene(engine::World& world, engine::SceneManager& scenes, const std::string& scene,
+                    std::string& error) {
     if (scene.empty()) {
         if (scenes.sceneCount() == 0) {
             error = "the build list has no scenes";
@@ -55,8 +56,11 @@ bool loadStartScene(engine::World& world, engine::SceneManager& scenes, const st
 }  // namespace
 
 int run(const Options& o) {
+    // The console shows what a player should see; the log file keeps everything.
+    engine::log::setConsoleLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     if (!o.content.empty()) engine::content::setRoot(o.content);
-    if (!o.log.empty() && !engine::log::setFile(o.log)) return fail("cannot write the log file \"" + o.log + "\"");
+    if (!o.log.empty() && !engine::log::setFile(o.log))
+        return fail("cannot write the log file \"" + o.log + "\"");
 
     game::registerAllComponents();
     engine::World world;
@@ -129,7 +133,8 @@ int run(const Options& o) {
         world.tick(dt);
         writeTrace(frame);
         for (const auto& s : o.screenshots)
-            if (s.frame == frame && !saveScreenshot(world, s.file, error)) engine::log::error("screenshot: ", error);
+            if (s.frame == frame && !saveScreenshot(world, s.file, error))
+                engine::log::error("screenshot: ", error);
         if (o.frames >= 0 && frame >= o.frames) break;
     }
     return 0;

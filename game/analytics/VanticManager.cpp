@@ -23,8 +23,8 @@ void VanticManager::onStart() {
     options.messagingListener = std::make_shared<MyMessagingListener>();
     sdk.startSession(options, apiKey);
 
-    engine::log::info("AgentVersion: ", sdk.agentVersion());
-    engine::log::info("ReleaseVersion: ", sdk.releaseVersion());
+    engine::log::debug("AgentVersion: ", sdk.agentVersion());
+    engine::log::debug("ReleaseVersion: ", sdk.releaseVersion());
 
     sdk.setLogEnabled(true);
     sdk.setLogLevel(SdkLogLevel::Verbose);
@@ -35,14 +35,14 @@ void VanticManager::onStart() {
     sdk.setUserProperty(kRegisteredUserProperty, "True");
 
     EventStatus s = sdk.logEvent("Morva Event");
-    engine::log::info("Log Morva Event status: ", statusName(s));
+    engine::log::debug("Log Morva Event status: ", statusName(s));
 
     s = sdk.logEvent("Morva Event Params Timed", {{"Author", "Vantic"}, {"Status", "Registered"}}, true);
-    engine::log::info("Log Morva Event with parameters timed status: ", statusName(s));
+    engine::log::debug("Log Morva Event with parameters timed status: ", statusName(s));
     sdk.endTimedEvent("Morva Event Params Timed");
 
     s = sdk.logStandardEvent(StandardEvent::AppActivated);
-    engine::log::info("Log Morva Standard Event status: ", statusName(s));
+    engine::log::debug("Log Morva Standard Event status: ", statusName(s));
 
     StandardParams params;
     params.add(StandardParam::TotalAmount, ParamValue::of(34.99))
@@ -50,7 +50,7 @@ void VanticManager::onStart() {
         .add(StandardParam::ItemName, ParamValue::of(std::string("book 1")))
         .add(std::string("note"), ParamValue::of(std::string("This is an awesome book to purchase !!!")));
     s = sdk.logStandardEvent(StandardEvent::Purchased, params);
-    engine::log::info("Log Morva Standard Event with parameters status: ", statusName(s));
+    engine::log::debug("Log Morva Standard Event with parameters status: ", statusName(s));
 
     sdk.registerConfigListener(std::make_shared<MyConfigListener>(sdk));
     sdk.fetchConfig();
@@ -60,55 +60,57 @@ void VanticManager::onStart() {
 }
 
 void MyConfigListener::onFetchSuccess() {
-    engine::log::info("Config Fetch Completed with state: Success");
+    engine::log::debug("Config Fetch Completed with state: Success");
     sdk_.activateConfig();
 }
 
 void MyConfigListener::onFetchNoChange() {
-    engine::log::info("Config Fetch Completed with state: No Change");
+    engine::log::debug("Config Fetch Completed with state: No Change");
     complete();
 }
 
 void MyConfigListener::onFetchError(bool isRetrying) {
-    engine::log::info("Config Fetch Completed with state: Fail - ", isRetrying ? "Retrying" : "End");
+    engine::log::debug("Config Fetch Completed with state: Fail - ", isRetrying ? "Retrying" : "End");
     complete();
 }
 
 void MyConfigListener::onActivateComplete(bool isCache) {
-    engine::log::info("Config Fetch Completed with state: Activate Completed - ", isCache ? "Cached" : "New");
+    engine::log::debug("Config Fetch Completed with state: Activate Completed - ",
+                       isCache ? "Cached" : "New");
     complete();
 }
 
 void MyConfigListener::complete() {
-    engine::log::info("Get Config Welcome message: ", sdk_.configString("welcome_message", "Welcome!"));
+    engine::log::debug("Get Config Welcome message: ", sdk_.configString("welcome_message", "Welcome!"));
 }
 
 void MyPublisherSegmentationListener::onFetched(const std::map<std::string, std::string>& segments) {
     auto it = segments.find("segments");
-    engine::log::info("Vantic Publisher Segmentation Fetched: ", it == segments.end() ? std::string() : it->second);
+    engine::log::debug("Vantic Publisher Segmentation Fetched: ",
+                       it == segments.end() ? std::string() : it->second);
 }
 
 bool MyMessagingListener::onNotificationReceived(const Notification& n) {
-    engine::log::info("Vantic Messaging Notification Received: ", n.title);
+    engine::log::debug("Vantic Messaging Notification Received: ", n.title);
     return false;
 }
 
 bool MyMessagingListener::onNotificationClicked(const Notification& n) {
-    engine::log::info("Vantic Messaging Notification Clicked: ", n.title);
+    engine::log::debug("Vantic Messaging Notification Clicked: ", n.title);
     return false;
 }
 
 void MyMessagingListener::onNotificationCancelled(const Notification& n) {
-    engine::log::info("Vantic Messaging Notification Cancelled: ", n.title);
+    engine::log::debug("Vantic Messaging Notification Cancelled: ", n.title);
 }
 
 void MyMessagingListener::onTokenRefresh(const std::string&) {
     // The token is a credential of the device: it is not written to the log.
-    engine::log::info("Vantic Messaging Token Refresh: ");
+    engine::log::debug("Vantic Messaging Token Refresh: ");
 }
 
 void MyMessagingListener::onNonVanticNotificationReceived() {
-    engine::log::info("Vantic Messaging Non-Vantic Notification.");
+    engine::log::debug("Vantic Messaging Non-Vantic Notification.");
 }
 
 }  // namespace game

@@ -88,6 +88,19 @@ void Joystick_Inputs::dragTo(Vector2 p) {
     if (Joystick) Joystick->transform().setPosition(Vector3(r.knob.x, r.knob.y, 0.0f));
 }
 
+void Joystick_Inputs::Steer(Vector2 v) {
+    if (joystickPack && !joystickPack->activeSelf()) {
+        joystickPack->setActive(true);
+        world().system<engine::UiSystem>().updateLayout();
+        placeAt(joystickOriginalPos, joystickOriginalPos);
+        joystickTouchPos = joystickOriginalPos;
+    } else if (!joystickPack && JoystickVec == Vector2::zero()) {
+        joystickTouchPos = joystickOriginalPos;
+    }
+    if (v.magnitude() > 1.0f) v = v.normalized();
+    dragTo(joystickTouchPos + v * joystickRadius);
+}
+
 void Joystick_Inputs::PointerUp() {
     JoystickVec = Vector2::zero();
     placeAt(joystickOriginalPos, joystickOriginalPos);

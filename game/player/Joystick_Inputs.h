@@ -40,6 +40,10 @@ class Joystick_Inputs : public engine::Component {
     void Drag();
     // Zeroes the vector and puts the joystick back at its resting place.
     void PointerUp();
+    // Keys and controller sticks take the touch's path: the first call places the joystick at
+    // its resting place as a touch there would, then each call drags the knob to
+    // centre + v * radius, so JoystickVec becomes v (|v| <= 1). PointerUp ends it.
+    void Steer(engine::Vector2 v);
 
     // Working state, readable for watches and tests.
     engine::Vector2 TouchPos() const { return joystickTouchPos; }

@@ -3,13 +3,14 @@
 #include "game/player/CarBoostScript.h"
 #include "game/player/GrowUpItem.h"
 #include "game/player/GrowupAUX.h"
+#include "game/player/JoystickKeys.h"
 #include "game/player/Joystick_Inputs.h"
 #include "game/player/Player_Basics.h"
 #include "game/player/Status_Player.h"
 #include "game/player/TimerGrowUpUI.h"
 #include "platform/feedback/FeedbackRegistration.h"
-#include "platform/ui/TextLabel.h"
 #include "platform/scene/Registry.h"
+#include "platform/ui/TextLabel.h"
 
 namespace game {
 
@@ -118,6 +119,9 @@ void registerPlayerComponents(engine::ComponentRegistry& r) {
         .method("PointerDown", &Joystick_Inputs::PointerDown)
         .method("Drag", static_cast<void (Joystick_Inputs::*)()>(&Joystick_Inputs::Drag))
         .method("PointerUp", &Joystick_Inputs::PointerUp);
+    r.add<JoystickKeys>("JoystickKeys")
+        .field("stickDeadZone", &JoystickKeys::stickDeadZone)
+        .readonly("steering", &JoystickKeys::Steering);
 }
 
 }  // namespace game

@@ -26,6 +26,11 @@ void Input::keyDown(std::string_view key) {
 void Input::keyUp(std::string_view key) {
     queue_.push_back({Raw::Kind::KeyUp, {}, kMouse, normalizeKey(key)});
 }
+void Input::stickMove(Vector2 value) {
+    auto clamp = [](float v) { return v < -1.0f ? -1.0f : v > 1.0f ? 1.0f : (v == v ? v : 0.0f); };
+    queue_.push_back({Raw::Kind::Stick, {clamp(value.x), clamp(value.y)}, kMouse, {}});
+}
+
 void Input::releaseAll() {
     queue_.push_back({Raw::Kind::ReleaseAll, {}, kMouse, {}});
 }
@@ -84,7 +89,11 @@ void Input::apply(const Raw& e) {
         case Raw::Kind::KeyUp:
             if (held_.erase(e.key)) up_.insert(e.key);
             break;
+        case Raw::Kind::Stick:
+            stick_ = e.pos;
+            break;
         case Raw::Kind::ReleaseAll:
+            stick_ = Vector2::zero();
             for (const auto& k : held_) up_.insert(k);
             held_.clear();
             fingers_.clear();

@@ -3,7 +3,9 @@
 // One pointer stream: the first touch, else the mouse. While a finger is down the
 // mouse is ignored, and further fingers are ignored until the first one lifts.
 // Keys are named as SDL names them ("W", "A", "Space", "Escape", "Left"); single
-// letters are matched without regard to case.
+// letters are matched without regard to case. A game controller's buttons are keys
+// named "Pad A", "Pad B", "Pad Start", "Pad Back"..., and its left stick is one
+// analogue vector (x right, y up, each -1..1; stickMove).
 //
 // Events are pushed by the window's event pump and by the headless runner's input
 // scripts through the same calls. They are queued and applied at step 3 of the next
@@ -48,7 +50,9 @@ class Input : public Subsystem {
     void pointerUp(Vector2 screenPos, int pointerId = kMouse);
     void keyDown(std::string_view key);
     void keyUp(std::string_view key);
-    // Lifts the pointer and every held key (window focus lost); queued like the others.
+    // The controller's left stick (x right, y up; components clamped to -1..1).
+    void stickMove(Vector2 value);
+    // Lifts the pointer and every held key and centres the stick (window focus lost); queued.
     void releaseAll();
 
     // --- state after this frame's events ---
@@ -59,6 +63,7 @@ class Input : public Subsystem {
     bool keyHeld(std::string_view key) const;
     bool keyWentDown(std::string_view key) const;
     bool keyWentUp(std::string_view key) const;
+    Vector2 stick() const { return stick_; }
     // Pointer events of the stream applied this frame, in order.
     const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }
     // Events queued for the next input step.
@@ -69,7 +74,7 @@ class Input : public Subsystem {
 
   private:
     struct Raw {
-        enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, ReleaseAll };
+        enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Stick, ReleaseAll };
         Kind kind;
         Vector2 pos;
         int pointerId = kMouse;
@@ -84,6 +89,7 @@ class Input : public Subsystem {
     std::unordered_set<std::string> down_;
     std::unordered_set<std::string> up_;
     Vector2 pointerPos_;
+    Vector2 stick_;
     Vector2 pressPos_;
     bool pointerHeld_ = false;
     bool wentDown_ = false;

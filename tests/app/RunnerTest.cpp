@@ -1,5 +1,6 @@
 // Runs the game executable headless, as a person or CI would, and reads what it wrote.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +8,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -50,8 +49,8 @@ const std::string kData = std::string(SD_TEST_DIR) + "/data/";
 TEST(Runner, SandboxWritesOneJsonLinePerFrameWithTheWatchedValues) {
     std::string trace = tmpPath("t.jsonl");
     RunResult r = run(SD_GAME_BIN, "--headless --scene sandbox --frames 600 --trace " + trace +
-                                           " --watch /Spinner.rotation /Spinner/Arm.position /Spark.active "
-                                           "/Spinner/RotateObject.speed");
+                                       " --watch /Spinner.rotation /Spinner/Arm.position /Spark.active "
+                                       "/Spinner/RotateObject.speed");
     ASSERT_EQ(r.status, 0) << r.err;
     auto lines = readTrace(trace);
     ASSERT_EQ(lines.size(), 600u);
@@ -68,14 +67,16 @@ TEST(Runner, SandboxWritesOneJsonLinePerFrameWithTheWatchedValues) {
 
 TEST(Runner, InputScriptCallsMethodsSetsFieldsAndFiresHooks) {
     std::string trace = tmpPath("t.jsonl");
-    RunResult r = run(SD_TESTBED_BIN, "--headless --scene " + kData + "spies.json --frames 120 --input " + kData +
-                                               "spies_input.json --trace " + trace +
-                                               " --watch /Hud/TestSpy.pings /Hud/TestSpy.label "
-                                               "/Clock/TestTicker.ticks /Clock.active");
+    RunResult r = run(SD_TESTBED_BIN, "--headless --scene " + kData + "spies.json --frames 120 --input " +
+                                          kData + "spies_input.json --trace " + trace +
+                                          " --watch /Hud/TestSpy.pings /Hud/TestSpy.label "
+                                          "/Clock/TestTicker.ticks /Clock.active");
     ASSERT_EQ(r.status, 0) << r.err;
     auto lines = readTrace(trace);
     ASSERT_EQ(lines.size(), 120u);
-    auto at = [&](int frame, const char* key) { return lines[static_cast<size_t>(frame - 1)]["values"][key]; };
+    auto at = [&](int frame, const char* key) {
+        return lines[static_cast<size_t>(frame - 1)]["values"][key];
+    };
     EXPECT_EQ(at(9, "/Hud/TestSpy.pings"), 0);
     EXPECT_EQ(at(10, "/Hud/TestSpy.pings"), 1);  // "frame": 10 runs before frame 10
     EXPECT_EQ(at(40, "/Hud/TestSpy.pings"), 2);  // "time": 0.5
@@ -95,12 +96,14 @@ TEST(Runner, BadInputFailsWithOneLineAndStatusOne) {
     } cases[] = {
         {"unknown component", "--headless --frames 5 --scene " + kData + "broken_type.json",
          "broken_type.json: /Car/Body: components[0]: unknown component type \"Status_Nobody\""},
-        {"malformed input script", "--headless --frames 5 --scene sandbox --input " + kData + "bad_input.json",
+        {"malformed input script",
+         "--headless --frames 5 --scene sandbox --input " + kData + "bad_input.json",
          "bad_input.json: event 0: pointerDown needs numbers \"x\" and \"y\""},
         {"no such scene", "--headless --frames 5 --scene nowhere", "no scene \"nowhere\""},
         {"frames not a number", "--headless --frames ten --scene sandbox", "--frames needs a whole number"},
         {"headless without frames", "--headless --scene sandbox", "--headless needs --frames N"},
-        {"bad watch", "--headless --frames 5 --scene sandbox --watch Spinner", "expected OBJECT/Component.field"},
+        {"bad watch", "--headless --frames 5 --scene sandbox --watch Spinner",
+         "expected OBJECT/Component.field"},
         {"unknown argument", "--fly", "unknown argument \"--fly\""},
     };
     for (const auto& c : cases) {
@@ -112,6 +115,24 @@ TEST(Runner, BadInputFailsWithOneLineAndStatusOne) {
     }
 }
 
+TEST(Runner, ConsoleShowsWarningsUnlessVerboseAndTheLogFileKeepsEverything) {
+    // The analytics start-up writes its listener lines at debug level.
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "default");
+        const std::string log = tmpPath(verbose ? "v.log" : "q.log");
+        RunResult r = run(
+            SD_GAME_BIN, "--headless --scene arenas --frames 3 --log " + log + (verbose ? " --verbose" : ""));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::stringstream file;
+        file << std::ifstream(log).rdbuf();
+        EXPECT_NE(file.str().find("[debug] AgentVersion: "), std::string::npos) << file.str();
+        EXPECT_EQ(r.err.find("AgentVersion: ") != std::string::npos, verbose) << r.err;
+        EXPECT_EQ(r.err.find("[info]") != std::string::npos,
+                  verbose && file.str().find("[info]") != std::string::npos)
+            << r.err;
+    }
+}
+
 TEST(Runner, StoreKeepsValuesBetweenRunsAndIsReadableByTheSqliteShell) {
     std::string prefs = tmpPath("saves.db");
     std::remove(prefs.c_str());
@@ -119,8 +140,9 @@ TEST(Runner, StoreKeepsValuesBetweenRunsAndIsReadableByTheSqliteShell) {
     std::ofstream(input) << R"([{"frame": 2, "type": "call", "path": "/Saver", "method": "Save"}])";
     for (int runIndex = 1; runIndex <= 2; ++runIndex) {
         std::string trace = tmpPath("t.jsonl");
-        RunResult r = run(SD_TESTBED_BIN, "--headless --frames 3 --scene " + kData + "spies.json --prefs " + prefs +
-                                              " --input " + input + " --trace " + trace + " --watch /Saver/TestStoreUser.runs");
+        RunResult r = run(SD_TESTBED_BIN, "--headless --frames 3 --scene " + kData + "spies.json --prefs " +
+                                              prefs + " --input " + input + " --trace " + trace +
+                                              " --watch /Saver/TestStoreUser.runs");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(readTrace(trace).back()["values"]["/Saver/TestStoreUser.runs"], runIndex);
     }
@@ -139,7 +161,7 @@ TEST(Runner, SeedMakesRunsRepeatable) {
     std::string a = tmpPath("a.jsonl"), b = tmpPath("b.jsonl");
     for (const auto& f : {a, b})
         ASSERT_EQ(run(SD_GAME_BIN, "--headless --seed 7 --frames 120 --scene sandbox --trace " + f +
-                                           " --watch /Turntable.rotation")
+                                       " --watch /Turntable.rotation")
                       .status,
                   0);
     std::ifstream ia(a), ib(b);

@@ -130,4 +130,16 @@ TEST_F(InputTest, ReleaseAllLiftsPointerAndKeys) {
     EXPECT_TRUE(in.pointerWentDown());
 }
 
+TEST_F(InputTest, StickIsClampedAppliedAtTheFrameAndCentredWhenFocusIsLost) {
+    in.stickMove({0.25f, -3.0f});
+    EXPECT_EQ(in.stick(), Vector2::zero());
+    frame();
+    EXPECT_EQ(in.stick(), Vector2(0.25f, -1.0f));
+    in.keyDown("Pad A");
+    in.releaseAll();
+    frame();
+    EXPECT_EQ(in.stick(), Vector2::zero());
+    EXPECT_FALSE(in.keyHeld("Pad A"));
+}
+
 }  // namespace

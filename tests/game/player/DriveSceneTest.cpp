@@ -1,6 +1,7 @@
 // The drivable scene "drive", run headless by the game executable with an input
 // script, asserting on the watched trace, the log and the store file it leaves.
 #include "platform/prefs/PrefsStore.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,8 +11,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "tests/support/GameRun.h"
 
 namespace {
 
@@ -27,11 +26,11 @@ using DriveRun = testing_support::GameRun;
 DriveRun runDrive(const std::string& script, int frames, const std::vector<std::string>& watches) {
     const std::string prefs = tmpPath("prefs.db");
     std::remove(prefs.c_str());
-    DriveRun r = testing_support::runGame(SD_GAME_BIN, "drive",
-                                          "--headless --scene drive --frames " + std::to_string(frames) +
-                                              " --input " + std::string(SD_TEST_DIR) + "/data/" + script +
-                                              " --prefs " + prefs,
-                                          watches);
+    DriveRun r =
+        testing_support::runGame(SD_GAME_BIN, "drive",
+                                 "--headless --scene drive --frames " + std::to_string(frames) + " --input " +
+                                     std::string(SD_TEST_DIR) + "/data/" + script + " --prefs " + prefs,
+                                 watches);
     r.prefs = prefs;
     return r;
 }
@@ -161,6 +160,36 @@ TEST(DriveScene, RunningDryWarnsThenShowsTheBannerAndCrawlsInReserve) {
     const size_t after = r.frameAt(8.1);
     EXPECT_EQ(r.num(after, kSpeed), 0.0);
     EXPECT_EQ(countLines(r.log, "entrei"), 0);
+}
+
+TEST(DriveScene, ArrowKeysAndAControllerStickDriveThroughTheJoystickAndReleaseWithABoost) {
+    const DriveRun r = runDrive("keys_and_stick.json", 420, {kPos, kSpeed, kStick, kPack, kCanBoost});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto jumpsBetween = [&](double t0, double t1) {
+        int jumps = 0;
+        for (size_t f = r.frameAt(t0) + 1; f <= r.frameAt(t1); ++f)
+            if (r.num(f, kSpeed) > r.num(f - 1, kSpeed) + 1.0) ++jumps;
+        return jumps;
+    };
+    // Right arrow held: the joystick shows, full deflection, the car drives along +X.
+    const size_t k = r.frameAt(3.0);
+    EXPECT_EQ(r.at(k)[kStick], json::array({1.0, 0.0}));
+    EXPECT_EQ(r.at(k)[kPack], true);
+    EXPECT_NEAR(r.num(k, kSpeed), 10.0, 1e-3);
+    // Letting go lifts the joystick: the release boost fires once.
+    EXPECT_EQ(r.at(r.frameAt(3.6))[kStick], json::array({0.0, 0.0}));
+    EXPECT_EQ(r.at(r.frameAt(3.6))[kPack], false);
+    EXPECT_EQ(jumpsBetween(3.4, 4.4), 1);
+    const double xAfterKeys = r.at(r.frameAt(4.4))[kPos][0].get<double>();
+    EXPECT_GT(xAfterKeys, 30.0);
+    EXPECT_EQ(r.at(k)[kCanBoost], true);
+    // The stick at 0.6 up: six tenths of the speed along +Z; the A button releases with a boost.
+    const size_t s = r.frameAt(5.5);
+    EXPECT_NEAR(r.at(s)[kStick][1].get<double>(), 0.6, 1e-4);
+    EXPECT_NEAR(r.num(s, kSpeed), 6.0, 1e-3);
+    EXPECT_GT(r.at(s)[kPos][2].get<double>(), r.at(r.frameAt(4.5))[kPos][2].get<double>() + 3.0);
+    EXPECT_EQ(r.at(r.frameAt(6.1))[kStick], json::array({0.0, 0.0}));
+    EXPECT_EQ(jumpsBetween(5.9, 6.9), 1);
 }
 
 }  // namespace

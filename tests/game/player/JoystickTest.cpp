@@ -1,5 +1,6 @@
 // The virtual joystick: drive vector and knob inside, on and beyond the rim; the
 // touch, drag and release flow through a pointer area.
+#include "game/player/JoystickKeys.h"
 #include "game/player/Joystick_Inputs.h"
 #include "game/registry/AllComponents.h"
 #include "platform/core/World.h"
@@ -57,6 +58,7 @@ struct PadRig {
     engine::GameObject* ring = nullptr;
     engine::GameObject* knob = nullptr;
     engine::PointerArea* area = nullptr;
+    JoystickKeys* keys = nullptr;
 
     explicit PadRig(Vector2 referenceResolution = {540.0f, 960.0f}) {
         registerAllComponents();
@@ -87,6 +89,7 @@ struct PadRig {
         area->onPointerDown.addCall("PointerDown", [this] { joy->PointerDown(); });
         area->onDrag.addCall("Drag", [this] { joy->Drag(); });
         area->onPointerUp.addCall("PointerUp", [this] { joy->PointerUp(); });
+        keys = pad->addComponent<JoystickKeys>();
         pack->setActive(false);
         world.tick(1.0f / 60.0f);
     }
@@ -151,6 +154,92 @@ TEST(JoystickInputs, ReleaseWithoutDragZeroesTheVector) {
     rig.input().pointerUp({100.0f, 100.0f});
     rig.frame();
     EXPECT_EQ(rig.joy->JoystickVec, Vector2::zero());
+}
+
+TEST(JoystickKeys, WantedVectorFromKeysAndStick) {
+    struct Case {
+        const char* name;
+        bool l, r, u, d;
+        Vector2 stick;
+        Vector2 want;
+    } cases[] = {
+        {"nothing", false, false, false, false, {0, 0}, {0, 0}},
+        {"right", false, true, false, false, {0, 0}, {1, 0}},
+        {"up and left: unit diagonal", true, false, true, false, {0, 0}, {-0.70710677f, 0.70710677f}},
+        {"opposite keys cancel", true, true, false, false, {0, 0}, {0, 0}},
+        {"stick inside the dead zone", false, false, false, false, {0.1f, 0.1f}, {0, 0}},
+        {"stick half way", false, false, false, false, {0, -0.5f}, {0, -0.5f}},
+        {"stick corner: at most unit", false, false, false, false, {1, 1}, {0.70710677f, 0.70710677f}},
+        {"keys win over the stick", false, false, false, true, {0.9f, 0}, {0, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector2 v = JoystickKeys::wanted(c.l, c.r, c.u, c.d, c.stick, 0.2f);
+        EXPECT_NEAR(v.x, c.want.x, 1e-5f);
+        EXPECT_NEAR(v.y, c.want.y, 1e-5f);
+    }
+}
+
+TEST(JoystickKeys, ArrowKeysTakeTheTouchPathAndATouchWins) {
+    PadRig rig;
+    const Vector2 rest = rig.at(rig.ring);
+    rig.input().keyDown("Right");
+    rig.frame();
+    // The ring shows at its resting place and the knob sits on the rim towards the key.
+    EXPECT_TRUE(rig.pack->activeSelf());
+    EXPECT_EQ(rig.at(rig.ring), rest);
+    EXPECT_NEAR(rig.joy->JoystickVec.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(rig.at(rig.knob).x, rest.x + rig.joy->Radius(), 1e-3f);
+    rig.input().keyDown("Up");
+    rig.frame();
+    EXPECT_NEAR(rig.joy->JoystickVec.x, 0.70710677f, 1e-5f);
+    EXPECT_NEAR(rig.joy->JoystickVec.y, 0.70710677f, 1e-5f);
+
+    // A finger takes over while the keys are held; its drag sets the vector.
+    rig.input().pointerDown({200.0f, 150.0f});
+    rig.frame();
+    rig.input().pointerMove({200.0f, 100.0f});
+    rig.frame();
+    EXPECT_NEAR(rig.joy->JoystickVec.y, -0.5f, 1e-5f);
+    EXPECT_NEAR(rig.joy->JoystickVec.x, 0.0f, 1e-5f);
+    rig.input().pointerUp({200.0f, 100.0f});
+    rig.input().keyUp("Right");
+    rig.input().keyUp("Up");
+    rig.frame();
+    rig.frame();
+    EXPECT_EQ(rig.joy->JoystickVec, Vector2::zero());
+    EXPECT_FALSE(rig.pack->activeSelf());
+
+    // Letting go of the keys lifts the joystick like a finger.
+    rig.input().keyDown("Left");
+    rig.frame();
+    EXPECT_NEAR(rig.joy->JoystickVec.x, -1.0f, 1e-5f);
+    rig.input().keyUp("Left");
+    rig.frame();
+    EXPECT_EQ(rig.joy->JoystickVec, Vector2::zero());
+    EXPECT_FALSE(rig.pack->activeSelf());
+    EXPECT_EQ(rig.at(rig.knob), rest);
+}
+
+TEST(JoystickKeys, StickSteersAndTheAButtonReleasesUntilItCentres) {
+    PadRig rig;
+    rig.input().stickMove({0.0f, 0.5f});
+    rig.frame();
+    EXPECT_NEAR(rig.joy->JoystickVec.y, 0.5f, 1e-5f);
+    EXPECT_TRUE(rig.keys->Steering());
+    rig.input().keyDown("Pad A");
+    rig.frame();
+    EXPECT_EQ(rig.joy->JoystickVec, Vector2::zero());
+    EXPECT_FALSE(rig.pack->activeSelf());
+    rig.input().keyUp("Pad A");
+    rig.input().stickMove({0.0f, 0.9f});
+    rig.frame();
+    EXPECT_EQ(rig.joy->JoystickVec, Vector2::zero());  // still held over: waits for the centre
+    rig.input().stickMove({0.05f, 0.0f});
+    rig.frame();
+    rig.input().stickMove({-0.8f, 0.0f});
+    rig.frame();
+    EXPECT_NEAR(rig.joy->JoystickVec.x, -0.8f, 1e-5f);
 }
 
 }  // namespace
