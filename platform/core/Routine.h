@@ -13,12 +13,12 @@
 // except EndOfFrame begun before the end of that frame.
 #pragma once
 
+#include "platform/core/CoroutineCompat.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
-
-#include "platform/core/CoroutineCompat.h"
 
 namespace engine {
 
@@ -44,7 +44,7 @@ int64_t frameNow();
 }  // namespace routine_detail
 
 class Routine {
-public:
+  public:
     struct promise_type {
         coro::coroutine_handle<> parent;
         Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
@@ -91,7 +91,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle h_;
 };
 
@@ -105,13 +105,21 @@ inline void suspendOn(WaitKind k, double until, coro::coroutine_handle<> h, std:
     w->predicate = std::move(pred);
     w->leaf = h;
 }
+// The time at which a wait of 'seconds' begun at 'now' is due. Frame lengths and waits are
+// floats, so the frames that make up a wait exactly (50 frames of 0.02 s for 1 s) sum to a few
+// parts in 10^8 less than it: the deadline sits a millionth of the wait early, so such a wait
+// ends on the frame that completes it, not one frame later.
+inline double deadline(double now, float seconds) {
+    return now + static_cast<double>(seconds) * (1.0 - 1e-6);
+}
 }  // namespace routine_detail
 
 struct WaitSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(coro::coroutine_handle<> h) const {
-        routine_detail::suspendOn(WaitKind::Seconds, routine_detail::scaledNow() + seconds, h);
+        routine_detail::suspendOn(WaitKind::Seconds,
+                                  routine_detail::deadline(routine_detail::scaledNow(), seconds), h);
     }
     void await_resume() const noexcept {}
 };
@@ -120,20 +128,25 @@ struct WaitRealSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(coro::coroutine_handle<> h) const {
-        routine_detail::suspendOn(WaitKind::RealSeconds, routine_detail::realNow() + seconds, h);
+        routine_detail::suspendOn(WaitKind::RealSeconds,
+                                  routine_detail::deadline(routine_detail::realNow(), seconds), h);
     }
     void await_resume() const noexcept {}
 };
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(coro::coroutine_handle<> h) const { routine_detail::suspendOn(WaitKind::NextFrame, 0, h); }
+    void await_suspend(coro::coroutine_handle<> h) const {
+        routine_detail::suspendOn(WaitKind::NextFrame, 0, h);
+    }
     void await_resume() const noexcept {}
 };
 
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(coro::coroutine_handle<> h) const { routine_detail::suspendOn(WaitKind::EndOfFrame, 0, h); }
+    void await_suspend(coro::coroutine_handle<> h) const {
+        routine_detail::suspendOn(WaitKind::EndOfFrame, 0, h);
+    }
     void await_resume() const noexcept {}
 };
 

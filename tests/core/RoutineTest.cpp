@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/World.h"
 #include "tests/support/TestComponents.h"
+
+#include <gtest/gtest.h>
 
 using engine::GameObject;
 using engine::Routine;
@@ -21,7 +21,7 @@ struct Host : engine::Component {
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { journal().clear(); }
     Host* spawn(std::function<Routine(Host&)> body) {
         GameObject* o = world.createObject("Host");
@@ -61,6 +61,46 @@ TEST_F(RoutineTest, ScaledWaitFollowsTimeScaleRealWaitDoesNot) {
     EXPECT_TRUE(testing_support::journalWith("scaled").empty());
     for (int i = 0; i < 2; ++i) world.tick(0.1f);  // 0.25 scaled
     EXPECT_EQ(testing_support::journalWith("scaled").size(), 1u);
+}
+
+TEST_F(RoutineTest, TimedWaitResumesOnTheFirstFrameAtWhichItsTimeHasPassed) {
+    struct Case {
+        float dt;
+        float wait;
+        int frames;  // the first frame count whose total reaches the wait
+    };
+    const Case cases[] = {
+        {0.02f, 1.0f, 50},       {1.0f / 60.0f, 1.0f, 60}, {0.025f, 1.0f, 40}, {0.02f, 0.1f, 5},
+        {1.0f / 60.0f, 0.1f, 6}, {0.025f, 0.1f, 4},        {0.02f, 2.5f, 125}, {1.0f / 60.0f, 0.25f, 15},
+        {0.03f, 1.0f, 34},       {0.03f, 0.1f, 4},  // frame lengths that do not divide the wait
+    };
+    for (const Case& c : cases) {
+        for (bool real : {false, true}) {
+            for (int warmUp : {0, 1000}) {
+                SCOPED_TRACE(testing::Message() << "dt " << c.dt << " wait " << c.wait
+                                                << (real ? " real" : "") << " after " << warmUp << " frames");
+                World w;
+                for (int i = 0; i < warmUp; ++i) w.tick(c.dt);
+                int resumedAfter = -1, frames = 0;
+                GameObject* o = w.createObject("Host");
+                auto* h = o->addComponent<Host>();
+                h->body = [&](Host&) -> Routine {
+                    frames = 0;
+                    if (real)
+                        co_await engine::WaitRealSeconds{c.wait};
+                    else
+                        co_await engine::WaitSeconds{c.wait};
+                    resumedAfter = frames;
+                };
+                w.tick(c.dt);  // starts the routine: the wait begins in this frame
+                while (resumedAfter < 0 && frames < 10 * c.frames) {
+                    ++frames;
+                    w.tick(c.dt);
+                }
+                EXPECT_EQ(resumedAfter, c.frames);
+            }
+        }
+    }
 }
 
 TEST_F(RoutineTest, NextFrameAndEndOfFrameOrder) {
