@@ -32,7 +32,9 @@ void ArenaManager::SetRef() {
 void ArenaManager::SetStartArena() {
     currentArena = StoredArenaIndex();
     SelectArena(true);
-    getPos();
+    // With the chain done no arena is on and no spawn point can be found: the one stored last
+    // stays.
+    if (!ChainDone()) getPos();
     if (auto spawn = SavedProgress::readSpawnPoint(world())) {
         if (engine::GameObject* p = player.get())
             p->transform().setPosition(*spawn);
@@ -49,20 +51,18 @@ void ArenaManager::LoadArena() {
 
 void ArenaManager::SetArena() {
     SelectArena(false);
-    getPos();
+    if (!ChainDone()) getPos();
 }
 
 int ArenaManager::StoredArenaIndex() {
     const int stored = SavedProgress::readInt(world(), SaveKeys::currentArena);
-    const int count = ArenaCount();
-    if (count == 0) return stored;
-    if (stored >= 0 && stored < count) return stored;
-    const int fallback = stored < 0 ? 0 : count - 1;
-    engine::log::configFault(gameObject()->path(), "ArenaManager",
-                             "saved arena index " + std::to_string(stored) + " is outside the " +
-                                 std::to_string(count) + " arenas; playing in arena " +
-                                 std::to_string(fallback));
-    return fallback;
+    // At or past the number of arenas the last gate has opened: the chain is done, and the
+    // selection switches every arena and path off. No play writes a negative index.
+    if (stored >= 0) return stored;
+    engine::log::configFault(
+        gameObject()->path(), "ArenaManager",
+        "saved arena index " + std::to_string(stored) + " is negative; playing in arena 0");
+    return 0;
 }
 
 void ArenaManager::SetPathActive(int index, bool active) {
@@ -101,6 +101,7 @@ void ArenaManager::MoveShopToStoredArena() {
         return;
     }
     const int i = StoredArenaIndex();
+    if (!arenas.empty() && i >= ArenaCount()) return;  // the chain is done: the shop stays
     if (i < 0 || i >= static_cast<int>(shopPos.size()) || !shopPos[static_cast<size_t>(i)]) {
         engine::log::configFault(gameObject()->path(), "ArenaManager",
                                  "no shop position for arena " + std::to_string(i));

@@ -37,6 +37,8 @@ class ArenaManager : public engine::Component {
 
     int CurrentArena() const { return currentArena; }
     int ArenaCount() const { return static_cast<int>(arenas.size()); }
+    // The stored index is at or past the last arena (its gate opened): no arena is played.
+    bool ChainDone() const { return !arenas.empty() && currentArena >= ArenaCount(); }
     const std::vector<engine::Ref<Arena>>& Arenas() const { return arenas; }
     engine::GameObject* Checkpoint() const { return checkpoint.get(); }
 
@@ -48,8 +50,8 @@ class ArenaManager : public engine::Component {
     void SelectArena(bool atStart);
     void getPos();
     void CallLoadGame();
-    // The stored "currentArena" as an index of 'arenas': a stored value outside the list is
-    // reported once and replaced by the nearest arena (the last one when play got past it).
+    // The stored "currentArena": a negative value is reported and read as arena 0; a value at or
+    // past the number of arenas is kept (the chain is done).
     int StoredArenaIndex();
     void SetPathActive(int index, bool active);
 

@@ -1,10 +1,13 @@
 // Arena selection at start and on entering a trigger zone, the gate count-down with
 // its one advance of "currentArena", the spawn point store and the drop chances.
+#include "game/economy/PopUpBuyArea.h"
 #include "game/economy/SaveKeys.h"
+#include "game/player/Status_Player.h"
 #include "game/world/Arena.h"
 #include "game/world/ArenaManager.h"
 #include "game/world/ImpactAUX.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/Content.h"
 #include "tests/game/arenas/ArenaFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +34,6 @@ TEST_F(ArenaWorld, StartSelectsTheStoredArenaItsPathsAndShopAndKeepsTheCarHeight
     const Case cases[] = {
         {"no saved arena", false, 0, 0, true, false, {10, 0, 5}, {1, 0.7f, -12}, ""},
         {"saved arena 1", true, 1, 1, true, true, {10, 0, 65}, {-2, 0.7f, 48}, ""},
-        // Play got past the last arena (its gate opened): the last arena is played on.
-        {"past the last arena", true, 2, 1, true, true, {10, 0, 65}, {-2, 0.7f, 48}, "saved arena index 2"},
         {"negative index", true, -4, 0, true, false, {10, 0, 5}, {1, 0.7f, -12}, "saved arena index -4"},
     };
     for (const Case& c : cases) {
@@ -78,6 +79,65 @@ TEST_F(ArenaWorld, StartSelectsTheStoredArenaItsPathsAndShopAndKeepsTheCarHeight
             EXPECT_TRUE(named);
         }
     }
+}
+
+// The last gate opened in an earlier run ("currentArena" is the number of arenas or more):
+// the chain is done. The game's shop stands in for the bare one, with two stored speed levels
+// that its restore would re-apply.
+TEST_F(ArenaWorld, StoredIndexPastTheLastArenaSwitchesEveryArenaAndPathOffAndSkipsTheRestore) {
+    engine::content::setRoot(SD_CONTENT_DIR);
+    std::string text = level(8, 8);
+    const std::string shop = R"({ "name": "Shop", "position": [100, 0, 100] })";
+    text.replace(text.find(shop), shop.size(),
+                 R"({ "template": "templates/shop.json", "name": "Shop", "position": [100, 0, 100],
+                      "components": [ { "type": "PopUpBuyArea", "player": "/Player" } ] })");
+    for (int stored : {2, 7}) {
+        SCOPED_TRACE(stored);
+        engine::log::resetFaults();
+        engine::log::clearRecent();
+        engine::World fresh;
+        auto& s = fresh.system<engine::PrefsSystem>();
+        s.setInt("currentArena", stored);
+        s.setInt("speedIndex", 2);
+        // The spawn point stored when the player entered the last arena.
+        s.setFloat("spawnPointX", -2);
+        s.setFloat("spawnPointY", 0.9f);
+        s.setFloat("spawnPointZ", 48);
+        std::string err;
+        ASSERT_TRUE(engine::SceneLoader::loadScene(fresh, nlohmann::json::parse(text), "t.json", err)) << err;
+        for (const char* path : {"/Manager/Arena0", "/Manager/Arena1", "/Path0", "/Path1"})
+            EXPECT_FALSE(fresh.find(path)->activeSelf()) << path;
+        EXPECT_TRUE(fresh.find("/Manager")->getComponent<game::ArenaManager>()->ChainDone());
+        EXPECT_EQ(fresh.find("/Shop")->transform().position(), Vector3(100, 0, 100));
+        // No restore: the speed level stays 0 and the working speed is the loaded one.
+        EXPECT_EQ(fresh.find("/Shop")->getComponent<game::PopUpBuyArea>()->speedIndex, 0);
+        EXPECT_EQ(fresh.find("/Player")->getComponent<game::Status_Player>()->currentSpeed, 10.0f);
+        // The stored spawn point is kept and the car starts on it; nothing is reported.
+        EXPECT_FLOAT_EQ(s.getFloat("spawnPointZ"), 48);
+        EXPECT_EQ(fresh.find("/Player")->transform().position(), Vector3(-2, 0.9f, 48));
+        EXPECT_EQ(s.getInt("currentArena"), stored);
+        for (const auto& e : engine::log::recent())
+            EXPECT_EQ(e.text.find("ArenaManager"), std::string::npos) << e.text;
+    }
+}
+
+TEST_F(ArenaWorld, EnteringTheLastArenaAfterItsGateOpenedEndsTheChain) {
+    store().setInt("currentArena", 1);
+    ASSERT_TRUE(load(level(8, 6)));
+    game::Arena* a1 = arena(world, "/Manager/Arena1");
+    int closed = 0;
+    a1->CloseGate.addListener([&] { ++closed; });
+    a1->VerifyCar();  // 5 left: the gate opens, "currentArena" becomes 2
+    ASSERT_EQ(store().getInt("currentArena"), 2);
+    find("/Player")->transform().setPosition({0, 0.7f, 90});
+    a1->onZoneEnter(*find("/Player")->getComponent<engine::BoxCollider>());
+    EXPECT_EQ(closed, 1);
+    for (const char* path : {"/Manager/Arena0", "/Manager/Arena1", "/Path0", "/Path1"})
+        EXPECT_FALSE(active(path)) << path;
+    // The shop stays at the last arena's place; the spawn point stored on arrival is kept.
+    EXPECT_EQ(find("/Shop")->transform().position(), Vector3(10, 0, 65));
+    EXPECT_FLOAT_EQ(store().getFloat("spawnPointZ"), 48);
+    EXPECT_EQ(faults("ArenaManager"), 0);
 }
 
 TEST_F(ArenaWorld, GateOpensAtFiveOrFewerReplaysAndAdvancesTheArenaOnce) {
