@@ -25,6 +25,7 @@ const std::vector<OptionInfo>& optionTable() {
         {"--content", "DIR", "read scenes and templates from DIR instead of the built-in content"},
         {"--size", "WxH", "window or screenshot size in pixels (default 540x960)"},
         {"--offscreen", "", "render headless runs without a window (for screenshots)"},
+        {"--autoplay", "", "the built-in driver plays through the player's input, then prints a summary"},
         {"--help", "", "print this list and exit"},
     };
     return table;
@@ -90,6 +91,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
             o.headless = true;
         } else if (a == "--offscreen") {
             o.offscreen = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--help") {
             o.help = true;
         } else if (a == "--verbose") {

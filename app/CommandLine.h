@@ -30,7 +30,8 @@ struct Options {
     int width = 540;
     int height = 960;
     bool help = false;
-    bool verbose = false;  // console shows every log line (default: warnings and errors)
+    bool verbose = false;   // console shows every log line (default: warnings and errors)
+    bool autoplay = false;  // the built-in driver plays through the player's input
 };
 
 // One command-line option as --help lists it. The parser knows exactly these.

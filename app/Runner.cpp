@@ -4,6 +4,7 @@
 #include "app/RenderBridge.h"
 #include "app/StoreBridge.h"
 #include "app/Watch.h"
+#include "app/autoplay/Driver.h"
 #include "game/registry/AllComponents.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 namespace app {
@@ -107,17 +109,28 @@ int run(const Options& o) {
         trace << line.dump() << '\n';
     };
 
+    std::unique_ptr<autoplay::Driver> bot;
+    if (o.autoplay) bot = std::make_unique<autoplay::Driver>(o.seed.value_or(1));
+    auto finish = [&]() {
+        trace.flush();
+        if (bot) {
+            engine::log::info(bot->summary().text());
+            std::printf("%s\n", bot->summary().text().c_str());
+        }
+        return 0;
+    };
+
     if (o.headless) {
         for (long frame = 1; frame <= o.frames; ++frame) {
             script.apply(world, frame, world.time().time());
+            if (bot) bot->beforeFrame(world);
             world.tick(o.dt);
             writeTrace(frame);
             for (const auto& s : o.screenshots)
                 if (s.frame == frame && !saveScreenshot(world, s.file, error))
                     engine::log::error("screenshot: ", error);
         }
-        trace.flush();
-        return 0;
+        return finish();
     }
 
     // Window mode: real frame times, capped so a stall does not explode the physics.
@@ -130,6 +143,7 @@ int run(const Options& o) {
         if (dt > 0.1f) dt = 0.1f;
         ++frame;
         script.apply(world, frame, world.time().time());
+        if (bot) bot->beforeFrame(world);
         world.tick(dt);
         writeTrace(frame);
         for (const auto& s : o.screenshots)
@@ -137,7 +151,7 @@ int run(const Options& o) {
                 engine::log::error("screenshot: ", error);
         if (o.frames >= 0 && frame >= o.frames) break;
     }
-    return 0;
+    return finish();
 }
 
 }  // namespace app

@@ -1,0 +1,571 @@
+#include "app/autoplay/Driver.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace app::autoplay {
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kLowFuel = 0.25f;
+constexpr double kStuckAfter = 2.0;  // seconds without progress towards a goal
+constexpr double kUnstickFor = 0.8;
+constexpr double kGiveUpAfter = 10.0;  // seconds of unpaid grinding
+constexpr float kPickupReach = 10.0f;
+
+Vector2 flat(const Vector3& v) {
+    return {v.x, v.z};
+}
+
+float flatDistance(const Vector3& a, const Vector3& b) {
+    return Vector2::distance(flat(a), flat(b));
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool isPrice(const SeenButton& b) {
+    return !b.label.empty() && b.label[0] == '$' && labelNumber(b.label);
+}
+bool isMax(const SeenButton& b) {
+    return upper(b.label) == "MAX";
+}
+bool isClose(const SeenButton& b) {
+    const std::string l = upper(b.label);
+    return l == "X" || l.find("CLOSE") != std::string::npos;
+}
+bool isNext(const SeenButton& b) {
+    const std::string l = upper(b.label);
+    return l.find("NEXT") != std::string::npos || l.find("CONTINUE") != std::string::npos;
+}
+
+std::string where(const Vector3& p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", p.x, p.z);
+    return buf;
+}
+
+bool inside(const Seen& zone, const Vector3& p) {
+    return std::fabs(p.x - zone.position.x) <= zone.extents.x &&
+           std::fabs(p.z - zone.position.z) <= zone.extents.z;
+}
+
+}  // namespace
+
+Driver::Driver(unsigned seed) : rng_(seed) {}
+
+template <class... A>
+void Driver::say(const A&... parts) const {
+    char head[64];
+    std::snprintf(head, sizeof head, "autoplay: %.2f s, $%.0f: ", summary_.seconds, money_.value_or(0.0f));
+    engine::log::debug(head, parts...);
+}
+
+const Seen* Driver::find(const Sight& sight, const GameObject* o) const {
+    if (!o) return nullptr;
+    for (const auto& s : sight.things)
+        if (s.object.get() == o) return &s;
+    return nullptr;
+}
+
+Driver::PropMemo& Driver::memo(const GameObject* o) {
+    auto it = props_.find(o);
+    if (it == props_.end() || it->second.object.get() != o) {
+        PropMemo m;
+        m.object = const_cast<GameObject*>(o);
+        it = props_.insert_or_assign(o, m).first;
+    }
+    return it->second;
+}
+
+std::optional<float> Driver::cheapestPrice() const {
+    std::optional<float> best;
+    for (const auto& [path, price] : prices_)
+        if (!best || price < *best) best = price;
+    return best;
+}
+
+void Driver::newScene(const Sight& sight) {
+    car_ = sight.car;
+    router_.reset();
+    props_.clear();
+    reach_.clear();
+    closedZones_.clear();
+    futileZones_.clear();
+    zone_.reset();
+    prices_.clear();
+    tabsSeen_.clear();
+    shopVisited_ = false;
+    leavingShop_ = false;
+    pickupSince_.clear();
+    pickupsSkipped_.clear();
+    stageUnit_ = 0.0f;
+    money_ = sight.money;
+    track_.clear();
+    goal_ = Goal::None;
+    target_.reset();
+    engine::log::debug("autoplay: playing with the car at ", where(sight.carPosition), ", ",
+                       sight.all(Kind::Prop).size(), " wrecks in sight");
+}
+
+void Driver::setGoal(Goal g, const Seen* target, const std::string& why) {
+    GameObject* t = target ? target->object.get() : nullptr;
+    if (g == goal_ && target_.get() == t) return;
+    goal_ = g;
+    target_ = t;
+    move_ = Move::Travel;
+    bestDist_ = 1e30f;
+    bestAt_ = lastTime_;
+    say(why, t ? " " + t->name() : std::string(), target ? " at " + where(target->position) : std::string());
+}
+
+void Driver::watchMoney(const Sight& sight, double now) {
+    if (!sight.money) return;
+    if (!money_) {
+        money_ = sight.money;
+        return;
+    }
+    const float delta = *sight.money - *money_;
+    money_ = sight.money;
+    if (delta > 0.0f) {
+        summary_.moneyEarned += delta;
+        // A rise while a wreck is against the car is that wreck's stage payment.
+        const Seen* nearest = nullptr;
+        float nearestGap = 1e30f;
+        for (const auto& s : sight.things) {
+            if (s.kind != Kind::Prop) continue;
+            const float gap = flatDistance(s.position, sight.carPosition) - s.radius;
+            if (gap < nearestGap) {
+                nearestGap = gap;
+                nearest = &s;
+            }
+        }
+        if (nearest && nearestGap < 3.0f) {
+            if (stageUnit_ <= 0.0f || delta < stageUnit_) stageUnit_ = delta;
+            PropMemo& m = memo(nearest->object.get());
+            const int stages = std::clamp(static_cast<int>(std::lround(delta / stageUnit_)), 1, 3);
+            m.stages += stages;
+            m.unpaidGrind = 0.0;
+            if (m.stages >= 3 && !m.done) {
+                m.done = true;
+                ++summary_.propsDestroyed;
+                futileZones_.clear();
+                say(nearest->object->name(), " is wrecked (", summary_.propsDestroyed, " so far)");
+            }
+        }
+    } else if (delta < 0.0f) {
+        summary_.moneySpent += -delta;
+        if (now - lastBuyTap_ < 1.0) {
+            ++summary_.upgradesBought;
+            engine::log::debug("autoplay: bought for ", -delta, " (", summary_.upgradesBought, " bought)");
+            lastBuyTap_ = -10.0;
+        }
+    }
+}
+
+void Driver::watchArenas(const Sight& sight) {
+    auto zones = sight.all(Kind::ArenaZone);
+    GameObject* now = zones.empty() ? nullptr : zones.front()->object.get();
+    if (zone_.get() != now) {
+        if (zone_.get() || (!now && goal_ == Goal::ToZone)) {
+            ++summary_.arenasCleared;
+            engine::log::debug("autoplay: arena cleared (", summary_.arenasCleared, "), now ",
+                               now ? now->name() : std::string("none"));
+        }
+        zone_ = now;
+        closedZones_.clear();
+        futileZones_.clear();
+        reach_.clear();
+        router_.reset();
+    }
+}
+
+bool Driver::reachable(engine::World& world, const Sight& sight, const Seen& s, double now) {
+    keepOut(sight, s.object.get());
+    auto it = reach_.find(s.object.get());
+    if (it != reach_.end() && now - it->second.first < 1.0) return it->second.second;
+    const bool ok = router_.reachable(world, sight, s.position, s.object.get());
+    reach_[s.object.get()] = {now, ok};
+    return ok;
+}
+
+const Seen* Driver::chooseProp(engine::World& world, const Sight& sight, double now) {
+    if (goal_ == Goal::Prop)
+        if (const Seen* t = find(sight, target_.get()); t && !memo(t->object.get()).done) return t;
+    std::vector<const Seen*> standing;
+    for (const Seen* p : sight.all(Kind::Prop))
+        if (!memo(p->object.get()).done) standing.push_back(p);
+    std::stable_sort(standing.begin(), standing.end(), [&](const Seen* a, const Seen* b) {
+        return flatDistance(a->position, sight.carPosition) < flatDistance(b->position, sight.carPosition);
+    });
+    int tries = 0;
+    for (const Seen* p : standing) {
+        if (++tries > 6) break;
+        if (reachable(world, sight, *p, now)) return p;
+    }
+    return nullptr;
+}
+
+bool Driver::shop(engine::World& world, const Sight& sight, double now) {
+    const GameObject* canvas = nullptr;
+    for (const auto& b : sight.buttons)
+        if (isPrice(b) || isMax(b)) canvas = b.canvas;
+    if (!canvas) return false;
+    if (goal_ != Goal::Shopping) {
+        tabsSeen_.clear();
+        setGoal(Goal::Shopping, nullptr, "shop open: browsing the prices");
+    }
+    shopVisited_ = true;
+    hands_.letGo(world);
+    const float money = sight.money.value_or(0.0f);
+    const SeenButton* buy = nullptr;
+    const SeenButton* tab = nullptr;
+    const SeenButton* close = nullptr;
+    for (const auto& b : sight.buttons) {
+        if (b.canvas != canvas) continue;
+        const std::string key = b.object ? b.object->path() : b.label;
+        if (isPrice(b)) {
+            if (!b.interactable) {
+                prices_.erase(key);
+                continue;
+            }
+            const float price = *labelNumber(b.label);
+            prices_[key] = price;
+            if (price <= money && (!buy || price < *labelNumber(buy->label))) buy = &b;
+        } else if (isMax(b)) {
+            prices_.erase(key);
+        } else if (isClose(b)) {
+            if (b.interactable) close = &b;
+        } else if (!b.interactable) {
+            tabsSeen_.insert(b.label);  // the tab of the section on show
+        } else if (!tab && !tabsSeen_.count(b.label)) {
+            tab = &b;
+        }
+    }
+    if (buy) {
+        engine::log::debug("autoplay: tap ", buy->label, " with ", money, " to spend");
+        hands_.tap(world, *buy);
+        lastBuyTap_ = now;
+    } else if (tab) {
+        engine::log::debug("autoplay: tap tab ", tab->label);
+        tabsSeen_.insert(tab->label);
+        hands_.tap(world, *tab);
+    } else if (close) {
+        auto cheapest = cheapestPrice();
+        engine::log::debug("autoplay: close the shop; cheapest price ",
+                           cheapest ? std::to_string(static_cast<int>(*cheapest)) : std::string("none"));
+        hands_.tap(world, *close);
+        leavingShop_ = true;
+        goal_ = Goal::None;
+    }
+    busyUntil_ = now + 0.25;
+    return true;
+}
+
+Vector2 Driver::awayFrom(const Sight& sight, const Vector3& from, float spread) {
+    std::uniform_real_distribution<float> side(-spread, spread);
+    const float a = side(rng_);
+    Vector2 away = flat(sight.carPosition - from).normalized();
+    if (away.magnitude() < 0.5f) away = {-sight.heading.x, -sight.heading.z};
+    // Of the turns from straight back, the first that keeps clear of the zones to avoid.
+    for (float turn : {0.0f, 0.8f, -0.8f, 1.6f, -1.6f, 2.4f, -2.4f}) {
+        const float r = a + turn;
+        const Vector2 dir{away.x * std::cos(r) - away.y * std::sin(r),
+                          away.x * std::sin(r) + away.y * std::cos(r)};
+        const Vector3 lands = sight.carPosition + Vector3(dir.x, 0.0f, dir.y) * 7.0f;
+        if (!router_.avoided(lands)) return dir;
+    }
+    return away;
+}
+
+void Driver::travel(engine::World& world, const Sight& sight, const Vector3& to, const GameObject* goal,
+                    double now, float dt) {
+    (void)dt;
+    const float dist = flatDistance(sight.carPosition, to);
+    if (move_ == Move::Unstick) {
+        if (now - moveSince_ < kUnstickFor) {
+            hands_.steer(world, sight, backDir_, 1.0f);
+            return;
+        }
+        move_ = Move::Travel;
+        bestDist_ = dist;
+        bestAt_ = now;
+    }
+    if (dist < bestDist_ - 0.5f) {
+        bestDist_ = dist;
+        bestAt_ = now;
+    } else if (now - bestAt_ > kStuckAfter) {
+        // Nowhere for a while: back away from where it was heading, a little to one side.
+        backDir_ = awayFrom(sight, to, 0.7f);
+        move_ = Move::Unstick;
+        moveSince_ = now;
+        summary_.stuckSeconds += kStuckAfter + kUnstickFor;
+        engine::log::debug("autoplay: stuck at ", where(sight.carPosition), ", backing off");
+        router_.reset();
+        reach_.clear();
+        bestDist_ = 1e30f;
+        hands_.steer(world, sight, backDir_, 1.0f);
+        return;
+    }
+    auto next = router_.next(world, sight, to, goal);
+    const Vector3 aim = next ? *next : to;
+    const Vector2 d = flat(aim - sight.carPosition);
+    hands_.steer(world, sight, d, 1.0f);
+}
+
+float Driver::recentSpeed() const {
+    if (track_.size() < 2) return 0.0f;
+    const auto& [t0, p0] = track_.front();
+    const auto& [t1, p1] = track_.back();
+    return t1 - t0 > 1e-6 ? flatDistance(p0, p1) / static_cast<float>(t1 - t0) : 0.0f;
+}
+
+void Driver::keepOut(const Sight& sight, const GameObject* goal) {
+    // The shop opens its screen on entry: stay out of it unless going there.
+    std::vector<const Seen*> zones;
+    // A zone the car is in already is left the shortest way, not avoided.
+    for (const Seen* z : sight.all(Kind::Shop))
+        if (z->object.get() != goal &&
+            (std::fabs(sight.carPosition.x - z->position.x) > z->extents.x + 2.5f ||
+             std::fabs(sight.carPosition.z - z->position.z) > z->extents.z + 2.5f))
+            zones.push_back(z);
+    router_.setAvoid(std::move(zones));
+}
+
+void Driver::grind(engine::World& world, const Sight& sight, const Seen& prop, double now, float dt) {
+    keepOut(sight, prop.object.get());
+    const float gap = flatDistance(sight.carPosition, prop.position) - prop.radius;
+    const float speed = recentSpeed();
+    if (move_ == Move::Travel || move_ == Move::Unstick) {
+        if (gap < 3.5f && move_ == Move::Travel) {
+            move_ = Move::Ram;
+            moveSince_ = now;
+        } else {
+            travel(world, sight, prop.position, prop.object.get(), now, dt);
+            return;
+        }
+    }
+    PropMemo& m = memo(prop.object.get());
+    if (move_ == Move::Ram) {
+        if (gap < 1.5f) m.unpaidGrind += dt;
+        if (m.unpaidGrind > kGiveUpAfter) {
+            m.done = true;
+            ++summary_.propsGivenUp;
+            say(prop.object->name(), " pays nothing any more, leaving it");
+            goal_ = Goal::None;
+            return;
+        }
+        const double t = now - moveSince_;
+        if ((t > 0.4 && speed < 1.0f) || t > 2.5) {
+            // A pass is over: back off along a slightly different line for the next one.
+            backDir_ = awayFrom(sight, prop.position, 0.6f);
+            move_ = Move::BackOff;
+            moveSince_ = now;
+        } else {
+            hands_.steer(world, sight, flat(prop.position - sight.carPosition), 1.0f);
+            return;
+        }
+    }
+    if (move_ == Move::BackOff) {
+        if (now - moveSince_ < 0.6) {
+            hands_.steer(world, sight, backDir_, 1.0f);
+            return;
+        }
+        move_ = Move::Ram;
+        moveSince_ = now;
+        hands_.steer(world, sight, flat(prop.position - sight.carPosition), 1.0f);
+    }
+}
+
+void Driver::beforeFrame(engine::World& world) {
+    hands_.step(world);
+    const double now = world.time().time();
+    if (started_ < 0.0) started_ = now;
+    const float dt = lastTime_ < 0.0 ? 0.0f : static_cast<float>(now - lastTime_);
+    lastTime_ = now;
+    summary_.seconds = now - started_;
+
+    const Sight sight = look(world);
+    if (!sight.hasCar()) {
+        hands_.letGo(world);
+        // A level's next button may still show without a car.
+        for (const auto& b : sight.buttons)
+            if (b.interactable && isNext(b) && !hands_.tapping() && now >= busyUntil_) {
+                engine::log::debug("autoplay: tap ", b.label);
+                hands_.tap(world, b);
+                ++summary_.nextPressed;
+                busyUntil_ = now + 1.0;
+            }
+        return;
+    }
+    if (car_.get() != sight.car.get()) newScene(sight);
+    watchMoney(sight, now);
+    watchArenas(sight);
+    // The car's track over the last half second: physics steps do not fall on every frame,
+    // so its speed is measured over several.
+    track_.push_back({now, sight.carPosition});
+    while (track_.size() > 2 && now - track_[1].first > 0.5) track_.pop_front();
+
+    if (hands_.tapping() || now < busyUntil_) return;
+
+    // 1. A level's next button.
+    for (const auto& b : sight.buttons)
+        if (b.interactable && isNext(b)) {
+            setGoal(Goal::Next, nullptr, "level over: tap " + b.label);
+            hands_.tap(world, b);
+            ++summary_.nextPressed;
+            busyUntil_ = now + 1.0;
+            return;
+        }
+    // 2. The shop's screen.
+    if (shop(world, sight, now)) return;
+
+    const auto shops = sight.all(Kind::Shop);
+    const Seen* shopZone = shops.empty() ? nullptr : shops.front();
+    if (leavingShop_ &&
+        (!shopZone || flatDistance(sight.carPosition, shopZone->position) > shopZone->radius + 1.5f))
+        leavingShop_ = false;
+
+    // 3. Fuel.
+    const auto stations = sight.all(Kind::Station);
+    if (sight.fuel && !stations.empty()) {
+        const bool low = *sight.fuel < kLowFuel;
+        if (goal_ == Goal::Refuel || low) {
+            const Seen* best = nullptr;
+            for (const Seen* st : stations)
+                if (!best || flatDistance(st->position, sight.carPosition) <
+                                 flatDistance(best->position, sight.carPosition))
+                    best = st;
+            const bool full = *sight.fuel >= 0.97f;
+            const bool waitedEnough = refuelSince_ >= 0.0 && now - refuelSince_ > 15.0;
+            if (!full && !waitedEnough && (goal_ == Goal::Refuel || reachable(world, sight, *best, now))) {
+                if (goal_ != Goal::Refuel) refuelSince_ = -1.0;
+                setGoal(Goal::Refuel, best, "fuel low: refuel at");
+                const float d = flatDistance(sight.carPosition, best->position);
+                if (d < 1.2f) {
+                    if (refuelSince_ < 0.0) {
+                        refuelSince_ = now;
+                        ++summary_.refuels;
+                    }
+                    // Barely touching the stick keeps the car standing in the station without
+                    // the boost that letting go would give.
+                    hands_.steer(world, sight, flat(best->position - sight.carPosition), 0.03f);
+                } else if (d < 4.0f) {
+                    hands_.steer(world, sight, flat(best->position - sight.carPosition),
+                                 std::max(0.15f, d / 4.0f));
+                } else {
+                    travel(world, sight, best->position, best->object.get(), now, dt);
+                }
+                return;
+            }
+            if (goal_ == Goal::Refuel) {
+                engine::log::debug("autoplay: refuelled to ", static_cast<int>(*sight.fuel * 100.0f), "%");
+                goal_ = Goal::None;
+                refuelSince_ = -1.0;
+            }
+        }
+    }
+
+    // 4. Pickups close by.
+    if (goal_ == Goal::Collect && !find(sight, target_.get())) {
+        ++summary_.pickups;
+        engine::log::debug("autoplay: picked up (", summary_.pickups, ")");
+        goal_ = Goal::None;
+    }
+    {
+        const Seen* best = goal_ == Goal::Collect ? find(sight, target_.get()) : nullptr;
+        if (!best)
+            for (const Seen* p : sight.all(Kind::Pickup)) {
+                if (pickupsSkipped_.count(p->object.get())) continue;
+                const float d = flatDistance(p->position, sight.carPosition);
+                if (d > kPickupReach) continue;
+                if (!best || d < flatDistance(best->position, sight.carPosition)) best = p;
+            }
+        if (best && (goal_ == Goal::Collect || reachable(world, sight, *best, now))) {
+            auto& since = pickupSince_.try_emplace(best->object.get(), now).first->second;
+            if (now - since > 6.0) {
+                pickupsSkipped_.insert(best->object.get());
+                goal_ = Goal::None;
+            } else {
+                setGoal(Goal::Collect, best, "pick up");
+                travel(world, sight, best->position, best->object.get(), now, dt);
+                return;
+            }
+        }
+    }
+
+    // 5. The shop, when something there is affordable (or once to learn the prices).
+    if (shopZone && !leavingShop_ && sight.money) {
+        const auto cheapest = cheapestPrice();
+        const bool learn = !shopVisited_ && summary_.propsDestroyed > 0 && *sight.money > 0.0f;
+        if ((cheapest && *cheapest <= *sight.money) || learn) {
+            if (goal_ == Goal::ToShop || reachable(world, sight, *shopZone, now)) {
+                setGoal(Goal::ToShop, shopZone,
+                        learn ? "to the shop to see its prices" : "to the shop to spend");
+                travel(world, sight, shopZone->position, shopZone->object.get(), now, dt);
+                return;
+            }
+        }
+    }
+
+    // 6. The arena zone, once the way there has opened.
+    const auto zones = sight.all(Kind::ArenaZone);
+    const Seen* zone = zones.empty() ? nullptr : zones.front();
+    if (zone && inside(*zone, sight.carPosition)) {
+        if (zoneEnteredAt_ < 0.0) zoneEnteredAt_ = now;
+        if (now - zoneEnteredAt_ > 3.0) futileZones_.insert(zone->object.get());
+    } else {
+        zoneEnteredAt_ = -1.0;
+    }
+    const Seen* prop = chooseProp(world, sight, now);
+    if (zone && !futileZones_.count(zone->object.get())) {
+        const bool open = reachable(world, sight, *zone, now);
+        if (!open) closedZones_.insert(zone->object.get());
+        if (open && (closedZones_.count(zone->object.get()) || !prop)) {
+            setGoal(Goal::ToZone, zone,
+                    prop ? "the way on is open: drive into" : "no wreck left: drive into");
+            travel(world, sight, zone->position, zone->object.get(), now, dt);
+            return;
+        }
+    }
+
+    // 7. The nearest standing wreck.
+    if (prop) {
+        setGoal(Goal::Prop, prop, "grind");
+        grind(world, sight, *prop, now, dt);
+        return;
+    }
+
+    // 8. Any pickup in the level.
+    {
+        const Seen* best = nullptr;
+        for (const Seen* p : sight.all(Kind::Pickup))
+            if (!pickupsSkipped_.count(p->object.get()) &&
+                (!best || flatDistance(p->position, sight.carPosition) <
+                              flatDistance(best->position, sight.carPosition)))
+                best = p;
+        if (best && reachable(world, sight, *best, now)) {
+            pickupSince_.try_emplace(best->object.get(), now);
+            setGoal(Goal::Collect, best, "nothing else to do: pick up");
+            travel(world, sight, best->position, best->object.get(), now, dt);
+            return;
+        }
+    }
+
+    if (goal_ != Goal::None) setGoal(Goal::None, nullptr, "nothing to do: wait");
+    hands_.letGo(world);
+}
+
+}  // namespace app::autoplay

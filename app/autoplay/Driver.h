@@ -1,0 +1,111 @@
+// The autoplay driver: plays the running game through a player's input only. Each frame
+// it looks at what a player sees (Sight), decides what to do in a small state machine and
+// acts with a finger on the joystick area or a tap on a button (Hands), finding its way
+// with the Router. It never writes game state and never calls into game components.
+//
+// Goals, most urgent first: press a level's next button; shop while the shop's screen is
+// open (cheapest affordable price first, every tab once, then close); refuel at a station
+// when the tank runs low; pick up a pickup close by; drive into the shop when the cheapest
+// price it remembers is affordable (or once, early, to learn the prices); drive into the
+// arena zone once the way to it has opened; grind the nearest standing wreck in passes
+// (ram, back off, ram again); else drive to the arena zone, or wait. Getting nowhere for
+// 2 s on the way to a goal makes it back off and try again.
+#pragma once
+
+#include "app/autoplay/Hands.h"
+#include "app/autoplay/Router.h"
+#include "app/autoplay/Sight.h"
+#include "app/autoplay/Summary.h"
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace app::autoplay {
+
+class Driver {
+  public:
+    explicit Driver(unsigned seed = 1);
+    // Looks, decides and acts; call once before each frame's tick.
+    void beforeFrame(engine::World& world);
+    const Summary& summary() const { return summary_; }
+
+  private:
+    enum class Goal { None, Next, Shopping, Refuel, Collect, ToShop, ToZone, Prop };
+    enum class Move { Travel, Ram, BackOff, Unstick };
+    struct PropMemo {
+        engine::Ref<engine::GameObject> object;
+        int stages = 0;
+        double unpaidGrind = 0.0;  // seconds of ramming since it last paid
+        bool done = false;
+    };
+
+    // A debug log line for a decision, with the time and the money in view.
+    template <class... A>
+    void say(const A&... parts) const;
+    void newScene(const Sight& sight);
+    void watchMoney(const Sight& sight, double now);
+    void watchArenas(const Sight& sight);
+    void setGoal(Goal g, const Seen* target, const std::string& why);
+    bool shop(engine::World& world, const Sight& sight, double now);
+    void travel(engine::World& world, const Sight& sight, const engine::Vector3& to,
+                const engine::GameObject* goal, double now, float dt);
+    // A direction to back off in, away from 'from' with a random spread (radians), keeping
+    // out of the zones the router avoids.
+    engine::Vector2 awayFrom(const Sight& sight, const engine::Vector3& from, float spread);
+    // Tells the router which zones to keep out of on the way to 'goal'.
+    void keepOut(const Sight& sight, const engine::GameObject* goal);
+    // Ground speed of the car over its recent track (m/s).
+    float recentSpeed() const;
+    void grind(engine::World& world, const Sight& sight, const Seen& prop, double now, float dt);
+    bool reachable(engine::World& world, const Sight& sight, const Seen& s, double now);
+    const Seen* chooseProp(engine::World& world, const Sight& sight, double now);
+    const Seen* find(const Sight& sight, const engine::GameObject* o) const;
+    PropMemo& memo(const engine::GameObject* o);
+    std::optional<float> cheapestPrice() const;
+
+    Hands hands_;
+    Router router_;
+    Summary summary_;
+    std::mt19937 rng_;
+
+    engine::Ref<engine::GameObject> car_;
+    double started_ = -1.0;
+    double lastTime_ = -1.0;
+    double busyUntil_ = 0.0;  // waiting for a tap's effect
+    std::optional<float> money_;
+    std::deque<std::pair<double, engine::Vector3>> track_;  // recent (time, car position)
+
+    Goal goal_ = Goal::None;
+    engine::Ref<engine::GameObject> target_;
+    Move move_ = Move::Travel;
+    double moveSince_ = 0.0;
+    engine::Vector2 backDir_;
+    float bestDist_ = 1e30f;
+    double bestAt_ = 0.0;
+
+    std::map<const engine::GameObject*, PropMemo> props_;
+    float stageUnit_ = 0.0f;                                              // the smallest payment a wreck made
+    std::map<const engine::GameObject*, std::pair<double, bool>> reach_;  // checked at, reachable
+    std::set<const engine::GameObject*> closedZones_;                     // arena zones seen closed off
+    std::set<const engine::GameObject*> futileZones_;                     // entered without effect
+    double zoneEnteredAt_ = -1.0;
+    engine::Ref<engine::GameObject> zone_;  // the arena zone in play
+    std::map<std::string, float> prices_;   // buy button path -> price last seen
+    std::set<std::string> tabsSeen_;
+    bool shopVisited_ = false;
+    bool leavingShop_ = false;
+    double lastBuyTap_ = -10.0;
+    std::map<const engine::GameObject*, double> pickupSince_;
+    std::set<const engine::GameObject*> pickupsSkipped_;
+    double refuelSince_ = -1.0;
+};
+
+}  // namespace app::autoplay

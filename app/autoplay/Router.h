@@ -1,0 +1,59 @@
+// Finds the way for the autoplay driver: along the level's navigation mesh when it has
+// one, else straight at the goal when nothing stands in between, else around what stands
+// there on a coarse grid of the ground found by sphere queries against the solid scenery
+// (walls, closed gates, other wrecks).
+#pragma once
+
+#include "platform/math/Vector3.h"
+
+#include <optional>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace app::autoplay {
+
+struct Sight;
+
+class Router {
+  public:
+    // The point to drive at next on the way from the car to 'to'. 'goal' (may be null) is the
+    // object being driven into: its own colliders do not block the way. Nothing when no way
+    // is known.
+    std::optional<engine::Vector3> next(engine::World& world, const Sight& sight, const engine::Vector3& to,
+                                        const engine::GameObject* goal);
+    // Whether a way from the car to 'to' is known (the same search as next()).
+    bool reachable(engine::World& world, const Sight& sight, const engine::Vector3& to,
+                   const engine::GameObject* goal);
+    // Zones to keep out of (a shop or a gate zone that is not the goal): routes go round them.
+    void setAvoid(std::vector<const struct Seen*> zones) { avoid_ = std::move(zones); }
+    // Whether a point lies in or next to one of the zones to keep out of.
+    bool avoided(const engine::Vector3& p) const;
+    // Forgets the scenery seen so far (a new scene).
+    void reset();
+
+  private:
+    struct Grid {
+        float x0 = 0, z0 = 0, cell = 1.0f, y = 0.9f;
+        int nx = 0, nz = 0;
+        std::vector<unsigned char> blocked;
+        double builtAt = -1.0;
+        bool valid() const { return nx > 0 && nz > 0; }
+        bool inside(int i, int j) const { return i >= 0 && j >= 0 && i < nx && j < nz; }
+    };
+    bool clearLine(engine::World& world, const Sight& sight, const engine::Vector3& from,
+                   const engine::Vector3& to, const engine::GameObject* goal) const;
+    void findGround(engine::World& world);
+    void buildGrid(engine::World& world, const Sight& sight);
+    std::optional<std::vector<engine::Vector3>> gridPath(const Sight& sight, const engine::Vector3& to,
+                                                         const engine::GameObject* goal);
+
+    Grid grid_;
+    std::optional<float> rayHeight_;
+    std::vector<const Seen*> avoid_;  // world height of the rays that look for obstacles
+};
+
+}  // namespace app::autoplay

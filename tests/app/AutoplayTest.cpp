@@ -1,0 +1,127 @@
+// The autoplay driver plays each level of the build list from a fresh store through the
+// game executable, and must make the progress a player would; a run repeats exactly with
+// the same seed.
+#include "platform/prefs/PrefsStore.h"
+#include "tests/support/GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::GameRun;
+
+// The figures of the summary line the driver writes at the end of a run.
+struct Figures {
+    bool found = false;
+    int propsDestroyed = 0, upgrades = 0, arenas = 0, pickups = 0;
+    double earned = 0, spent = 0, played = 0;
+};
+
+Figures figures(const std::string& log) {
+    Figures f;
+    std::smatch m;
+    static const std::regex line(
+        R"(autoplay: ([0-9.]+) s played, props destroyed (\d+) \(given up \d+\), money earned (\d+), money spent (\d+), )"
+        R"(upgrades bought (\d+), arenas cleared (\d+), refuels \d+, pickups (\d+))");
+    if (!std::regex_search(log, m, line)) return f;
+    f.found = true;
+    f.played = std::stod(m[1]);
+    f.propsDestroyed = std::stoi(m[2]);
+    f.earned = std::stod(m[3]);
+    f.spent = std::stod(m[4]);
+    f.upgrades = std::stoi(m[5]);
+    f.arenas = std::stoi(m[6]);
+    f.pickups = std::stoi(m[7]);
+    return f;
+}
+
+std::string freshStore(const std::string& name) {
+    const std::string path = std::string(::testing::TempDir()) + "autoplay_" + name + ".db";
+    std::remove(path.c_str());
+    return path;
+}
+
+GameRun play(const std::string& scene, long frames, unsigned seed, const std::string& prefs,
+             const std::vector<std::string>& watches = {}) {
+    const std::string args = "--headless --autoplay --scene " + scene + " --frames " +
+                             std::to_string(frames) + " --seed " + std::to_string(seed) + " --prefs " + prefs;
+    return testing_support::runGame(SD_GAME_BIN, "autoplay_" + scene, args, watches);
+}
+
+int boughtLevels(const engine::PrefsStore& store) {
+    int n = 0;
+    for (const char* k : {"damageIndex", "damageAreaIndex", "speedIndex", "incomeIndex", "fuelCapacityIndex",
+                          "fuelConsumeIndex"})
+        n += store.getInt(k);
+    return n;
+}
+
+// The main level: in 80 s of play a fresh start grinds wrecks for money, spends it in the
+// shop through its buttons and drives through the first gate into the next arena.
+TEST(Autoplay, ArenasLevelFromAFreshStoreEarnsShopsAndPassesTheFirstGate) {
+    for (unsigned seed : {1u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string prefs = freshStore("arenas_" + std::to_string(seed));
+        const GameRun run = play("arenas", 4800, seed, prefs);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Figures f = figures(run.log);
+        ASSERT_TRUE(f.found) << "no summary in the log";
+        EXPECT_NEAR(f.played, 80.0, 0.1);
+        EXPECT_GE(f.propsDestroyed, 3);
+        EXPECT_GT(f.earned, 0.0);
+        EXPECT_GE(f.upgrades, 1);
+        EXPECT_GE(f.arenas, 1);
+
+        engine::PrefsStore store;
+        ASSERT_TRUE(store.open(prefs));
+        EXPECT_GE(store.getInt("currentArena"), 1);
+        EXPECT_GE(boughtLevels(store), f.upgrades) << "every purchase the driver counted is stored";
+        // The money the driver saw come and go is what the store holds at the end.
+        EXPECT_NEAR(store.getFloat("playerMoney"), f.earned - f.spent, 0.5);
+    }
+}
+
+// The other levels: each makes the progress it offers (the pickups course pays for coins
+// and has pickups to take; the drive course has a pickup; the sandbox has no car and the
+// driver just waits), and no run fails.
+TEST(Autoplay, EveryOtherLevelOfTheBuildListMakesTheProgressItOffers) {
+    struct Case {
+        const char* scene;
+        bool money;
+        int pickups;
+    };
+    for (const Case& c : {Case{"pickups", true, 3}, Case{"drive", false, 1}, Case{"sandbox", false, 0}}) {
+        SCOPED_TRACE(c.scene);
+        const GameRun run = play(c.scene, 1800, 1, freshStore(c.scene));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Figures f = figures(run.log);
+        ASSERT_TRUE(f.found) << "no summary in the log";
+        if (c.money) {
+            EXPECT_GT(f.earned, 0.0);
+        }
+        EXPECT_GE(f.pickups, c.pickups);
+    }
+}
+
+// Same seed, same run: the driver's input, and so the whole game, repeats frame by frame.
+TEST(Autoplay, TheSameSeedGivesTheSameTrace) {
+    const std::vector<std::string> watches = {"/Car.position", "/Car/Status_Player.currentPoints",
+                                              "/Joystick/Joystick_Inputs.JoystickVec"};
+    const GameRun a = play("arenas", 1500, 3, freshStore("same_a"), watches);
+    const GameRun b = play("arenas", 1500, 3, freshStore("same_b"), watches);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    ASSERT_EQ(a.frames.size(), 1500u);
+    ASSERT_EQ(b.frames.size(), a.frames.size());
+    for (size_t f = 1; f <= a.frames.size(); ++f) ASSERT_EQ(a.at(f), b.at(f)) << "frame " << f;
+    // And the driver did drive: the car moved and money came in.
+    EXPECT_NE(a.at(1500)["/Car.position"], a.at(1)["/Car.position"]);
+    EXPECT_GT(a.num(1500, "/Car/Status_Player.currentPoints"), 0.0);
+}
+
+}  // namespace
