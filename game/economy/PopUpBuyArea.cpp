@@ -350,8 +350,9 @@ void PopUpBuyArea::ButtonCarIncome(engine::Ref<engine::Button> b) {
     ButtonUpgrade* u = canBuy(cat::BodyIncome, b.get(), false);
     if (!u) return;
     _statusPlayer->RemovePoints(prices[cat::BodyIncome]);
-    SavedProgress::write(world(), SaveKeys::Income,
-                         SavedProgress::readInt(world(), SaveKeys::Income) + cat::kIncomePerLevel);
+    SavedProgress::write(
+        world(), SaveKeys::Income,
+        SavedProgress::addClamped(SavedProgress::readInt(world(), SaveKeys::Income), cat::kIncomePerLevel));
     paid(world());
     u->lightPip(incomeIndex);
     finishPurchase(cat::BodyIncome, b.get(), *u);
@@ -397,7 +398,7 @@ void PopUpBuyArea::BuyNewCar() {
     }
     isBuyingNewCar = false;
     _statusPlayer->RemovePoints(static_cast<float>(newCarPrice));
-    newCarPrice += cat::kNewCarPriceStep;
+    newCarPrice = SavedProgress::addClamped(newCarPrice, cat::kNewCarPriceStep);
     SavedProgress::write(world(), SaveKeys::BuyCarPrice, newCarPrice);
     if (newCarPriceText) newCarPriceText->setText(dollars(newCarPrice));
     pPrefsUpgrades->setCarActive(k, false);
@@ -419,6 +420,16 @@ void PopUpBuyArea::BuyNewCar() {
 
 // --- restore ---
 
+int PopUpBuyArea::restoredLevels(int track) {
+    const cat::TrackInfo& info = cat::tracks[static_cast<size_t>(track)];
+    const int stored = SavedProgress::readInt(world(), info.key);
+    if (stored <= info.maxLevel) return stored;
+    // Levels past the last have no effect a player could see, and 2^31 of them would hang the start.
+    engine::log::warning("shop: stored ", info.key.name, " ", stored, " is above the track's last level ",
+                         info.maxLevel, "; restoring ", info.maxLevel);
+    return info.maxLevel;
+}
+
 void PopUpBuyArea::LoadGame() {
     if (SavedProgress::has(world(), SaveKeys::indexBuyCar)) {
         if (pPrefsUpgrades)
@@ -437,7 +448,8 @@ void PopUpBuyArea::LoadGame() {
         if (panel) showPanel(info.section, true);
         engine::Button* b = buttons[static_cast<size_t>(t)].get();
         int& F = level(t);
-        for (int n = 0; n < SavedProgress::readInt(world(), info.key); ++n) {
+        const int levels = restoredLevels(t);
+        for (int n = 0; n < levels; ++n) {
             if (pPrefsUpgrades) ((*pPrefsUpgrades).*kApplyLevel[static_cast<size_t>(t)])(b, F);
             F = F + 1;
             reprice(t, SavedProgress::readInt(world(), info.key));
@@ -457,7 +469,8 @@ void PopUpBuyArea::UpdateBalls() {
         if (!SavedProgress::has(world(), info.key) || !tableOk(t)) continue;
         engine::Button* b = buttons[static_cast<size_t>(t)].get();
         int& F = level(t);
-        for (int n = 0; n < SavedProgress::readInt(world(), info.key); ++n) {
+        const int levels = restoredLevels(t);
+        for (int n = 0; n < levels; ++n) {
             if (pPrefsUpgrades) ((*pPrefsUpgrades).*kLightPip[static_cast<size_t>(t)])(b, F);
             F = F + 1;
             reprice(t, SavedProgress::readInt(world(), info.key));

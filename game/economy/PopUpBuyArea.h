@@ -115,6 +115,9 @@ class PopUpBuyArea : public engine::Component {
     void VerifyCar();
     // Reprices a track at the given level with its own formula.
     void reprice(int track, int level);
+    // How many levels of a track the restore re-applies: the stored level, at most the track's
+    // last (a larger stored value is reported).
+    int restoredLevels(int track);
 
     // The checks a purchase makes before it charges: enough money (else the log line and
     // the cannot-buy feedback), an active car where the track needs one, a free pip.

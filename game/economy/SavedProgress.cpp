@@ -1,7 +1,12 @@
 #include "game/economy/SavedProgress.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsSystem.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace game {
 
@@ -33,9 +38,20 @@ void write(engine::World& world, IntKey key, int value) {
     store(world).setInt(key.name, value);
 }
 
+namespace {
+bool finiteOrWarn(std::string_view key, float value) {
+    if (std::isfinite(value)) return true;
+    engine::log::warning("store: \"", key, "\" holds ", std::isnan(value) ? "NaN" : "an infinity",
+                         "; treating it as absent");
+    return false;
+}
+}  // namespace
+
 float readFloat(engine::World& world, FloatKey key, float absent) {
     engine::PrefsStore& s = store(world);
-    return s.hasKey(key.name) ? s.getFloat(key.name) : absent;
+    if (!s.hasKey(key.name)) return absent;
+    const float v = s.getFloat(key.name);
+    return finiteOrWarn(key.name, v) ? v : absent;
 }
 void write(engine::World& world, FloatKey key, float value) {
     store(world).setFloat(key.name, value);
@@ -51,8 +67,19 @@ void writeSpawnPoint(engine::World& world, const engine::Vector3& p) {
 std::optional<engine::Vector3> readSpawnPoint(engine::World& world) {
     engine::PrefsStore& s = store(world);
     if (!s.hasKey(SaveKeys::spawnPointX.name)) return std::nullopt;
-    return engine::Vector3(s.getFloat(SaveKeys::spawnPointX.name), s.getFloat(SaveKeys::spawnPointY.name),
-                           s.getFloat(SaveKeys::spawnPointZ.name));
+    const engine::Vector3 p(s.getFloat(SaveKeys::spawnPointX.name), s.getFloat(SaveKeys::spawnPointY.name),
+                            s.getFloat(SaveKeys::spawnPointZ.name));
+    if (!finiteOrWarn(SaveKeys::spawnPointX.name, p.x) || !finiteOrWarn(SaveKeys::spawnPointY.name, p.y) ||
+        !finiteOrWarn(SaveKeys::spawnPointZ.name, p.z))
+        return std::nullopt;
+    return p;
+}
+
+int addClamped(int value, int delta) {
+    const int64_t sum = static_cast<int64_t>(value) + delta;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
 }
 
 void writeDestroyedProp(engine::World& world, std::string_view propObjectName,

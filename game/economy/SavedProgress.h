@@ -24,14 +24,19 @@ bool has(engine::World& world, IntKey key);
 // Integer keys: absent reads 0.
 int readInt(engine::World& world, IntKey key);
 void write(engine::World& world, IntKey key, int value);
-// Float keys are read only after a has-key test: 'absent' when the key does not exist.
+// Float keys are read only after a has-key test: 'absent' when the key does not exist, and
+// also (with a warning) when it holds NaN or an infinity, which no play writes.
 float readFloat(engine::World& world, FloatKey key, float absent);
 void write(engine::World& world, FloatKey key, float value);
 
 // The spawn point: the three keys are always written together.
 void writeSpawnPoint(engine::World& world, const engine::Vector3& p);
-// Read when "spawnPointX" exists (only its presence is tested); nullopt otherwise.
+// Read when "spawnPointX" exists (only its presence is tested); nullopt otherwise, and (with a
+// warning) when a coordinate is not finite.
 std::optional<engine::Vector3> readSpawnPoint(engine::World& world);
+
+// value + delta for a stored counter, held at the 32-bit range instead of overflowing.
+int addClamped(int value, int delta);
 
 // Destroyed-prop records, by the prop's and its arena's object names.
 void writeDestroyedProp(engine::World& world, std::string_view propObjectName,

@@ -6,7 +6,9 @@
 
 #include "game/economy/SaveKeys.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <string_view>
 
 namespace game::UpgradeCatalogue {
@@ -48,17 +50,26 @@ inline constexpr int kIncomePerLevel = 2;         // stored "Income"
 inline constexpr float kGasPerLevel = 50.0f;      // tank capacity
 inline constexpr float kGasCostPerLevel = 0.25f;  // burn factor, subtracted
 
+// Stored levels and car counts are not validated, so prices are worked out in double and held
+// between 0 and the largest float: a hand-edited level of 2^31 - 1 gives a huge price, never an
+// overflow or a negative one.
+inline float clampedPrice(double price) {
+    if (!(price > 0.0)) return 0.0f;
+    return static_cast<float>(std::min(price, static_cast<double>(std::numeric_limits<float>::max())));
+}
+
 // Next-level price of a tyre or body track at 'level' with 'carsBought' cars bought so far:
-// (60c + 60)(level + 1) in integers, plus (multiplier x level) x car number in floats.
+// (60c + 60)(level + 1), plus (multiplier x level) x car number.
 inline float tyreBodyPrice(int carsBought, int level, float multiplier) {
-    const int base = (60 * carsBought + 60) * (level + 1);
-    return static_cast<float>(base) +
-           (multiplier * static_cast<float>(level)) * static_cast<float>(carsBought + 1);
+    const double c = carsBought, l = level;
+    const double base = (60.0 * c + 60.0) * (l + 1.0);
+    return clampedPrice(base + (static_cast<double>(multiplier) * l) * (c + 1.0));
 }
 
 // Next-level price of a fuel track; the car does not matter.
 inline float fuelPrice(int level, float multiplierFuel) {
-    return static_cast<float>(120 * level + 120) + multiplierFuel * static_cast<float>(level);
+    const double l = level;
+    return clampedPrice(120.0 * l + 120.0 + static_cast<double>(multiplierFuel) * l);
 }
 
 // The new-car price rises by this much with each car bought.

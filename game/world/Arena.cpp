@@ -32,8 +32,9 @@ void Arena::VerifyCar() {
     if (qtdCars > kGateOpensAt) return;
     OpenGate.invoke();
     if (runOnce) {
-        SavedProgress::write(world(), SaveKeys::currentArena,
-                             SavedProgress::readInt(world(), SaveKeys::currentArena) + 1);
+        SavedProgress::write(
+            world(), SaveKeys::currentArena,
+            SavedProgress::addClamped(SavedProgress::readInt(world(), SaveKeys::currentArena), 1));
         runOnce = false;
     }
 }

@@ -1,11 +1,13 @@
 // The saved-key registry and its typed access: key strings, types and absent rules.
 #include "game/economy/SaveKeys.h"
 #include "game/economy/SavedProgress.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -69,6 +71,48 @@ TEST(SavedProgress, SpawnPointIsThreeFloatsReadByTheXKey) {
     auto p = SavedProgress::readSpawnPoint(world);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(*p, engine::Vector3(1.5f, 2.25f, -3.0f));
+}
+
+int loggedContaining(const std::string& part) {
+    int n = 0;
+    for (const auto& e : engine::log::recent()) n += e.text.find(part) != std::string::npos;
+    return n;
+}
+
+// NaN and the infinities never come from play; a hand-edited or damaged store may hold them.
+// They read as absent, with a warning naming the key, instead of poisoning the run.
+TEST(SavedProgress, NonFiniteStoredFloatsReadAsAbsentWithAWarning) {
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (float bad : values) {
+        SCOPED_TRACE(bad);
+        engine::log::clearRecent();
+        engine::World world;
+        auto& store = world.system<engine::PrefsSystem>();
+        store.setFloat("playerMoney", bad);
+        EXPECT_EQ(SavedProgress::readFloat(world, SaveKeys::playerMoney, 25.0f), 25.0f);
+        EXPECT_EQ(loggedContaining("\"playerMoney\" holds "), 1);
+        // One bad coordinate is enough to drop the spawn point.
+        SavedProgress::writeSpawnPoint(world, engine::Vector3(1, 2, 3));
+        store.setFloat("spawnPointZ", bad);
+        EXPECT_FALSE(SavedProgress::readSpawnPoint(world).has_value());
+        EXPECT_EQ(loggedContaining("\"spawnPointZ\" holds "), 1);
+    }
+    // Finite extremes are values like any other.
+    engine::World world;
+    world.system<engine::PrefsSystem>().setFloat("playerMoney", std::numeric_limits<float>::max());
+    EXPECT_EQ(SavedProgress::readFloat(world, SaveKeys::playerMoney, 25.0f),
+              std::numeric_limits<float>::max());
+}
+
+TEST(SavedProgress, StoredCountersStopAtTheIntegerRange) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    EXPECT_EQ(SavedProgress::addClamped(kMax, 1), kMax);
+    EXPECT_EQ(SavedProgress::addClamped(kMax - 1, 2), kMax);
+    EXPECT_EQ(SavedProgress::addClamped(kMax - 2, 2), kMax);
+    EXPECT_EQ(SavedProgress::addClamped(kMin, -1), kMin);
+    EXPECT_EQ(SavedProgress::addClamped(4, 2), 6);
+    EXPECT_EQ(SavedProgress::addClamped(-1, 1), 0);
 }
 
 TEST(SavedProgress, DestroyedPropRecord) {

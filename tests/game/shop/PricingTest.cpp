@@ -3,6 +3,9 @@
 #include "game/economy/UpgradeCatalogue.h"
 #include "tests/game/shop/ShopFixture.h"
 
+#include <cmath>
+#include <limits>
+
 namespace shop_test {
 namespace {
 
@@ -33,6 +36,38 @@ TEST(UpgradePrices, FuelPricesIgnoreTheCar) {
         {0, 0, 30, 120}, {0, 1, 30, 270}, {0, 9, 30, 1470}, {0, 9, 0, 1200}, {0, 3, 2.5f, 487.5f}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(cat::fuelPrice(c.level, c.multiplier), c.price) << "level " << c.level;
+}
+
+// Hand-edited stores reach the formulas with any 32-bit value: prices stay finite and never
+// negative, and large inputs give the formula's value rather than a wrapped one.
+TEST(UpgradePrices, ExtremeStoredValuesGiveTheFormulasValueHeldAtZeroAndTheFloatRange) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const double big = kMax;
+    struct Case {
+        bool fuel;
+        int carsBought, level;
+        float multiplier;
+        double price;
+    };
+    const Case cases[] = {
+        {false, 0, kMax, 0, 60.0 * (big + 1.0)},
+        {false, kMax, 0, 0, 60.0 * big + 60.0},
+        {false, kMax, kMax, 0, (60.0 * big + 60.0) * (big + 1.0)},
+        {false, 0, kMax, 20, 60.0 * (big + 1.0) + 20.0 * big},
+        {false, 0, -5, 0, 0.0},   // (60)(-4) is held at 0
+        {false, -3, 2, 20, 0.0},  // a negative car count
+        {false, 0, kMax, 3e38f, std::numeric_limits<float>::max()},
+        {true, 0, kMax, 0, 120.0 * big + 120.0},
+        {true, 0, std::numeric_limits<int>::min(), 30, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.fuel ? "fuel" : "tyre/body") << " cars " << c.carsBought
+                                        << " level " << c.level << " m " << c.multiplier);
+        const float p = c.fuel ? cat::fuelPrice(c.level, c.multiplier)
+                               : cat::tyreBodyPrice(c.carsBought, c.level, c.multiplier);
+        EXPECT_TRUE(std::isfinite(p));
+        EXPECT_FLOAT_EQ(p, static_cast<float>(c.price));
+    }
 }
 
 // The shop's own prices at start, with the template's multipliers (20 and 30).

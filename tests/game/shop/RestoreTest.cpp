@@ -4,6 +4,9 @@
 #include "game/economy/UpgradeCatalogue.h"
 #include "tests/game/shop/ShopFixture.h"
 
+#include <cmath>
+#include <limits>
+
 namespace shop_test {
 namespace {
 
@@ -69,6 +72,76 @@ TEST_F(ShopWorld, StoredLevelsOfEveryTrackAreReappliedAfterTheStatsStarted) {
     enterZone();
     EXPECT_EQ(label(cat::FuelCapacity), "$570");  // 480 + 3 x 30
     EXPECT_EQ(label(cat::BodySpeed), "$300");     // 240 + 3 x 20
+}
+
+// No play stores a level past a track's last one; a hand-edited store may. The restore stops at
+// the last level (re-applying more would change nothing a player sees, and 2^31 passes hang
+// the start), reports it, and prices the next level without overflow.
+TEST_F(ShopWorld, StoredLevelsPastTheLastAreRestoredUpToTheLastAndReported) {
+    constexpr int kHuge = std::numeric_limits<int>::max();
+    store().setInt("damageIndex", kHuge);
+    store().setInt("fuelConsumeIndex", 11);
+    store().setInt("speedIndex", 6);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(shop->damageIndex, 5);
+    EXPECT_NEAR(car().destructionForce(0), 1.5f, 1e-5f);  // five levels of + 0.1
+    EXPECT_EQ(litPips(cat::TyreDamage), 5);
+    EXPECT_EQ(label(cat::TyreDamage), "MAX");
+    EXPECT_EQ(shop->fuelConsumeIndex, 10);
+    EXPECT_FLOAT_EQ(basics->gasCost, 2.5f);  // 5 - 10 x 0.25
+    EXPECT_EQ(shop->speedIndex, 5);
+    EXPECT_FLOAT_EQ(status->currentSpeed, 15);
+    EXPECT_EQ(engine::log::countRecent(
+                  "shop: stored damageIndex 2147483647 is above the track's last level 5; restoring 5"),
+              1);
+    EXPECT_EQ(engine::log::countRecent(
+                  "shop: stored fuelConsumeIndex 11 is above the track's last level 10; restoring 10"),
+              1);
+    // The price comes from the stored level: the formula's value, positive and finite.
+    EXPECT_FLOAT_EQ(shop->prices[cat::TyreDamage], static_cast<float>(60.0 * (kHuge + 1.0) + 20.0 * kHuge));
+    // The pip-only restore stops at the last pip too.
+    fresh();
+    store().setInt("damageIndex", kHuge);
+    ASSERT_TRUE(load());
+    for (int t = 0; t < cat::kTracks; ++t) shop->level(t) = 0;
+    shop->UpdateBalls();
+    EXPECT_EQ(shop->damageIndex, 5);
+    EXPECT_EQ(litPips(cat::TyreDamage), 5);
+}
+
+TEST_F(ShopWorld, AHugeStoredCarIndexFallsBackToModelZeroAndPricesStayPositive) {
+    store().setInt("indexBuyCar", std::numeric_limits<int>::max());
+    store().setInt("BuyCarPrice", std::numeric_limits<int>::max() - 100);
+    ASSERT_TRUE(load(3e9f));
+    EXPECT_TRUE(modelOn(0));
+    EXPECT_FALSE(modelOn(1));
+    for (int track = cat::TyreDamage; track <= cat::BodyIncome; ++track) {
+        EXPECT_GT(shop->prices[static_cast<size_t>(track)], 1e11f) << track;
+        EXPECT_TRUE(std::isfinite(shop->prices[static_cast<size_t>(track)]));
+    }
+    // Past the last buyable index no car is sold, whatever the money.
+    shop->BuyNewCar();
+    EXPECT_FLOAT_EQ(status->currentPoints, 3e9f);
+    EXPECT_EQ(store().getInt("indexBuyCar"), std::numeric_limits<int>::max());
+}
+
+TEST_F(ShopWorld, TheNextCarPriceStopsAtTheLargestIntegerInsteadOfWrapping) {
+    store().setInt("indexBuyCar", 0);
+    store().setInt("BuyCarPrice", std::numeric_limits<int>::max() - 100);
+    ASSERT_TRUE(load(3e9f));
+    shop->BuyNewCar();
+    EXPECT_TRUE(modelOn(1));
+    EXPECT_EQ(store().getInt("BuyCarPrice"), std::numeric_limits<int>::max());
+}
+
+TEST_F(ShopWorld, NonFiniteStoredMoneyStartsAtTheConfiguredPoints) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        fresh();
+        store().setFloat("playerMoney", bad);
+        ASSERT_TRUE(load(40));
+        EXPECT_FLOAT_EQ(status->currentPoints, 40);
+    }
 }
 
 TEST_F(ShopWorld, TheStoredCarModelIsSwitchedOnWithItsPrices) {
