@@ -1,6 +1,8 @@
 #include "game/flow/FlowComponents.h"
 
+#include "game/flow/CampaignFlow.h"
 #include "game/flow/GameManager.h"
+#include "game/world/ArenaManager.h"
 #include "platform/scene/Registry.h"
 
 namespace game {
@@ -24,6 +26,12 @@ void registerFlowComponents(engine::ComponentRegistry& r) {
         .method("FailPhase", &GameManager::FailPhase)
         .method("ReloadButton", &GameManager::ReloadButton)
         .method("NextSceneButton", &GameManager::NextSceneButton);
+
+    r.add<CampaignFlow>("CampaignFlow")
+        .field("arenas", &CampaignFlow::arenas)
+        .field("nextRoundFeel", &CampaignFlow::nextRoundFeel)
+        .readonly("chainCleared", &CampaignFlow::ChainCleared)
+        .method("NextRound", &CampaignFlow::NextRound);
 }
 
 }  // namespace game

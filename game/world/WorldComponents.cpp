@@ -7,17 +7,17 @@
 #include "game/world/Collectable.h"
 #include "game/world/CollectableSpawner.h"
 #include "game/world/Crumpler.h"
+#include "game/world/FallRespawn.h"
 #include "game/world/GroundBuyArea.h"
 #include "game/world/ImpactAUX.h"
 #include "game/world/MeshDeformer.h"
 #include "game/world/Seesaw.h"
 #include "game/world/TriggerFeel.h"
 #include "game/world/WheelDestroy.h"
-#include "platform/mesh/MeshFilter.h"
-#include "platform/physics/Collider.h"
 #include "platform/feedback/FeedbackRegistration.h"
 #include "platform/mesh/MeshCodec.h"
 #include "platform/mesh/MeshFilter.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
@@ -151,6 +151,16 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("timeToRespawn", &CollectableSpawner::timeToRespawn)
         .readonly("timer", &CollectableSpawner::Timer)
         .method("spawnItem", &CollectableSpawner::spawnItem);
+    r.add<FallRespawn>("FallRespawn")
+        .field("fallHeight", &FallRespawn::fallHeight)
+        .field("respawnDelay", &FallRespawn::respawnDelay)
+        .field("ground", &FallRespawn::ground)
+        .field("groundProbe", &FallRespawn::groundProbe)
+        .field("onRespawn", &FallRespawn::onRespawn)
+        .readonly("fallen", &FallRespawn::Fallen)
+        .readonly("respawns", &FallRespawn::Respawns)
+        .method("Respawn", &FallRespawn::Respawn);
+
     r.add<TriggerFeel>("TriggerFeel")
         .field("Feel", &TriggerFeel::Feel)
         .field("isMoney", &TriggerFeel::isMoney)

@@ -1,0 +1,48 @@
+#include "game/flow/CampaignFlow.h"
+
+#include "game/economy/SaveKeys.h"
+#include "game/economy/SavedProgress.h"
+#include "game/flow/GameManager.h"
+#include "game/world/ArenaManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PrefsStore.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+GameManager* CampaignFlow::gameManager() {
+    GameManager* gm = getComponent<GameManager>();
+    if (!gm) engine::log::configFault(gameObject()->path(), "CampaignFlow", "no GameManager on the object");
+    return gm;
+}
+
+bool CampaignFlow::ChainCleared() const {
+    ArenaManager* manager = arenas.get();
+    if (!manager) {
+        engine::log::configFault(gameObject()->path(), "CampaignFlow", "no ArenaManager set in arenas");
+        return false;
+    }
+    const int count = manager->ArenaCount();
+    return count > 0 && SavedProgress::readInt(world(), SaveKeys::currentArena) >= count;
+}
+
+void CampaignFlow::onStart() {
+    if (!ChainCleared()) return;
+    if (GameManager* gm = gameManager()) gm->WinPhase();
+}
+
+void CampaignFlow::NextRound() {
+    engine::PrefsStore& store = SavedProgress::store(world());
+    const int wrecks = store.eraseKeysWithPrefix(SaveKeys::destroyedPrefix);
+    const std::vector<std::string> round = {std::string(SaveKeys::currentArena.name)};
+    store.eraseKeys(round);
+    engine::log::info("next round: ", wrecks, " wrecks rebuilt, the chain starts again at arena 0");
+    nextRoundFeel.invoke();
+    if (GameManager* gm = gameManager()) gm->ReloadButton();
+}
+
+}  // namespace game
