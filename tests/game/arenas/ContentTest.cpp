@@ -1,18 +1,26 @@
 // The "arenas" level as shipped: its chain of arenas, their props and the drops the
 // props' hooks release.
 #include "game/economy/LoadCars.h"
+#include "game/enemies/Generator_Enemie.h"
+#include "game/player/GasStationScript.h"
 #include "game/registry/AllComponents.h"
 #include "game/world/Arena.h"
 #include "game/world/ArenaManager.h"
 #include "game/world/Crumpler.h"
+#include "game/world/GroundBuyArea.h"
 #include "game/world/ImpactAUX.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsSystem.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -32,27 +40,83 @@ class ArenasContent : public ::testing::Test {
     engine::World world;
 };
 
-TEST_F(ArenasContent, TwoArenasOfAtLeastEightDeformableWrecksAllListedForTheRestore) {
+// Everything below the object (itself included) whose tag is 'tag'.
+int countTagged(engine::GameObject& o, const std::string& tag) {
+    int n = o.compareTag(tag) ? 1 : 0;
+    for (const auto& c : o.children()) n += countTagged(*c, tag);
+    return n;
+}
+
+// Component type names used anywhere in the loaded scene.
+void collectTypes(engine::GameObject& o, std::set<std::string>& out) {
+    for (const auto& c : o.components()) {
+        const engine::ComponentType* t = engine::ComponentRegistry::instance().typeOf(*c);
+        if (t) out.insert(t->name);
+    }
+    for (const auto& ch : o.children()) collectTypes(*ch, out);
+}
+
+TEST_F(ArenasContent, ChainOfEightArenasRisingInRewardEachWithItsStartPadFuelAndSpawnAllListedForTheRestore) {
     auto* manager = world.find("/Arenas")->getComponent<game::ArenaManager>();
-    ASSERT_EQ(manager->ArenaCount(), 2);
-    EXPECT_EQ(manager->paths.size(), 2u);
-    EXPECT_EQ(manager->ShopPos().size(), 2u);
+    ASSERT_GE(manager->ArenaCount(), 8);
+    EXPECT_EQ(manager->paths.size(), static_cast<size_t>(manager->ArenaCount()));
+    EXPECT_EQ(manager->ShopPos().size(), static_cast<size_t>(manager->ArenaCount()));
     auto* restore = world.find("/Level/Restore")->getComponent<game::LoadCars>();
-    size_t listed = restore->carsLv1.size() + restore->carsLv2.size();
+    size_t listed = 0;
+    for (const auto* list : {&restore->carsLv1, &restore->carsLv2, &restore->carsLv3, &restore->carsLv4,
+                             &restore->carsLv5, &restore->carsLv6})
+        listed += list->size();
     size_t props = 0;
+    float lastReward = 0.0f, firstReward = 0.0f;
     for (const auto& arena : manager->Arenas()) {
         engine::GameObject* a = arena->gameObject();
         auto wrecks = a->getComponentsInChildren<game::ImpactAUX>(true);
         EXPECT_GE(wrecks.size(), 8u) << a->name();
+        float reward = 0.0f;
         for (game::ImpactAUX* w : wrecks) {
             EXPECT_NE(w->getComponent<game::Crumpler>(), nullptr) << w->gameObject()->path();
             EXPECT_GT(w->MoneyToGive(), 0.0f);
             EXPECT_FALSE(w->OnInicialDestroy().empty());
             EXPECT_FALSE(w->OnHalfDestroy().empty());
+            reward = std::max(reward, w->MoneyToGive());
         }
+        // Each arena pays more than the one before it.
+        if (props > 0) {
+            EXPECT_GT(reward, lastReward) << a->name();
+        } else {
+            firstReward = reward;
+        }
+        lastReward = reward;
         props += wrecks.size();
+        // Play starts on a no-boost pad at the arena's own spawn point, with fuel at hand.
+        EXPECT_EQ(countTagged(*a, "SpawnPoint"), 1) << a->name();
+        EXPECT_EQ(countTagged(*a, "CantBost"), 1) << a->name();
+        EXPECT_FALSE(a->getComponentsInChildren<game::GasStationScript>(true).empty()) << a->name();
     }
+    EXPECT_GE(lastReward, 3.0f * firstReward) << "the last arena pays well above the first";
     EXPECT_EQ(listed, props);
+}
+
+TEST_F(ArenasContent, EveryPartHasItsComponentInTheLevel) {
+    std::set<std::string> types;
+    for (const auto& root : world.roots()) collectTypes(*root, types);
+    for (const char* t :
+         {"Status_Player",      "Player_Basics",  "GrowupAUX",     "Joystick_Inputs", "CarControllerr",
+          "GasStationScript",   "CarBoostScript", "TimerGrowUpUI", "PPrefsUpgrades",  "PopUpBuyArea",
+          "ButtonUpgrade",      "LoadCars",       "ImpactAUX",     "WheelDestroy",    "Crumpler",
+          "CollectableSpawner", "TriggerFeel",    "Arena",         "ArenaManager",    "GroundBuyArea",
+          "Generator_Enemie",   "GameManager",    "UI_Personal",   "Ui_General",      "VanticManager",
+          "OffsetTex",          "RotateObject",   "carAddons",     "BallDestroy",     "FallRespawn",
+          "CampaignFlow"})
+        EXPECT_TRUE(types.count(t)) << t << " is in no object of the level";
+    // Enemies patrol in at least two arenas; at least two paid areas unlock something.
+    int enemyArenas = 0;
+    auto* manager = world.find("/Arenas")->getComponent<game::ArenaManager>();
+    for (const auto& arena : manager->Arenas())
+        if (!arena->gameObject()->getComponentsInChildren<game::Generator_Enemie>(true).empty())
+            ++enemyArenas;
+    EXPECT_GE(enemyArenas, 2);
+    EXPECT_GE(world.find("/Arenas")->getComponentsInChildren<game::GroundBuyArea>(true).size(), 2u);
 }
 
 TEST_F(ArenasContent, DropsAppearBesideTheWreck) {

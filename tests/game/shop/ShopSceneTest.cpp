@@ -66,13 +66,14 @@ TEST(ShopScene, DrivingInParksOpensTheShopBuysUntilTheMoneyEndsAndCloses) {
     EXPECT_EQ(r.at(before)[kCam], false);
     EXPECT_EQ(r.at(before)[kCanMove], true);
 
-    // Parked on the shop's spot (the shop stands at x 9, z -10) under the shop camera.
+    // Parked on the shop's spot (the shop stands in the south-west corner, at x -9.5,
+    // z -11.5, beside the start pad) under the shop camera.
     const size_t parked = r.frameAt(3.4);
     EXPECT_EQ(r.at(parked)[kScreen], true);
     EXPECT_EQ(r.at(parked)[kCam], true);
     EXPECT_EQ(r.at(parked)[kCanMove], false);
-    EXPECT_NEAR(r.at(parked)[kPos][0].get<double>(), 9.0, 0.05);
-    EXPECT_NEAR(r.at(parked)[kPos][2].get<double>(), -10.0, 0.05);
+    EXPECT_NEAR(r.at(parked)[kPos][0].get<double>(), -9.5, 0.05);
+    EXPECT_NEAR(r.at(parked)[kPos][2].get<double>(), -11.5, 0.05);
     EXPECT_EQ(r.at(parked)[kLabel], "$120");
 
     // 400 buys the first two tank levels (120, then 240 + 30); the third press finds 10 < 420.

@@ -1,0 +1,114 @@
+// The main level's bounds and its end, run headless by the game executable: a car put
+// outside the walls or below the ground is back at its spawn point within two seconds;
+// the finish yard shows the win panel; a stored arena index past the chain opens the
+// level on the win panel; "next round" rebuilds the wrecks and restarts the chain while
+// money and upgrades stay.
+#include "platform/prefs/PrefsStore.h"
+#include "tests/support/GameRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+using testing_support::GameRun;
+
+std::string tmpPath(const std::string& name) {
+    return std::string(::testing::TempDir()) + "campaign_" + name;
+}
+
+GameRun run(const std::string& prefs, const std::string& input, int frames,
+            const std::vector<std::string>& watches) {
+    std::string args =
+        "--headless --scene arenas --seed 3 --frames " + std::to_string(frames) + " --prefs " + prefs;
+    if (!input.empty()) args += " --input " + std::string(SD_TEST_DIR) + "/data/" + input;
+    return testing_support::runGame(SD_GAME_BIN, "campaign", args, watches);
+}
+
+constexpr const char* kPos = "/Car.position";
+constexpr const char* kWin = "/WinPanel.active";
+constexpr const char* kArena0 = "/Arenas/Arena0.active";
+constexpr const char* kWreck = "/Arenas/Arena0/Props/Wreck2.active";
+
+double dist2d(const json& p, double x, double z) {
+    const double dx = p[0].get<double>() - x, dz = p[2].get<double>() - z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+TEST(CampaignLevel, CarPutOutsideTheWallsOrBelowTheGroundIsBackAtTheSpawnPointWithinTwoSeconds) {
+    const std::string prefs = tmpPath("bounds.db");
+    std::remove(prefs.c_str());
+    const GameRun r = run(prefs, "drop_outside.json", 420, {kPos, "/Car/FallRespawn.respawns"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Arena 0's spawn point is at x 0, z -10; the car stands on the ground there.
+    for (double dropped : {0.5, 3.5}) {
+        const size_t at = r.frameAt(dropped + 0.05);
+        ASSERT_GT(dist2d(r.at(at)[kPos], 0, -10), 10.0) << "the car was moved away at " << dropped;
+        size_t back = 0;
+        for (size_t f = at; f <= r.frameAt(dropped + 2.0) && !back; ++f)
+            if (dist2d(r.at(f)[kPos], 0, -10) < 0.5 && std::abs(r.at(f)[kPos][1].get<double>() - 0.6) < 0.3)
+                back = f;
+        EXPECT_GT(back, 0u) << "not back at the spawn point within 2 s of the drop at " << dropped;
+    }
+    EXPECT_EQ(r.at(r.frames.size())["/Car/FallRespawn.respawns"].get<int>(), 2);
+    EXPECT_EQ(r.countLog("back at the spawn point"), 2);
+}
+
+TEST(CampaignLevel, FinishShowsTheWinPanelAndNextRoundRebuildsTheWrecksKeepingMoneyAndUpgrades) {
+    const std::string prefs = tmpPath("finish.db");
+    std::remove(prefs.c_str());
+    {
+        // A player at the end of the chain: last gate open, wrecks recorded, money and levels bought.
+        engine::PrefsStore store;
+        ASSERT_TRUE(store.open(prefs));
+        store.setInt("currentArena", 7);
+        store.setFloat("playerMoney", 2500.0f);
+        store.setInt("speedIndex", 3);
+        store.setString("destroyed Wreck2 in Arena0", "car");
+        store.setString("destroyed Wreck5 in Arena6", "car");
+    }
+    const GameRun r = run(prefs, "finish_and_next_round.json", 150, {kPos, kWin, kArena0, kWreck});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.at(1)[kWin].get<bool>()) << "the level opens in play";
+    EXPECT_FALSE(r.at(1)[kWreck].get<bool>()) << "the recorded wreck is off";
+    EXPECT_TRUE(r.at(r.frameAt(1.2))[kWin].get<bool>()) << "driving into the finish shows the win panel";
+    // After the next-round button: the level is loaded again in arena 0 with every wreck.
+    const json& after = r.at(r.frames.size());
+    EXPECT_FALSE(after[kWin].get<bool>());
+    EXPECT_TRUE(after[kArena0].get<bool>());
+    EXPECT_TRUE(after[kWreck].get<bool>()) << "the wreck stands again";
+    EXPECT_LT(dist2d(after[kPos], 0, -10), 0.5) << "play starts at arena 0's spawn point";
+    EXPECT_EQ(r.countLog("next round: 2 wrecks rebuilt"), 1);
+
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(prefs));
+    EXPECT_FALSE(store.hasKey("currentArena"));
+    EXPECT_FALSE(store.hasKey("destroyed Wreck2 in Arena0"));
+    EXPECT_FALSE(store.hasKey("destroyed Wreck5 in Arena6"));
+    EXPECT_FLOAT_EQ(store.getFloat("playerMoney"), 2500.0f);
+    EXPECT_EQ(store.getInt("speedIndex"), 3);
+}
+
+TEST(CampaignLevel, StoredIndexPastTheChainOpensOnTheWinPanel) {
+    const std::string prefs = tmpPath("cleared.db");
+    std::remove(prefs.c_str());
+    {
+        engine::PrefsStore store;
+        ASSERT_TRUE(store.open(prefs));
+        store.setInt("currentArena", 8);
+    }
+    const GameRun r = run(prefs, "", 10, {kWin});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.at(1)[kWin].get<bool>());
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(prefs));
+    EXPECT_EQ(store.getInt("currentArena"), 8) << "opening on the win panel changes nothing stored";
+}
+
+}  // namespace
