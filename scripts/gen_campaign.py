@@ -499,7 +499,7 @@ def car():
         {"type": "Rigidbody", "mass": 1, "constraints": 112},
         {"type": "BoxCollider", "size": [1.7, 0.8, 3.6], "center": [0, 0.25, 0]},
         {"type": "Status_Player", "Gas": 100, "Points": 0, "level": 1, "speed": 10, "Damage": 1},
-        {"type": "Player_Basics", "gasCost": 5, "modelToRotate": ".", "boostForce": 10, "fricctionValue": 50,
+        {"type": "Player_Basics", "gasCost": 3, "modelToRotate": ".", "boostForce": 10, "fricctionValue": 50,
          "cars": ["./Models/Model0", "./Models/Model1"], "growUI": "/GrowUI",
          "growTimeIn": [{"at": 0, "kind": "enable", "component": "GrowupAUX"},
                         {"at": 0, "kind": "activate", "target": "./GrowAura"},

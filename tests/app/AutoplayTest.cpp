@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -121,7 +122,11 @@ TEST(Autoplay, TheSameSeedGivesTheSameTrace) {
     for (size_t f = 1; f <= a.frames.size(); ++f) ASSERT_EQ(a.at(f), b.at(f)) << "frame " << f;
     // And the driver did drive: the car moved and money came in.
     EXPECT_NE(a.at(1500)["/Car.position"], a.at(1)["/Car.position"]);
-    EXPECT_GT(a.num(1500, "/Car/Status_Player.currentPoints"), 0.0);
+    // (money may be spent in the shop as soon as it comes in, so look at the whole run)
+    double most = 0.0;
+    for (size_t f = 1; f <= a.frames.size(); ++f)
+        most = std::max(most, a.num(f, "/Car/Status_Player.currentPoints"));
+    EXPECT_GT(most, 0.0);
 }
 
 }  // namespace
