@@ -29,7 +29,7 @@ struct Notification {
 };
 
 class MessagingListener {
-public:
+  public:
     virtual ~MessagingListener() = default;
     // True when the listener handled the notification itself.
     virtual bool onNotificationReceived(const Notification& n) = 0;
@@ -41,7 +41,7 @@ public:
 };
 
 class ConfigListener {
-public:
+  public:
     virtual ~ConfigListener() = default;
     virtual void onFetchSuccess() = 0;
     virtual void onFetchNoChange() = 0;
@@ -50,7 +50,7 @@ public:
 };
 
 class SegmentationListener {
-public:
+  public:
     virtual ~SegmentationListener() = default;
     virtual void onFetched(const std::map<std::string, std::string>& segments) = 0;
 };
@@ -98,7 +98,7 @@ struct StandardParams {
 inline constexpr const char* kRegisteredUserProperty = "registered_user";
 
 class AnalyticsSdk {
-public:
+  public:
     virtual ~AnalyticsSdk() = default;
 
     virtual void startSession(const SessionOptions& options, const std::string& apiKey) = 0;
@@ -127,6 +127,11 @@ public:
 
     virtual void registerSegmentationListener(std::shared_ptr<SegmentationListener> l) = 0;
     virtual void fetchSegmentation() = 0;
+
+    // Forgets every listener registered so far (configuration, segmentation and the session's
+    // messaging listener). Answers still due are delivered to none of them. Listeners belong to
+    // the scene that registered them: AnalyticsSystem calls this when a scene goes.
+    virtual void dropListeners() = 0;
 
     // Delivers callbacks that are due (called once per frame by AnalyticsSystem).
     virtual void poll() = 0;

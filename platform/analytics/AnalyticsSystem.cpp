@@ -1,14 +1,14 @@
 #include "platform/analytics/AnalyticsSystem.h"
 
-#include <cstdlib>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
 
 namespace engine {
 
@@ -40,13 +40,20 @@ AnalyticsSystem::AnalyticsSystem(World& world) : Subsystem(world) {
 
 AnalyticsSystem::~AnalyticsSystem() = default;
 
-void AnalyticsSystem::lateUpdate(float) { sdk_->poll(); }
+void AnalyticsSystem::lateUpdate(float) {
+    sdk_->poll();
+}
+
+void AnalyticsSystem::sceneUnloading() {
+    sdk_->dropListeners();
+}
 
 std::string AnalyticsSystem::apiKey(const World& world) {
     if (const char* env = std::getenv("SCRAPDASH_ANALYTICS_KEY"); env && *env) return env;
     if (auto* sm = world.findSystem<SceneManager>()) {
         const auto& a = sm->section("analytics");
-        if (a.is_object() && a.contains("apiKey") && a["apiKey"].is_string()) return a["apiKey"].get<std::string>();
+        if (a.is_object() && a.contains("apiKey") && a["apiKey"].is_string())
+            return a["apiKey"].get<std::string>();
     }
     return kDefaultApiKey;
 }

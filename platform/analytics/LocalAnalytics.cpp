@@ -8,20 +8,28 @@ namespace engine::analytics {
 
 const char* statusName(EventStatus s) {
     switch (s) {
-        case EventStatus::Success: return "Success";
-        case EventStatus::NotStarted: return "SessionNotStarted";
-        case EventStatus::Failed: return "Failed";
+        case EventStatus::Success:
+            return "Success";
+        case EventStatus::NotStarted:
+            return "SessionNotStarted";
+        case EventStatus::Failed:
+            return "Failed";
     }
     return "Failed";
 }
 
 namespace {
-const char* standardName(StandardEvent e) { return e == StandardEvent::AppActivated ? "app_activated" : "purchased"; }
+const char* standardName(StandardEvent e) {
+    return e == StandardEvent::AppActivated ? "app_activated" : "purchased";
+}
 const char* paramName(StandardParam p) {
     switch (p) {
-        case StandardParam::TotalAmount: return "total_amount";
-        case StandardParam::Success: return "success";
-        case StandardParam::ItemName: return "item_name";
+        case StandardParam::TotalAmount:
+            return "total_amount";
+        case StandardParam::Success:
+            return "success";
+        case StandardParam::ItemName:
+            return "item_name";
     }
     return "";
 }
@@ -69,17 +77,23 @@ void LocalAnalytics::setAge(int age) {
 
 void LocalAnalytics::setGender(Gender g) {
     gender_ = g;
-    record({"user", "gender", {{"value", g == Gender::Female ? "female" : g == Gender::Male ? "male" : "unknown"}}});
+    record({"user",
+            "gender",
+            {{"value", g == Gender::Female ? "female"
+                       : g == Gender::Male ? "male"
+                                           : "unknown"}}});
 }
 
 void LocalAnalytics::setUserProperty(const std::string& key, const std::string& value) {
     record({"property", key, {{"value", value}}});
 }
 
-EventStatus LocalAnalytics::logEvent(const std::string& name) { return record({"event", name, {}}); }
+EventStatus LocalAnalytics::logEvent(const std::string& name) {
+    return record({"event", name, {}});
+}
 
-EventStatus LocalAnalytics::logEvent(const std::string& name, const std::map<std::string, std::string>& params,
-                                     bool timed) {
+EventStatus LocalAnalytics::logEvent(const std::string& name,
+                                     const std::map<std::string, std::string>& params, bool timed) {
     EventStatus s = record({timed ? "timedStart" : "event", name, params});
     if (s == EventStatus::Success && timed) timedStart_[name] = records_.back().time;
     return s;
@@ -88,7 +102,8 @@ EventStatus LocalAnalytics::logEvent(const std::string& name, const std::map<std
 void LocalAnalytics::endTimedEvent(const std::string& name) {
     auto it = timedStart_.find(name);
     if (it == timedStart_.end()) return;
-    if (record({"timedEnd", name, {}}) == EventStatus::Success) timedDuration_[name] = records_.back().time - it->second;
+    if (record({"timedEnd", name, {}}) == EventStatus::Success)
+        timedDuration_[name] = records_.back().time - it->second;
     timedStart_.erase(it);
 }
 
@@ -97,7 +112,9 @@ double LocalAnalytics::timedDuration(const std::string& name) const {
     return it == timedDuration_.end() ? -1.0 : it->second;
 }
 
-EventStatus LocalAnalytics::logStandardEvent(StandardEvent e) { return record({"standard", standardName(e), {}}); }
+EventStatus LocalAnalytics::logStandardEvent(StandardEvent e) {
+    return record({"standard", standardName(e), {}});
+}
 
 EventStatus LocalAnalytics::logStandardEvent(StandardEvent e, const StandardParams& params) {
     Record r{"standard", standardName(e), {}};
@@ -109,24 +126,31 @@ EventStatus LocalAnalytics::logStandardEvent(StandardEvent e, const StandardPara
 }
 
 void LocalAnalytics::fetchConfig() {
-    due_.push_back([this] {
+    due_.push_back([this, gen = listenerGeneration_] {
+        if (outcome_ == FetchOutcome::Success) fetched_ = remote_;
+        if (gen != listenerGeneration_) return;
         for (auto& l : std::vector<std::shared_ptr<ConfigListener>>(configListeners_)) {
             switch (outcome_) {
                 case FetchOutcome::Success:
-                    fetched_ = remote_;
                     l->onFetchSuccess();
                     break;
-                case FetchOutcome::NoChange: l->onFetchNoChange(); break;
-                case FetchOutcome::Fail: l->onFetchError(retrying_); break;
+                case FetchOutcome::NoChange:
+                    l->onFetchNoChange();
+                    break;
+                case FetchOutcome::Fail:
+                    l->onFetchError(retrying_);
+                    break;
             }
         }
     });
 }
 
 void LocalAnalytics::activateConfig() {
-    due_.push_back([this] {
+    due_.push_back([this, gen = listenerGeneration_] {
         active_ = fetched_;
-        for (auto& l : std::vector<std::shared_ptr<ConfigListener>>(configListeners_)) l->onActivateComplete(activateCached_);
+        if (gen != listenerGeneration_) return;
+        for (auto& l : std::vector<std::shared_ptr<ConfigListener>>(configListeners_))
+            l->onActivateComplete(activateCached_);
     });
 }
 
@@ -135,9 +159,18 @@ std::string LocalAnalytics::configString(const std::string& key, const std::stri
     return it == active_.end() ? defaultValue : it->second;
 }
 
+void LocalAnalytics::dropListeners() {
+    configListeners_.clear();
+    segmentListeners_.clear();
+    options_.messagingListener.reset();
+    ++listenerGeneration_;
+}
+
 void LocalAnalytics::fetchSegmentation() {
-    due_.push_back([this] {
-        for (auto& l : std::vector<std::shared_ptr<SegmentationListener>>(segmentListeners_)) l->onFetched(segments_);
+    due_.push_back([this, gen = listenerGeneration_] {
+        if (gen != listenerGeneration_) return;
+        for (auto& l : std::vector<std::shared_ptr<SegmentationListener>>(segmentListeners_))
+            l->onFetched(segments_);
     });
 }
 

@@ -3,15 +3,15 @@
 // configuration fetches from a local table, with callbacks on the next poll.
 #pragma once
 
+#include "platform/analytics/AnalyticsSdk.h"
+
 #include <deque>
 #include <functional>
-
-#include "platform/analytics/AnalyticsSdk.h"
 
 namespace engine::analytics {
 
 class LocalAnalytics : public AnalyticsSdk {
-public:
+  public:
     struct Record {
         std::string kind;  // "session", "event", "timedStart", "timedEnd", "standard", "user", "property"
         std::string name;
@@ -60,7 +60,9 @@ public:
     void endTimedEvent(const std::string& name) override;
     EventStatus logStandardEvent(StandardEvent e) override;
     EventStatus logStandardEvent(StandardEvent e, const StandardParams& params) override;
-    void registerConfigListener(std::shared_ptr<ConfigListener> l) override { configListeners_.push_back(std::move(l)); }
+    void registerConfigListener(std::shared_ptr<ConfigListener> l) override {
+        configListeners_.push_back(std::move(l));
+    }
     void fetchConfig() override;
     void activateConfig() override;
     std::string configString(const std::string& key, const std::string& defaultValue) const override;
@@ -68,9 +70,10 @@ public:
         segmentListeners_.push_back(std::move(l));
     }
     void fetchSegmentation() override;
+    void dropListeners() override;
     void poll() override;
 
-private:
+  private:
     double now() const;
     EventStatus record(Record r);
 
@@ -94,6 +97,7 @@ private:
     bool activateCached_ = false;
     std::vector<std::shared_ptr<ConfigListener>> configListeners_;
     std::vector<std::shared_ptr<SegmentationListener>> segmentListeners_;
+    int listenerGeneration_ = 0;  // raised by dropListeners: answers asked for before go to nobody
     std::deque<std::function<void()>> due_;
     std::function<double()> clock_;
 };

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-
 #include "game/analytics/VanticManager.h"
 #include "platform/analytics/AnalyticsSystem.h"
 #include "platform/analytics/LocalAnalytics.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using engine::analytics::LocalAnalytics;
 namespace elog = engine::log;
@@ -15,7 +15,7 @@ namespace elog = engine::log;
 namespace {
 
 class VanticTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         unsetenv("SCRAPDASH_ANALYTICS_KEY");
         auto sdk = std::make_unique<LocalAnalytics>();
@@ -55,12 +55,14 @@ TEST_F(VanticTest, StartUpSendsTheFixedSettingsAndEventsInOrder) {
 
     std::vector<std::string> kinds;
     for (const auto& r : local->records()) kinds.push_back(r.kind + ":" + r.name);
-    EXPECT_EQ(kinds, (std::vector<std::string>{"session:start", "user:age", "user:gender", "property:registered_user",
-                                               "event:Morva Event", "timedStart:Morva Event Params Timed",
-                                               "timedEnd:Morva Event Params Timed", "standard:app_activated",
-                                               "standard:purchased"}));
+    EXPECT_EQ(kinds,
+              (std::vector<std::string>{
+                  "session:start", "user:age", "user:gender", "property:registered_user", "event:Morva Event",
+                  "timedStart:Morva Event Params Timed", "timedEnd:Morva Event Params Timed",
+                  "standard:app_activated", "standard:purchased"}));
     const auto& timed = local->records()[5];
-    EXPECT_EQ(timed.params, (std::map<std::string, std::string>{{"Author", "Vantic"}, {"Status", "Registered"}}));
+    EXPECT_EQ(timed.params,
+              (std::map<std::string, std::string>{{"Author", "Vantic"}, {"Status", "Registered"}}));
     EXPECT_LT(local->timedDuration("Morva Event Params Timed"), 0.01) << "ended in the call that started it";
     const auto& bought = local->records()[8];
     EXPECT_EQ(bought.params.at("total_amount"), "34.99");
@@ -92,9 +94,11 @@ TEST_F(VanticTest, ConfigOutcomesAndTheWelcomeDefault) {
         bool cached;
         const char* stateLine;
     } cases[] = {
-        {LocalAnalytics::FetchOutcome::Fail, true, false, "Config Fetch Completed with state: Fail - Retrying"},
+        {LocalAnalytics::FetchOutcome::Fail, true, false,
+         "Config Fetch Completed with state: Fail - Retrying"},
         {LocalAnalytics::FetchOutcome::Fail, false, false, "Config Fetch Completed with state: Fail - End"},
-        {LocalAnalytics::FetchOutcome::NoChange, false, false, "Config Fetch Completed with state: No Change"},
+        {LocalAnalytics::FetchOutcome::NoChange, false, false,
+         "Config Fetch Completed with state: No Change"},
         {LocalAnalytics::FetchOutcome::Success, false, true,
          "Config Fetch Completed with state: Activate Completed - Cached"},
     };
@@ -130,12 +134,51 @@ TEST_F(VanticTest, SegmentsAndMessagingOnlyLog) {
     for (const auto& l : lines()) EXPECT_EQ(l.find("secret-device-token"), std::string::npos) << l;
 }
 
+// A reload (holding W reloads the level every frame) ends the scene that registered
+// the listeners: the client forgets them, and the new start registers its own, so every fetch
+// answers once however many reloads came before.
+TEST_F(VanticTest, ReloadsLeaveOnlyTheNewScenesListeners) {
+    const char* kSuccess = "Config Fetch Completed with state: Success";
+    const char* kActivated = "Config Fetch Completed with state: Activate Completed - New";
+    const char* kWelcome = "Get Config Welcome message: Welcome!";
+    const char* kSegments = "Vantic Publisher Segmentation Fetched: ";
+    for (int framesPerStart : {3, 1}) {
+        SCOPED_TRACE(framesPerStart);
+        SetUp();
+        world.clear();
+        for (int reload = 0; reload < 40; ++reload) {
+            world.clear();  // what a scene load does first
+            elog::clearRecent();
+            start(framesPerStart);
+            // Given the frames to answer, a start's fetches answer once each.
+            if (framesPerStart == 3) {
+                ASSERT_EQ(elog::countRecent(kSuccess), 1) << "reload " << reload;
+                ASSERT_EQ(elog::countRecent(kActivated), 1) << "reload " << reload;
+                ASSERT_EQ(elog::countRecent(kWelcome), 1) << "reload " << reload;
+                ASSERT_EQ(elog::countRecent(kSegments), 1) << "reload " << reload;
+            }
+        }
+        for (int i = 0; i < 3; ++i) world.tick(1.0f / 60);
+        // One more fetch of each kind reaches exactly one listener.
+        elog::clearRecent();
+        local->fetchConfig();
+        local->fetchSegmentation();
+        for (int i = 0; i < 3; ++i) world.tick(1.0f / 60);
+        EXPECT_EQ(elog::countRecent(kSuccess), 1);
+        EXPECT_EQ(elog::countRecent(kActivated), 1);
+        EXPECT_EQ(elog::countRecent(kWelcome), 1);
+        EXPECT_EQ(elog::countRecent(kSegments), 1);
+        EXPECT_NE(local->messagingListener(), nullptr);
+    }
+}
+
 TEST_F(VanticTest, ApiKeyIsASettingWithTheShippedDefaultAndNeverLogged) {
     EXPECT_EQ(engine::AnalyticsSystem::apiKey(world), "HX9KWB3ZPLV6YAC7FE1U");
     setenv("SCRAPDASH_ANALYTICS_KEY", "ABCDEFGHIJ0123456789", 1);
     start();
     EXPECT_TRUE(local->apiKeyValid());
-    EXPECT_EQ(world.find("/Analytics")->getComponent<game::VanticManager>()->ApiKey(), "ABCDEFGHIJ0123456789");
+    EXPECT_EQ(world.find("/Analytics")->getComponent<game::VanticManager>()->ApiKey(),
+              "ABCDEFGHIJ0123456789");
     for (const auto& l : lines()) EXPECT_EQ(l.find("ABCDEFGHIJ0123456789"), std::string::npos) << l;
     unsetenv("SCRAPDASH_ANALYTICS_KEY");
 }
