@@ -7,6 +7,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/core/Assert.h"
+
 namespace engine {
 
 struct LifeToken {
@@ -41,7 +43,12 @@ public:
 
     T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Dereferencing a dead or empty Ref is a programmer error: test it with bool first.
+    T& operator*() const {
+        T* p = get();
+        SD_ASSERT(p != nullptr, "dereferenced a Ref whose target is destroyed or empty");
+        return *p;
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     template <class U>

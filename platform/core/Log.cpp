@@ -13,7 +13,8 @@ struct State {
     LogLevel consoleLevel = LogLevel::Info;
     std::ofstream file;
     std::vector<Entry> recent;
-    std::set<std::tuple<std::string, std::string, std::string>> faults;
+    // Transparent, so a repeated fault is found from its views without building strings.
+    std::set<std::tuple<std::string, std::string, std::string>, std::less<>> faults;
 };
 
 State& state() {
@@ -50,8 +51,8 @@ void write(LogLevel level, std::string_view text) {
 
 void configFault(std::string_view objectPath, std::string_view component, std::string_view what) {
     State& s = state();
-    auto key = std::make_tuple(std::string(objectPath), std::string(component), std::string(what));
-    if (!s.faults.insert(key).second) return;
+    if (s.faults.find(std::make_tuple(objectPath, component, what)) != s.faults.end()) return;
+    s.faults.emplace(std::string(objectPath), std::string(component), std::string(what));
     write(LogLevel::Warning, concat("config: [", objectPath, "] ", component, ": ", what));
 }
 

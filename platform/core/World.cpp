@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 
 namespace engine {
+
+// Rounds of destroy handling per frame before the rest is left for the next frame.
+constexpr int kDestroyRounds = 64;
 
 // ---------------------------------------------------------------- type table
 
@@ -457,7 +461,7 @@ void World::processDestroys() {
         }
     }
     // onDeactivate / onDestroy handlers may destroy more; loop until nothing is pending.
-    for (int guard = 0; guard < 64 && (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty());
+    for (int guard = 0; guard < kDestroyRounds && (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty());
          ++guard) {
         auto objs = std::move(pendingDestroyObjects_);
         pendingDestroyObjects_.clear();
@@ -484,6 +488,13 @@ void World::processDestroys() {
                 }
             orderDirty_ = true;
         }
+    }
+    // Handlers that destroy something new on every round never settle: what is left waits for
+    // the next frame, and the loop is a programmer error worth a loud report.
+    if (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
+        log::error("destroy: ", pendingDestroyObjects_.size(), " objects and ", pendingDestroyComponents_.size(),
+                   " components still pending after ", kDestroyRounds, " rounds; left for the next frame");
+        SD_ASSERT(false, "destroy handlers keep destroying more objects every round");
     }
 }
 
