@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/scene/SceneManager.h"
 
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ bool CampaignFlow::ChainCleared() const {
 }
 
 void CampaignFlow::onStart() {
-    if (!ChainCleared()) return;
+    if (!arenas || !ChainCleared()) return;
     if (GameManager* gm = gameManager()) gm->WinPhase();
 }
 
@@ -43,6 +44,10 @@ void CampaignFlow::NextRound() {
     engine::log::info("next round: ", wrecks, " wrecks rebuilt, the chain starts again at arena 0");
     nextRoundFeel.invoke();
     if (GameManager* gm = gameManager()) gm->ReloadButton();
+}
+
+void CampaignFlow::MainLevelButton() {
+    world().system<engine::SceneManager>().requestLoad(0);
 }
 
 }  // namespace game

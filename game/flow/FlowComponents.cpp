@@ -31,7 +31,8 @@ void registerFlowComponents(engine::ComponentRegistry& r) {
         .field("arenas", &CampaignFlow::arenas)
         .field("nextRoundFeel", &CampaignFlow::nextRoundFeel)
         .readonly("chainCleared", &CampaignFlow::ChainCleared)
-        .method("NextRound", &CampaignFlow::NextRound);
+        .method("NextRound", &CampaignFlow::NextRound)
+        .method("MainLevelButton", &CampaignFlow::MainLevelButton);
 }
 
 }  // namespace game

@@ -3,16 +3,16 @@
 // Its operations are targets of the scene's buttons and hooks.
 #pragma once
 
-#include <string>
-
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Handle.h"
 
+#include <string>
+
 namespace game {
 
 class GameManager : public engine::Component {
-public:
+  public:
     engine::EventHook levelNameFeel;
     engine::EventHook uiProgressBarFeel;
     engine::EventHook winPhaseFeel;
@@ -36,7 +36,7 @@ public:
     const std::string& SceneName() const { return sceneName; }
     int SceneNumber() const { return sceneNumber; }
 
-private:
+  private:
     std::string sceneName;
     int sceneNumber = 0;
 };

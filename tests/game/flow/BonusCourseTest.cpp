@@ -1,0 +1,40 @@
+// The bonus courses after the main level, run by the game executable: each opens with
+// its win panel hidden, driving through its finish flag shows the panel, and the panel's
+// button goes on: from the first course to the next one in the build list, from the
+// last one back to the main level.
+#include "tests/support/GameRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+TEST(BonusCourse, FinishFlagShowsTheWinPanelAndNextLevelLoadsTheFollowingCourse) {
+    struct Case {
+        const char* scene;
+        const char* input;
+        int index;  // the course's build index
+        int next;   // where its win panel's button leads
+    };
+    for (const Case& c :
+         {Case{"drive", "drive_finish.json", 1, 2}, Case{"pickups", "pickups_finish.json", 2, 0}}) {
+        SCOPED_TRACE(c.scene);
+        const std::string prefs = std::string(::testing::TempDir()) + "bonus_" + c.scene + ".db";
+        std::remove(prefs.c_str());
+        const testing_support::GameRun r =
+            testing_support::runGame(SD_GAME_BIN, std::string("bonus_") + c.scene,
+                                     std::string("--headless --scene ") + c.scene + " --frames 90 --prefs " +
+                                         prefs + " --input " + SD_TEST_DIR + "/data/" + c.input,
+                                     {"/WinPanel.active", "/Flow/GameManager.sceneNumber"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(r.at(1)["/WinPanel.active"].get<bool>());
+        EXPECT_EQ(r.at(1)["/Flow/GameManager.sceneNumber"].get<int>(), c.index);
+        EXPECT_TRUE(r.at(r.frameAt(0.9))["/WinPanel.active"].get<bool>()) << "the flag shows the win panel";
+        EXPECT_EQ(r.at(r.frames.size())["/Flow/GameManager.sceneNumber"].get<int>(), c.next);
+    }
+}
+
+}  // namespace
