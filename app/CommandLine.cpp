@@ -26,6 +26,7 @@ const std::vector<OptionInfo>& optionTable() {
         {"--size", "WxH", "window or screenshot size in pixels (default 540x960)"},
         {"--offscreen", "", "render headless runs without a window (for screenshots)"},
         {"--autoplay", "", "the built-in driver plays through the player's input, then prints a summary"},
+        {"--start-screen", "", "open on the start screen in a headless run too, as a window run does"},
         {"--help", "", "print this list and exit"},
     };
     return table;
@@ -95,6 +96,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
             o.autoplay = true;
         } else if (a == "--help") {
             o.help = true;
+        } else if (a == "--start-screen") {
+            o.startScreen = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--scene") {

@@ -30,8 +30,9 @@ struct Options {
     int width = 540;
     int height = 960;
     bool help = false;
-    bool verbose = false;   // console shows every log line (default: warnings and errors)
-    bool autoplay = false;  // the built-in driver plays through the player's input
+    bool verbose = false;      // console shows every log line (default: warnings and errors)
+    bool autoplay = false;     // the built-in driver plays through the player's input
+    bool startScreen = false;  // open on the start screen in a headless run too (window runs always do)
 };
 
 // One command-line option as --help lists it. The parser knows exactly these.

@@ -7,13 +7,15 @@
 //   { "time": 4, "type": "keyDown", "key": "W" },
 //   { "time": 4.5, "type": "stick", "x": 0, "y": 1 },     (a controller's left stick)
 //   { "time": 5, "type": "click", "path": "/UI/Shop/Buy" },
-//   { "time": 6, "type": "call", "path": "/Car", "component": "Status_Player", "method": "AddPoints", "arg":
-//   100 }, { "time": 7, "type": "set", "path": "/Car", "component": "Status_Player", "field": "Gas", "value":
-//   50 } ]
+//   { "time": 6, "type": "call", "path": "/Car", "component": "Status_Player",
+//     "method": "AddPoints", "arg": 100 },
+//   { "time": 7, "type": "set", "path": "/Car", "component": "Status_Player",
+//     "field": "Gas", "value": 50 } ]
 //
 // Screen coordinates are pixels with the origin at the bottom left. An event at
 // "time" t runs before the first frame that starts at or after t; at "frame" n,
-// before frame n (frames count from 1).
+// before frame n (frames count from 1). Script time is real time: it goes on
+// while the game is paused.
 #pragma once
 
 #include "platform/math/Vector2.h"

@@ -6,6 +6,8 @@
 #include "app/Watch.h"
 #include "app/autoplay/Driver.h"
 #include "game/registry/AllComponents.h"
+#include "game/shell/GameSettings.h"
+#include "game/shell/ShellSession.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Content.h"
@@ -88,6 +90,9 @@ int run(const Options& o) {
     }
 
     if (!openStore(world, o.prefs, error)) return fail(error);
+    // The player's settings apply from the first frame; a window run opens on the start screen.
+    game::GameSettings::applyStored(world);
+    world.system<game::ShellSession>().startScreenWanted = (!o.headless || o.startScreen) && !o.autoplay;
 
     const bool window = !o.headless;
     const bool wantRender = window || o.offscreen || !o.screenshots.empty();
@@ -122,7 +127,7 @@ int run(const Options& o) {
 
     if (o.headless) {
         for (long frame = 1; frame <= o.frames; ++frame) {
-            script.apply(world, frame, world.time().time());
+            script.apply(world, frame, world.time().unscaledTime());
             if (bot) bot->beforeFrame(world);
             world.tick(o.dt);
             writeTrace(frame);
@@ -142,7 +147,7 @@ int run(const Options& o) {
         last = now;
         if (dt > 0.1f) dt = 0.1f;
         ++frame;
-        script.apply(world, frame, world.time().time());
+        script.apply(world, frame, world.time().unscaledTime());
         if (bot) bot->beforeFrame(world);
         world.tick(dt);
         writeTrace(frame);

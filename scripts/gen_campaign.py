@@ -576,6 +576,7 @@ def scene():
          "children": [arena(k, t) for k, t in enumerate(THEMES)]},
         {"template": "templates/ui/hud.json", "name": "UI"},
         {"template": "templates/ui/joystick.json", "name": "Joystick"},
+        {"template": "templates/shell/shell.json", "name": "Shell"},
         alerts(),
         grow_ui(),
         {"template": "templates/ui/win_panel.json", "name": "WinPanel", "active": False},

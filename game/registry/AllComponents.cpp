@@ -7,6 +7,7 @@
 #include "game/flow/FlowComponents.h"
 #include "game/player/PlayerComponents.h"
 #include "game/player/WheelFuelComponents.h"
+#include "game/shell/ShellComponents.h"
 #include "game/ui/DisplayComponents.h"
 #include "game/world/WorldComponents.h"
 #include "platform/feedback/FeedbackRegistration.h"
@@ -41,6 +42,7 @@ void registerAllComponents() {
     registerPlayerComponents(r);
     registerWheelFuelComponents(r);
     registerDisplayComponents(r);
+    registerShellComponents(r);
 }
 
 }  // namespace game

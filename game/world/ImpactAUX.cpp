@@ -3,6 +3,7 @@
 #include "game/economy/SavedProgress.h"
 #include "game/player/Status_Player.h"
 #include "game/world/Arena.h"
+#include "game/world/PropPayments.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -50,14 +51,16 @@ void ImpactAUX::SetRefs() {
     });
 }
 
-void ImpactAUX::Pay(Status_Player* player) {
+bool ImpactAUX::Pay(Status_Player* player, float& paid) {
     if (!player) {
         engine::log::configFault(gameObject()->path(), "ImpactAUX",
                                  "no Status_Player on the object tagged \"Player\"");
-        return;
+        return false;
     }
     const float income = static_cast<float>(SavedProgress::readInt(world(), SaveKeys::Income));
-    player->AddPoints(moneyToGive + income);
+    paid = moneyToGive + income;
+    player->AddPoints(paid);
+    return true;
 }
 
 LootResult ImpactAUX::DropLoot(Arena& partArena, float currentGas, float gas, const LootRolls& rolls) {
@@ -84,7 +87,8 @@ int ImpactAUX::AdvanceStage(int index, float damage, Status_Player* player, Aren
     const int next = PropStages::next(index, damage);
     if (next == index) return index;
     auto& haptics = world().system<engine::Haptics>();
-    Pay(player);
+    float paid = 0.0f;
+    if (Pay(player, paid)) world().system<PropPayments>().announce({part.transform().position(), paid, next});
     if (next == PropStages::kInicialDestroyed) {
         onInicialDestroy.invoke();
         haptics.play(engine::HapticPreset::SlowLightImpact);

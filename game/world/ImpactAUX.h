@@ -89,7 +89,8 @@ class ImpactAUX : public engine::Component {
   private:
     friend void registerWorldComponents(engine::ComponentRegistry& r);
     void SetRefs();
-    void Pay(Status_Player* player);
+    // Pays the stage's money to the player; false (a configuration fault) without one.
+    bool Pay(Status_Player* player, float& paid);
 
     float moneyToGive = 0.0f;
     engine::EventHook onInicialDestroy;

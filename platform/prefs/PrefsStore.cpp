@@ -38,6 +38,8 @@ constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 // Bytes, not characters: the key's first length(prefix) bytes equal the prefix.
 constexpr const char* kDeletePrefix =
     "DELETE FROM prefs WHERE substr(CAST(key AS BLOB), 1, ?2) = CAST(?1 AS BLOB)";
+constexpr const char* kDeleteOutsidePrefix =
+    "DELETE FROM prefs WHERE substr(CAST(key AS BLOB), 1, ?2) != CAST(?1 AS BLOB)";
 
 // Sidecar files SQLite keeps beside a database; a bad file moves together with them, so no
 // stale journal is ever replayed into the fresh store.
@@ -468,6 +470,10 @@ int PrefsStore::eraseKey(std::string_view key) {
 
 int PrefsStore::eraseKeysWithPrefix(std::string_view prefix) {
     return std::max(0, impl().erase(kDeletePrefix, prefix, true));
+}
+
+int PrefsStore::eraseKeysOutsidePrefix(std::string_view prefix) {
+    return std::max(0, impl().erase(kDeleteOutsidePrefix, prefix, true));
 }
 
 int PrefsStore::eraseKeys(std::span<const std::string> keys) {

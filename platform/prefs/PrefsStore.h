@@ -70,6 +70,8 @@ class PrefsStore {
     int eraseKey(std::string_view key);
     int eraseKeysWithPrefix(std::string_view prefix);
     int eraseKeys(std::span<const std::string> keys);
+    // Every key that does not start with the prefix (a reset that keeps one family of keys).
+    int eraseKeysOutsidePrefix(std::string_view prefix);
 
     // $XDG_DATA_HOME/scrapdash/prefs.db, else ~/.local/share/scrapdash/prefs.db.
     static std::string defaultPath();

@@ -91,6 +91,22 @@ TEST_F(PrefsErase, PrefixRemovesExactlyTheKeysThatStartWithItsBytes) {
     }
 }
 
+TEST_F(PrefsErase, OutsidePrefixKeepsOnlyTheKeysUnderIt) {
+    store_.setFloat("settings.musicVolume", 0.4f);
+    store_.setInt("settings.vibration", 0);
+    store_.setInt("settings", 2);            // the prefix without its dot is outside it
+    store_.setInt("Settings.vibration", 1);  // other case
+    EXPECT_EQ(store_.eraseKeysOutsidePrefix("settings."), static_cast<int>(all_.size()) + 2);
+    EXPECT_TRUE(present(all_).empty());
+    EXPECT_FALSE(store_.hasKey("settings"));
+    EXPECT_FALSE(store_.hasKey("Settings.vibration"));
+    store_.close();
+    ASSERT_TRUE(store_.open(dir_ + "/prefs.db"));
+    EXPECT_FLOAT_EQ(store_.getFloat("settings.musicVolume"), 0.4f);
+    EXPECT_TRUE(store_.hasKey("settings.vibration"));
+    EXPECT_EQ(store_.eraseKeysOutsidePrefix("settings."), 0);
+}
+
 TEST_F(PrefsErase, EmptyPrefixClearsTheStore) {
     EXPECT_EQ(store_.eraseKeysWithPrefix(""), static_cast<int>(all_.size()));
     EXPECT_TRUE(present(all_).empty());

@@ -1,0 +1,231 @@
+// The shell run headless in the "arenas" level as a player would use it: settings
+// changed through the panel are stored under their own keys and applied at the next
+// start, reset progress clears the game's keys and keeps the settings, pausing stops
+// the game clock, the start screen holds the level until Play, and a stage payment
+// raises a "+$" popup while a cleared arena shows its gate banner and arrow.
+#include "platform/prefs/PrefsStore.h"
+#include "tests/support/GameRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+using testing_support::GameRun;
+
+std::string tmpPath(const std::string& name) {
+    return std::string(::testing::TempDir()) + "shell_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
+
+std::string data(const std::string& file) {
+    return std::string(SD_TEST_DIR) + "/data/" + file;
+}
+
+GameRun runArenas(const std::string& prefs, const std::string& input, int frames,
+                  const std::vector<std::string>& watches, const std::string& extra = "") {
+    std::string args =
+        "--headless --scene arenas --seed 7 --frames " + std::to_string(frames) + " --prefs " + prefs;
+    if (!input.empty()) args += " --input " + input;
+    return testing_support::runGame(SD_GAME_BIN, "shell", args + extra, watches);
+}
+
+constexpr const char* kState = "/Shell/ShellFlow.state";
+constexpr const char* kPos = "/Car.position";
+constexpr const char* kMoney = "/Car/Status_Player.currentPoints";
+constexpr const char* kArena = "/Arenas/ArenaManager.currentArena";
+constexpr const char* kMusicText = "/Shell/Settings/Panel/Music/Value/TextLabel.text";
+constexpr const char* kEffectsText = "/Shell/Settings/Panel/Effects/Value/TextLabel.text";
+constexpr const char* kVibText = "/Shell/Settings/Panel/Vibration/Toggle/Label/TextLabel.text";
+
+TEST(ShellScene, SettingsAreStoredUnderTheirOwnKeysAndAppliedAtTheNextStart) {
+    const std::string prefs = tmpPath("prefs.db");
+    std::remove(prefs.c_str());
+    {
+        engine::PrefsStore store;
+        ASSERT_TRUE(store.open(prefs));
+        store.setFloat("settings.effectsVolume", 0.5f);
+    }
+    GameRun first =
+        runArenas(prefs, data("change_settings.json"), 40, {kState, kMusicText, kEffectsText, kVibText});
+    ASSERT_EQ(first.status, 0) << first.err;
+    // The panel opened on the stored values and followed every press.
+    EXPECT_EQ(first.at(12)[kEffectsText], "50%");
+    EXPECT_EQ(first.at(12)[kMusicText], "100%");
+    EXPECT_EQ(first.at(22)[kMusicText], "80%");
+    EXPECT_EQ(first.at(22)[kEffectsText], "60%");
+    EXPECT_EQ(first.at(22)[kVibText], "OFF");
+    EXPECT_EQ(first.at(28)[kState], "paused");
+    EXPECT_EQ(first.at(35)[kState], "playing");
+    {
+        engine::PrefsStore store;
+        ASSERT_TRUE(store.open(prefs));
+        EXPECT_FLOAT_EQ(store.getFloat("settings.musicVolume"), 0.8f);
+        EXPECT_FLOAT_EQ(store.getFloat("settings.effectsVolume"), 0.6f);
+        EXPECT_EQ(store.type("settings.vibration"), engine::PrefsStore::ValueType::Int);
+        EXPECT_EQ(store.getInt("settings.vibration"), 0);
+    }
+    // Next start: applied before the first frame, and the panel shows them.
+    GameRun second =
+        runArenas(prefs, data("open_settings.json"), 20, {kState, kMusicText, kEffectsText, kVibText});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.countLog("settings: effects 0.6, music 0.8, vibration off"), 1) << second.log;
+    EXPECT_EQ(second.at(15)[kState], "paused+settings");
+    EXPECT_EQ(second.at(15)[kMusicText], "80%");
+    EXPECT_EQ(second.at(15)[kVibText], "OFF");
+}
+
+TEST(ShellScene, ResetProgressAfterConfirmationClearsTheGameKeysAndKeepsTheSettings) {
+    const std::string prefs = tmpPath("prefs.db");
+    std::remove(prefs.c_str());
+    {
+        engine::PrefsStore store;
+        ASSERT_TRUE(store.open(prefs));
+        store.setFloat("playerMoney", 480.0f);
+        store.setInt("Income", 4);
+        store.setInt("speedIndex", 2);
+        store.setInt("currentArena", 1);
+        store.setString("destroyed Wreck0 in Arena0", "car");
+        store.setInt("settings.vibration", 0);
+        store.setFloat("settings.musicVolume", 0.3f);
+    }
+    GameRun r = runArenas(prefs, data("reset_progress.json"), 45, {kState, kMoney, kArena});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Stored progress in play until the confirmation; "keep" changes nothing.
+    EXPECT_EQ(r.num(18, kMoney), 480.0);
+    EXPECT_EQ(r.at(18)[kState], "paused+settings+confirm");
+    EXPECT_EQ(r.at(23)[kState], "paused+settings");
+    EXPECT_EQ(r.num(28, kMoney), 480.0);
+    // After "reset" the level starts over from a fresh store: arena 0, starting money, playing.
+    EXPECT_EQ(r.num(40, kMoney), 0.0);
+    EXPECT_EQ(r.at(40)[kArena], 0);
+    EXPECT_EQ(r.at(40)[kState], "playing");
+    EXPECT_EQ(r.countLog("shell: progress reset"), 1);
+
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(prefs));
+    for (const char* k :
+         {"playerMoney", "Income", "speedIndex", "currentArena", "destroyed Wreck0 in Arena0"})
+        EXPECT_FALSE(store.hasKey(k)) << k;
+    EXPECT_EQ(store.getInt("settings.vibration"), 0);
+    EXPECT_FLOAT_EQ(store.getFloat("settings.musicVolume"), 0.3f);
+}
+
+TEST(ShellScene, PauseStopsTheGameClockAndTheCarUntilResumed) {
+    const std::string prefs = tmpPath("prefs.db");
+    std::remove(prefs.c_str());
+    GameRun r = runArenas(prefs, data("pause_while_driving.json"), 210, {kState, kPos});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Escape at 1.5 s (real time): from the next frame the clock and the car stand still.
+    const size_t paused = 95, later = 145;
+    EXPECT_EQ(r.at(paused)[kState], "paused");
+    EXPECT_EQ(r.at(later)[kState], "paused");
+    EXPECT_EQ(r.time(paused), r.time(later));
+    EXPECT_EQ(r.at(paused)[kPos], r.at(later)[kPos]);
+    EXPECT_GT(r.at(paused)[kPos][2].get<double>(), r.at(30)[kPos][2].get<double>() + 3.0);
+    // The back key resumes: time and the drive go on from where they stopped.
+    EXPECT_EQ(r.at(200)[kState], "playing");
+    EXPECT_GT(r.time(200), r.time(later) + 0.5);
+    EXPECT_GT(r.at(200)[kPos][2].get<double>(), r.at(later)[kPos][2].get<double>() + 3.0);
+}
+
+TEST(ShellScene, StartScreenHoldsTheLevelUntilPlayAndReloadsGoStraightIn) {
+    const std::string prefs = tmpPath("prefs.db");
+    std::remove(prefs.c_str());
+    GameRun r = runArenas(prefs, data("start_then_reload.json"), 70, {kState, "/Shell/StartScreen.active"},
+                          " --start-screen");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.at(10)[kState], "start");
+    EXPECT_EQ(r.at(10)["/Shell/StartScreen.active"], true);
+    EXPECT_EQ(r.time(19), 0.0);  // nothing runs behind the start screen
+    EXPECT_EQ(r.at(25)[kState], "playing");
+    EXPECT_GT(r.time(30), 0.0);
+    // W reloads the level: it comes back playing, not on the start screen.
+    EXPECT_EQ(r.at(60)[kState], "playing");
+    EXPECT_EQ(r.at(60)["/Shell/StartScreen.active"], false);
+    EXPECT_GT(r.time(60), r.time(30));
+}
+
+TEST(ShellScene, StagePaymentsRaiseMoneyPopupsAndAClearedArenaShowsItsGate) {
+    const std::string prefs = tmpPath("prefs.db");
+    std::remove(prefs.c_str());
+    {
+        engine::PrefsStore store;
+        ASSERT_TRUE(store.open(prefs));
+        store.setInt("Income", 3);  // every stage pays 10 + 3
+    }
+    const std::string popups = "/Shell/Overlay/Popups/MoneyPopups.";
+    const std::string gate = "/Shell/Overlay/Gate/GateBanner.";
+    const std::vector<std::string> watches = {kMoney,
+                                              "/Arenas/Arena1.active",
+                                              popups + "spawned",
+                                              popups + "shown",
+                                              popups + "lastText",
+                                              gate + "bannerShown",
+                                              gate + "arrowShown",
+                                              gate + "target"};
+    GameRun r =
+        runArenas(prefs, std::string(SD_TEST_DIR) + "/../arenas/data/drive_first_arena.json", 600, watches);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto at = [&](size_t f, const std::string& k) { return r.at(f)[k]; };
+
+    // Every frame that pays shows a popup of at least what it paid, in 13s (merged stages).
+    int paying = 0;
+    for (size_t f = 2; f <= r.frames.size(); ++f) {
+        const double rise = r.num(f, kMoney) - r.num(f - 1, kMoney);
+        if (rise <= 0.0) continue;
+        ++paying;
+        EXPECT_GE(at(f, popups + "shown").get<int>(), 1) << "frame " << f;
+        const std::string text = at(f, popups + "lastText").get<std::string>();
+        ASSERT_EQ(text.rfind("+$", 0), 0u) << text;
+        const double shown = std::stod(text.substr(2));
+        EXPECT_GE(shown, rise) << "frame " << f;
+        EXPECT_EQ(std::fmod(shown, 13.0), 0.0) << text;
+    }
+    EXPECT_GT(paying, 0);
+    const int spawned = at(r.frames.size(), popups + "spawned").get<int>();
+    EXPECT_GE(spawned, 3);
+    EXPECT_LE(spawned, 9);
+    EXPECT_EQ(at(r.frames.size(), popups + "shown"), 0);  // each one went away
+
+    // The gate opens: banner and arrow to Arena0's exit; the banner leaves after its time,
+    // the arrow stays until the car drives into the zone and the next arena takes over.
+    size_t opened = 0, switched = 0;
+    for (size_t f = 1; f <= r.frames.size(); ++f) {
+        if (!opened && at(f, gate + "bannerShown").get<bool>()) opened = f;
+        if (!switched && at(f, "/Arenas/Arena1.active").get<bool>()) switched = f;
+    }
+    ASSERT_GT(opened, 0u) << "no gate banner";
+    ASSERT_GT(switched, opened + 200) << "the drive reaches the zone later than the banner's 3 s";
+    EXPECT_EQ(at(opened, gate + "target"), "/Arenas/Arena0");
+    EXPECT_EQ(at(opened, gate + "arrowShown"), true);
+    EXPECT_EQ(at(opened + 170, gate + "bannerShown"), true);
+    EXPECT_EQ(at(opened + 190, gate + "bannerShown"), false);
+    EXPECT_EQ(at(switched - 1, gate + "arrowShown"), true);
+    EXPECT_EQ(at(switched, gate + "arrowShown"), false);
+    EXPECT_EQ(at(switched, gate + "target"), "");
+}
+
+TEST(ShellScene, FirstRunHintMovesUntilTheFirstDragAndNeverShowsAgain) {
+    const std::string prefs = tmpPath("prefs.db");
+    std::remove(prefs.c_str());
+    const std::string hint = "/Shell/Overlay/Hint", hand = "/Shell/Overlay/Hint/Hand.position";
+    GameRun first = runArenas(prefs, data("first_drag.json"), 70, {hint + ".active", hand});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.at(20)[hint + ".active"], true);
+    EXPECT_NE(first.at(10)[hand], first.at(25)[hand]) << "the hand drags";
+    // The press alone does not end it; the drag does.
+    EXPECT_EQ(first.at(33)[hint + ".active"], true);
+    EXPECT_EQ(first.at(40)[hint + ".active"], false);
+    GameRun second = runArenas(prefs, "", 5, {hint + ".active"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.at(1)[hint + ".active"], false);
+}
+
+}  // namespace
