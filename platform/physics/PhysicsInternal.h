@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -124,6 +125,7 @@ struct ZonePair {
     ColliderData* trigger = nullptr;
     ColliderData* other = nullptr;
     uint64_t seen = 0;
+    bool fresh = false;      // found for the first time in the current gather
     bool announced = false;  // its enter has been delivered
 };
 
@@ -186,8 +188,10 @@ struct WorldData {
     bool structureDirty = true;
     Vector3 gravity{0, -9.81f, 0};
     uint64_t step = 0;
-    std::unordered_map<uint64_t, ZonePair> zones;
-    std::unordered_map<uint64_t, ContactPair> contacts;
+    // Ordered by pair key (the colliders' creation ids), so a step's events come in the same order
+    // on every run and platform, never in hash order.
+    std::map<uint64_t, ZonePair> zones;
+    std::map<uint64_t, ContactPair> contacts;
     EventBuffer stepEvents;
     // Buffers being delivered right now (the step's, and removal exits nested in handlers).
     std::vector<EventBuffer*> delivering;

@@ -1146,10 +1146,16 @@ void gatherZones(WorldData& d, EventBuffer& events) {
                 const bool firstIsTrigger = c0->builtTrigger;
                 z.trigger = firstIsTrigger ? c0 : c1;
                 z.other = firstIsTrigger ? c1 : c0;
+                z.fresh = true;
             }
-            PhysicsWorldEvents::makeZoneEvents(inserted ? EventKind::ZoneEnter : EventKind::ZoneStay, key,
-                                               *z.trigger, *z.other, events);
         }
+    }
+    // Enters and stays in pair order (the pair cache's own order depends on the broadphase).
+    for (auto& [key, z] : d.zones) {
+        if (z.seen != d.step) continue;
+        PhysicsWorldEvents::makeZoneEvents(z.fresh ? EventKind::ZoneEnter : EventKind::ZoneStay, key,
+                                           *z.trigger, *z.other, events);
+        z.fresh = false;
     }
     for (auto it = d.zones.begin(); it != d.zones.end();) {
         ZonePair& z = it->second;
