@@ -129,7 +129,15 @@ void applyShake(Transform& tr, Run& r, const Vector3& offset) {
     tr.setPosition(r.written);
 }
 
-// Ends a running durational step: put back what a punch or shake changed.
+// A target image's colour during a flash of strength k (1 at the start, 0 at the end): the
+// flash colour laid over the image's own colour by the flash's alpha, at least as opaque as
+// the flash. A button keeps its colour under a red pulse; a clear overlay shows the flash.
+Color flashOver(const Color& base, const Color& flash, float k) {
+    const Color top = Color::lerp(base, flash, flash.a * k);
+    return {top.r, top.g, top.b, base.a + (std::max(base.a, flash.a) - base.a) * k};
+}
+
+// Ends a running durational step: put back what a punch, shake or flash changed.
 void settle(const FeedbackStep& st, Run& r, World& w, bool stopped) {
     GameObject* t = r.target.get();
     switch (st.kind) {
@@ -147,11 +155,7 @@ void settle(const FeedbackStep& st, Run& r, World& w, bool stopped) {
             break;
         case Kind::Flash:
             if (t) {
-                if (Image* img = t->getComponent<Image>()) {
-                    Color c = st.color;
-                    c.a = 0.0f;
-                    img->color = c;
-                }
+                if (Image* img = t->getComponent<Image>()) img->color = r.baseColor;
             } else if (stopped) {
                 if (UiSystem* ui = w.findSystem<UiSystem>()) ui->flash(Color::clear(), 0.0f);
             }
@@ -249,11 +253,8 @@ void updateStep(State& s, size_t i, World& w) {
         }
         case Kind::Flash:
             if (t)
-                if (Image* img = t->getComponent<Image>()) {
-                    Color c = st.color;
-                    c.a = st.color.a * (1.0f - u);
-                    img->color = c;
-                }
+                if (Image* img = t->getComponent<Image>())
+                    img->color = flashOver(r.baseColor, st.color, 1.0f - u);
             break;
         default:
             break;

@@ -225,19 +225,36 @@ TEST_F(FeedbackTest, FlashUsesTheScreenOverlayOrATargetImage) {
     p.stop();
     EXPECT_FALSE(world.system<UiSystem>().flashing());
 
-    auto* img = badge->addComponent<Image>();
-    FeedbackPlayer q;
-    q.setOwner(owner);
-    f.target = badge;
-    q.addStep(f);
-    q.play();
-    frame();
-    frame();  // 0.2 s of 0.4
-    EXPECT_NEAR(img->color.a, 0.25f, 1e-4f);
-    EXPECT_EQ(img->color.r, 1.0f);
-    frame();
-    frame();
-    EXPECT_EQ(img->color.a, 0.0f);
+    // A target image: the flash lies over the image's own colour and fades back to it. A clear
+    // overlay shows the flash and ends clear; an opaque button stays opaque and ends in its
+    // own colour, even when the flash is played again before it ended.
+    struct Case {
+        const char* what;
+        Color base;
+        float midAlpha;
+        float midGreen;
+    };
+    for (const Case& c : {Case{"clear overlay", {1, 1, 1, 0}, 0.25f, 0.75f},
+                          Case{"opaque button", {0.25f, 0.75f, 0.35f, 1}, 1.0f, 0.5625f}}) {
+        SCOPED_TRACE(c.what);
+        auto* img =
+            badge->getComponent<Image>() ? badge->getComponent<Image>() : badge->addComponent<Image>();
+        img->color = c.base;
+        FeedbackPlayer q;
+        q.setOwner(owner);
+        f.target = badge;
+        q.addStep(f);
+        q.play();
+        frame();
+        frame();  // 0.2 s of 0.4: half strength
+        EXPECT_NEAR(img->color.a, c.midAlpha, 1e-4f);
+        EXPECT_NEAR(img->color.g, c.midGreen, 1e-4f);
+        EXPECT_NEAR(img->color.r, c.base.r + (1.0f - c.base.r) * 0.25f, 1e-4f);
+        q.play();  // pressed again mid-flash
+        frame();
+        for (int i = 0; i < 4; ++i) frame();
+        EXPECT_EQ(img->color, c.base) << "the image is back to its own colour";
+    }
 }
 
 TEST_F(FeedbackTest, PlayWithoutOwnerIsAConfigFaultNotACrash) {
