@@ -52,12 +52,14 @@ constexpr const char* kScreen = "/Shop/Screen.active";
 constexpr const char* kCam = "/Shop/BuyCam.active";
 constexpr const char* kLevel = "/Shop/PopUpBuyArea.fuelCapacityIndex";
 constexpr const char* kLabel = "/Shop/Screen/Panel/FuelSection/CapacityRow/Buy/PriceText/TextLabel.text";
+constexpr const char* kBuyColor = "/Shop/Screen/Panel/FuelSection/CapacityRow/Buy/Image.color";
+constexpr const char* kDisplay = "/Car/Display.active";
 
 TEST(ShopScene, DrivingInParksOpensTheShopBuysUntilTheMoneyEndsAndCloses) {
     const std::string shot = tmpPath("open.png");
     std::remove(shot.c_str());
     const ShopRun r = run("shop_visit.json", 330,
-                          {kPos, kCanMove, kMoney, kGas, kScreen, kCam, kLevel, kLabel}, "230:" + shot);
+                          {kPos, kCanMove, kMoney, kGas, kScreen, kCam, kLevel, kLabel, kBuyColor, kDisplay}, "230:" + shot);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.frames.size(), 330u);
 
@@ -75,6 +77,8 @@ TEST(ShopScene, DrivingInParksOpensTheShopBuysUntilTheMoneyEndsAndCloses) {
     EXPECT_NEAR(r.at(parked)[kPos][0].get<double>(), -9.5, 0.05);
     EXPECT_NEAR(r.at(parked)[kPos][2].get<double>(), -11.5, 0.05);
     EXPECT_EQ(r.at(parked)[kLabel], "$120");
+    EXPECT_EQ(r.at(before)[kDisplay], true);
+    EXPECT_EQ(r.at(parked)[kDisplay], false) << "the car's own display is hidden under the shop camera";
 
     // 400 buys the first two tank levels (120, then 240 + 30); the third press finds 10 < 420.
     const size_t bought = r.frameAt(4.5);
@@ -84,12 +88,15 @@ TEST(ShopScene, DrivingInParksOpensTheShopBuysUntilTheMoneyEndsAndCloses) {
     EXPECT_EQ(r.at(bought)[kLabel], "$420");  // 360 + 2 x 30
     EXPECT_EQ(count(r.log, "comprado"), 2);
     EXPECT_EQ(count(r.log, "acabou o dinheiro"), 1);
+    // The refused press flashed the button red; it is back to its own colour afterwards.
+    EXPECT_EQ(r.at(r.frameAt(4.8))[kBuyColor], r.at(parked)[kBuyColor]);
 
     // Closed: the car is free again and the view is back; the screen goes with OnCloseUI.
     const size_t closed = r.frameAt(5.3);
     EXPECT_EQ(r.at(closed)[kCanMove], true);
     EXPECT_EQ(r.at(closed)[kCam], false);
     EXPECT_EQ(r.at(closed)[kScreen], false);
+    EXPECT_EQ(r.at(closed)[kDisplay], true);
 
     engine::PrefsStore store;
     ASSERT_TRUE(store.open(r.prefs));
