@@ -528,7 +528,7 @@ def car():
 def grow_ui():
     """The grow-up countdown, shown while a grow-up item is working."""
     return {"name": "GrowUI", "active": False, "components": [
-        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortOrder": 1},
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0, "sortOrder": 1},
         {"type": "TimerGrowUpUI", "timerText": "./Countdown/Text"}], "children": [
         {"name": "Countdown", "components": [
             {"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
@@ -562,8 +562,8 @@ def scene():
         {"name": "Gates", "children": [gate(k) for k in range(n)]},
         {"name": "Paths", "children": [path(k) for k in range(n)]},
         {"template": "templates/shop.json", "name": "Shop", "position": shop_pos(0), "components": [
-            {"type": "PopUpBuyArea", "player": "/Car", "priceMultiplier": PRICE_MULTIPLIER,
-             "priceMultiplierFuel": PRICE_MULTIPLIER_FUEL, "newCarPrice": NEW_CAR_PRICE}]},
+            dict({"type": "PopUpBuyArea", "player": "/Car", "priceMultiplier": PRICE_MULTIPLIER,
+                  "priceMultiplierFuel": PRICE_MULTIPLIER_FUEL, "newCarPrice": NEW_CAR_PRICE}, **shop_hooks())]},
         {"name": "ShopPositions", "children": [{"name": "Shop%d" % k, "position": shop_pos(k)} for k in range(n)]},
         {"name": "Navigation", "components": [{"type": "NavMeshSurface", "layers": ["Ground"],
                                                "childrenOnly": True}],
@@ -589,7 +589,7 @@ def scene():
 def alerts():
     """A HUD strip message for a scrapbot's catch; the thief's trigger plays it."""
     return {"name": "Alerts", "components": [
-        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortOrder": 2},
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0, "sortOrder": 2},
         {"type": "FeedbackSequence", "feedback": [
             {"at": 0, "kind": "activate", "target": "./Caught"},
             {"at": 0, "duration": 0.3, "kind": "shake", "amplitude": 0.15},
@@ -602,6 +602,15 @@ def alerts():
                 {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-24, 0]},
                 {"type": "TextLabel", "text": "SCRAPBOT GRABBED $15!", "fontSize": 48, "bold": True,
                  "color": "#F1E6FF", "wrap": False}]}]}]}
+
+
+def shop_hooks():
+    """The shop's open and close hooks, plus hiding the car's own display under the shop camera
+    (seen from the side, its text would smear)."""
+    with open(os.path.join(ROOT, "content", "templates", "shop.json")) as f:
+        shop = next(c for c in json.load(f)["components"] if c["type"] == "PopUpBuyArea")
+    return {"OnOpenUI": shop["OnOpenUI"] + [hook("/Car/Display", "SetActive", False)],
+            "OnCloseUI": shop["OnCloseUI"] + [hook("/Car/Display", "SetActive", True)]}
 
 
 def shop_pos(k):
