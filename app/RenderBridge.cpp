@@ -1,10 +1,13 @@
 #include "app/RenderBridge.h"
 
 #include "platform/core/World.h"
+#include "platform/feedback/Haptics.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
+
+#include <algorithm>
 
 namespace app {
 
@@ -55,6 +58,9 @@ void deliver(engine::World& world, const engine::WindowEvent& e) {
             world.system<engine::UiSystem>().setScreenSize(
                 {static_cast<float>(e.width), static_cast<float>(e.height)});
             break;
+        case engine::WindowEventType::StickMoved:
+            in.stickMove(e.position);
+            break;
         case engine::WindowEventType::Quit:
             break;
     }
@@ -77,6 +83,15 @@ bool startRenderer(engine::World& world, bool window, int width, int height, std
         {static_cast<float>(rs.width()), static_cast<float>(rs.height())});
     rs.setUiProvider([&world] { return uiDrawList(world); });
     rs.setEventHandler([&world](const engine::WindowEvent& e) { deliver(world, e); });
+    // Haptic presets reach a game controller's rumble (the strongest pulse, for the whole pattern).
+    engine::Haptics::setDeviceBackend([](engine::HapticPreset, const engine::HapticPattern& p) {
+        float strength = 0.0f, seconds = 0.0f;
+        for (const auto& pulse : p.pulses) {
+            strength = std::max(strength, pulse.strength);
+            seconds += pulse.seconds + pulse.gap;
+        }
+        engine::RenderSystem::rumble(strength, seconds);
+    });
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -368,6 +369,9 @@ bool RenderSystem::init(const RenderSettings& settings) {
             return false;
         }
         videoStarted = true;
+        // Game controllers steer like the touch joystick; without the subsystem the game runs on.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            log::debug("render: no game controller support (", SDL_GetError(), ")");
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -550,7 +554,29 @@ namespace {
 std::string keyName(SDL_Keycode k) {
     return SDL_GetKeyName(k);
 }
+
+// The one game controller that steers (the first connected), for the whole process.
+SDL_GameController* gPad = nullptr;
+
+// "Pad A", "Pad Start", "Pad Dpup": SDL's button name with its first letter in capitals.
+std::string padButtonName(Uint8 button) {
+    const char* raw = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+    std::string name = raw ? raw : "?";
+    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return "Pad " + name;
+}
+
+float axisValue(Sint16 v) {
+    return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f);
+}
 }  // namespace
+
+bool RenderSystem::rumble(float strength, float seconds) {
+    if (!gPad) return false;
+    const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+    const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.0f, 5.0f) * 1000.0f);
+    return SDL_GameControllerRumble(gPad, level, level, ms) == 0;
+}
 
 bool RenderSystem::pollEvents() {
     if (!ready()) return true;
@@ -604,6 +630,38 @@ bool RenderSystem::pollEvents() {
                 ev.type = e.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
                 ev.key = keyName(e.key.keysym.sym);
                 ev.repeat = e.key.repeat != 0;
+                emit(ev);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (!gPad) {
+                    gPad = SDL_GameControllerOpen(e.cdevice.which);
+                    if (gPad)
+                        log::info("input: game controller \"", SDL_GameControllerName(gPad), "\" steers");
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (gPad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gPad)) == e.cdevice.which) {
+                    SDL_GameControllerClose(gPad);
+                    gPad = nullptr;
+                    ev.type = WindowEventType::StickMoved;
+                    emit(ev);  // a stick that is gone is centred
+                }
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (gPad && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                             e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+                    ev.type = WindowEventType::StickMoved;
+                    // SDL's y grows downwards; the engine's grows upwards.
+                    ev.position = {axisValue(SDL_GameControllerGetAxis(gPad, SDL_CONTROLLER_AXIS_LEFTX)),
+                                   -axisValue(SDL_GameControllerGetAxis(gPad, SDL_CONTROLLER_AXIS_LEFTY))};
+                    emit(ev);
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                ev.type =
+                    e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
+                ev.key = padButtonName(e.cbutton.button);
                 emit(ev);
                 break;
             case SDL_WINDOWEVENT:

@@ -81,6 +81,9 @@ class RenderSystem : public Subsystem {
     using EventHandler = std::function<void(const WindowEvent&)>;
     void setEventHandler(EventHandler handler) { eventHandler_ = std::move(handler); }
     bool pollEvents();
+    // Rumbles the connected game controller (strength 0..1 for 'seconds'); false without one.
+    // Process-wide, like the controller itself, so a haptics backend may call it at any time.
+    static bool rumble(float strength, float seconds);
 
     // The frame: draws everything (see the banner); a no-op until init() succeeded.
     void render() override;

@@ -17,14 +17,16 @@ enum class WindowEventType : uint8_t {
     KeyUp,
     Resized,
     FocusLost,  // held keys and pointers should be released
-    Quit
+    Quit,
+    StickMoved  // a game controller's left stick: position = (x right, y up), each -1..1
 };
 
 struct WindowEvent {
     WindowEventType type = WindowEventType::Quit;
     Vector2 position;     // pointer events
     int pointerId = -1;   // -1: the mouse; otherwise the touch finger's id
-    std::string key;      // key events: SDL's key name ("W", "Space", "Escape", "Left")
+    std::string key;      // key events: SDL's key name ("W", "Space", "Escape", "Left"); a game
+                          // controller's buttons are "Pad A", "Pad B", "Pad Start", ...
     bool repeat = false;  // key events: auto-repeat
     int width = 0;        // Resized: new drawable size in pixels
     int height = 0;

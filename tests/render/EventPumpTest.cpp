@@ -1,13 +1,13 @@
 // The window's event pump: SDL events become engine WindowEvents with positions in
 // frame pixels from the bottom-left, SDL key names, and a close request.
+#include "platform/render/Camera.h"
+
+#include "RenderFixture.h"
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
-
-#include "RenderFixture.h"
-#include "platform/render/Camera.h"
 
 using namespace engine;
 
@@ -84,4 +84,39 @@ TEST(WindowMode, FramesAreDrawnShownAndReadBack) {
     EXPECT_EQ(rs.width(), 200);
     EXPECT_EQ(rs.height(), 300);
     EXPECT_TRUE(near(rs.pixel(100, 150), {0.2f, 0.4f, 0.6f}, 0.01f));
+}
+
+TEST_F(EventPump, GameControllerStickAndButtonsArriveAsStickAndPadKeys) {
+    // A virtual controller, as SDL would report a real one. SDL holds controller events back
+    // while no window has the focus, and the offscreen window never gets it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) GTEST_SKIP() << "no virtual joystick here: " << SDL_GetError();
+    std::vector<WindowEvent> got;
+    rs->setEventHandler([&](const WindowEvent& e) { got.push_back(e); });
+    EXPECT_TRUE(rs->pollEvents());  // the device arrives and is opened
+    SDL_Joystick* joy = nullptr;
+    for (int i = 0; i < SDL_NumJoysticks() && !joy; ++i)
+        if (SDL_JoystickIsVirtual(i)) joy = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
+    ASSERT_NE(joy, nullptr) << "the pump did not open the controller";
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed away: up
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
+    got.clear();
+    EXPECT_TRUE(rs->pollEvents());
+    bool stick = false, a = false;
+    for (const auto& e : got) {
+        if (e.type == WindowEventType::StickMoved && e.position == Vector2{1.0f, 1.0f}) stick = true;
+        if (e.type == WindowEventType::KeyDown && e.key == "Pad A") a = true;
+    }
+    EXPECT_TRUE(stick);
+    EXPECT_TRUE(a);
+    SDL_JoystickDetachVirtual(index);
+    got.clear();
+    EXPECT_TRUE(rs->pollEvents());
+    bool centred = false;
+    for (const auto& e : got)
+        if (e.type == WindowEventType::StickMoved && e.position == Vector2{0.0f, 0.0f}) centred = true;
+    EXPECT_TRUE(centred) << "a controller that goes away leaves the stick centred";
 }
