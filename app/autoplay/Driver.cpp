@@ -3,6 +3,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cctype>
@@ -116,8 +118,8 @@ void Driver::newScene(const Sight& sight) {
     track_.clear();
     goal_ = Goal::None;
     target_.reset();
-    engine::log::debug("autoplay: playing with the car at ", where(sight.carPosition), ", ",
-                       sight.all(Kind::Prop).size(), " wrecks in sight");
+    say("playing with the car at ", where(sight.carPosition), ", ", sight.all(Kind::Prop).size(),
+        " wrecks in sight");
 }
 
 void Driver::setGoal(Goal g, const Seen* target, const std::string& why) {
@@ -169,7 +171,7 @@ void Driver::watchMoney(const Sight& sight, double now) {
         summary_.moneySpent += -delta;
         if (now - lastBuyTap_ < 1.0) {
             ++summary_.upgradesBought;
-            engine::log::debug("autoplay: bought for ", -delta, " (", summary_.upgradesBought, " bought)");
+            say("bought for ", -delta, " (", summary_.upgradesBought, " bought)");
             lastBuyTap_ = -10.0;
         }
     }
@@ -181,8 +183,8 @@ void Driver::watchArenas(const Sight& sight) {
     if (zone_.get() != now) {
         if (zone_.get() || (!now && goal_ == Goal::ToZone)) {
             ++summary_.arenasCleared;
-            engine::log::debug("autoplay: arena cleared (", summary_.arenasCleared, "), now ",
-                               now ? now->name() : std::string("none"));
+            say("arena cleared (", summary_.arenasCleared, "), now ",
+                now ? now->name() : std::string("none"));
         }
         zone_ = now;
         closedZones_.clear();
@@ -255,17 +257,17 @@ bool Driver::shop(engine::World& world, const Sight& sight, double now) {
         }
     }
     if (buy) {
-        engine::log::debug("autoplay: tap ", buy->label, " with ", money, " to spend");
+        say("tap ", buy->label, " with ", money, " to spend");
         hands_.tap(world, *buy);
         lastBuyTap_ = now;
     } else if (tab) {
-        engine::log::debug("autoplay: tap tab ", tab->label);
+        say("tap tab ", tab->label);
         tabsSeen_.insert(tab->label);
         hands_.tap(world, *tab);
     } else if (close) {
         auto cheapest = cheapestPrice();
-        engine::log::debug("autoplay: close the shop; cheapest price ",
-                           cheapest ? std::to_string(static_cast<int>(*cheapest)) : std::string("none"));
+        say("close the shop; cheapest price ",
+            cheapest ? std::to_string(static_cast<int>(*cheapest)) : std::string("none"));
         hands_.tap(world, *close);
         leavingShop_ = true;
         goal_ = Goal::None;
@@ -312,7 +314,7 @@ void Driver::travel(engine::World& world, const Sight& sight, const Vector3& to,
         move_ = Move::Unstick;
         moveSince_ = now;
         summary_.stuckSeconds += kStuckAfter + kUnstickFor;
-        engine::log::debug("autoplay: stuck at ", where(sight.carPosition), ", backing off");
+        say("stuck at ", where(sight.carPosition), ", backing off");
         router_.reset();
         reach_.clear();
         bestDist_ = 1e30f;
@@ -403,7 +405,7 @@ void Driver::beforeFrame(engine::World& world) {
         // A level's next button may still show without a car.
         for (const auto& b : sight.buttons)
             if (b.interactable && isNext(b) && !hands_.tapping() && now >= busyUntil_) {
-                engine::log::debug("autoplay: tap ", b.label);
+                say("tap ", b.label);
                 hands_.tap(world, b);
                 ++summary_.nextPressed;
                 busyUntil_ = now + 1.0;
@@ -471,7 +473,7 @@ void Driver::beforeFrame(engine::World& world) {
                 return;
             }
             if (goal_ == Goal::Refuel) {
-                engine::log::debug("autoplay: refuelled to ", static_cast<int>(*sight.fuel * 100.0f), "%");
+                say("refuelled to ", static_cast<int>(*sight.fuel * 100.0f), "%");
                 goal_ = Goal::None;
                 refuelSince_ = -1.0;
             }
@@ -481,7 +483,7 @@ void Driver::beforeFrame(engine::World& world) {
     // 4. Pickups close by.
     if (goal_ == Goal::Collect && !find(sight, target_.get())) {
         ++summary_.pickups;
-        engine::log::debug("autoplay: picked up (", summary_.pickups, ")");
+        say("picked up (", summary_.pickups, ")");
         goal_ = Goal::None;
     }
     {

@@ -2,6 +2,7 @@
 
 #include "app/autoplay/Sight.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <queue>
+#include <string>
 
 namespace app::autoplay {
 
@@ -19,7 +22,8 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kHalfWidth = 0.9f;  // the car's half width, with a little room
+constexpr float kRoom = 0.1f;         // kept between the car's body and the scenery
+constexpr float kGridMargin = 20.0f;  // metres of ground searched beyond the car and the goal
 constexpr int kMaxCells = 160000;
 constexpr float kAvoidMargin = 2.0f;  // the car's half length, and a little more
 
@@ -100,9 +104,15 @@ bool Router::clearLine(engine::World& world, const Sight& sight, const Vector3& 
         if (segmentCrossesBox(from, to, z->position, z->extents.x + kAvoidMargin,
                               z->extents.z + kAvoidMargin))
             return false;
+    // Wrecks other than the goal, widened by the car as on the grid, so both agree.
+    for (const auto& s : sight.things)
+        if (s.kind == Kind::Prop && s.object.get() != goal &&
+            segmentCrossesBox(from, to, s.position, s.extents.x + half_.x, s.extents.z + half_.y))
+            return false;
     d = d / len;
     const Vector3 side(d.z, 0.0f, -d.x);
-    for (float off : {0.0f, -kHalfWidth, kHalfWidth}) {
+    const float w = half_.x;
+    for (float off : {0.0f, -w, w, -0.5f * w, 0.5f * w}) {
         // At the height of the car's body on the ground, whether or not the car is in the air.
         Vector3 o = from + side * off;
         o.y = rayHeight_ ? *rayHeight_ : from.y + 0.2f;
@@ -122,38 +132,70 @@ bool Router::clearLine(engine::World& world, const Sight& sight, const Vector3& 
     return true;
 }
 
-void Router::buildGrid(engine::World& world, const Sight& sight) {
-    auto& physics = world.system<engine::PhysicsWorld>();
-    engine::Bounds area;
+void Router::measureCar(const Sight& sight) {
+    GameObject* car = sight.car.get();
+    if (!car) return;
+    engine::Bounds body;
     bool any = false;
+    for (auto* c : car->getComponents<engine::Collider>()) {
+        if (c->isTrigger() || !c->enabled()) continue;
+        if (!any)
+            body = c->bounds();
+        else
+            body.encapsulate(c->bounds());
+        any = true;
+    }
+    // The body turns with the drive direction, so the way it needs is as wide as the body is
+    // across: the narrower side of its bounds, the least seen (the bounds of a turned body are
+    // wider than the body).
+    if (!any) return;
+    if (measured_ != car) {
+        measured_ = car;
+        halfWidth_ = 1e30f;
+    }
+    halfWidth_ = std::min(halfWidth_, std::min(body.extents.x, body.extents.z));
+    half_ = {halfWidth_ + kRoom, halfWidth_ + kRoom};
+}
+
+void Router::buildGrid(engine::World& world, const Sight& sight, const Vector3& to) {
+    auto& physics = world.system<engine::PhysicsWorld>();
+    const Vector3 car = sight.carPosition;
+    // The ground between the car and the goal and some way round, within the level's ground.
+    Vector3 mn(std::min(car.x, to.x) - kGridMargin, 0.0f, std::min(car.z, to.z) - kGridMargin);
+    Vector3 mx(std::max(car.x, to.x) + kGridMargin, 0.0f, std::max(car.z, to.z) + kGridMargin);
+    bool any = false;
+    engine::Bounds ground;
     for (GameObject* g : world.findAllWithTag("Ground"))
         for (auto* c : g->getComponentsInChildren<engine::Collider>()) {
             if (!any)
-                area = c->bounds();
+                ground = c->bounds();
             else
-                area.encapsulate(c->bounds());
+                ground.encapsulate(c->bounds());
             any = true;
         }
-    const Vector3 car = sight.carPosition;
-    if (!any) area = engine::Bounds(Vector3(car.x, car.y - 0.6f, car.z), Vector3(80.0f, 0.0f, 80.0f));
+    if (any) {
+        mn = Vector3(std::max(mn.x, ground.min().x), 0.0f, std::max(mn.z, ground.min().z));
+        mx = Vector3(std::min(mx.x, ground.max().x), 0.0f, std::min(mx.z, ground.max().z));
+    }
     Grid g;
     g.cell = 1.0f;
-    const Vector3 mn = area.min(), mx = area.max();
     while ((mx.x - mn.x) / g.cell * (mx.z - mn.z) / g.cell > kMaxCells) g.cell *= 1.5f;
     g.x0 = mn.x;
     g.z0 = mn.z;
     g.nx = std::max(1, static_cast<int>(std::ceil((mx.x - mn.x) / g.cell)));
     g.nz = std::max(1, static_cast<int>(std::ceil((mx.z - mn.z) / g.cell)));
-    g.y = (any ? mx.y : car.y - 0.6f) + 1.0f;
+    g.y = (rayHeight_ ? *rayHeight_ - 0.8f : car.y - 0.6f) + 1.0f;
     g.blocked.assign(static_cast<size_t>(g.nx) * g.nz, 0);
     for (int j = 0; j < g.nz; ++j)
         for (int i = 0; i < g.nx; ++i) {
             const Vector3 c(g.x0 + (i + 0.5f) * g.cell, g.y, g.z0 + (j + 0.5f) * g.cell);
-            for (engine::Collider* col : physics.overlapSphere(c, kHalfWidth - 0.05f)) {
+            bool blocked = false;
+            for (engine::Collider* col : physics.overlapSphere(c, half_.x)) {
                 if (!isScenery(*col, sight) || isProp(col->gameObject(), sight)) continue;
-                g.blocked[static_cast<size_t>(j) * g.nx + i] = 1;
+                blocked = true;
                 break;
             }
+            g.blocked[static_cast<size_t>(j) * g.nx + i] = blocked ? 1 : 0;
         }
     g.builtAt = world.time().time();
     grid_ = std::move(g);
@@ -176,13 +218,13 @@ std::optional<std::vector<Vector3>> Router::gridPath(const Sight& sight, const V
         if (s.object.get() == goal) goalSeen = &s;
         if (s.kind != Kind::Prop || s.object.get() == goal) continue;
         int i0, j0, i1, j1;
-        cellOf(s.position - Vector3(s.extents.x + kHalfWidth, 0, s.extents.z + kHalfWidth), i0, j0);
-        cellOf(s.position + Vector3(s.extents.x + kHalfWidth, 0, s.extents.z + kHalfWidth), i1, j1);
+        const float ex = s.extents.x + half_.x, ez = s.extents.z + half_.y;
+        cellOf(s.position - Vector3(ex, 0, ez), i0, j0);
+        cellOf(s.position + Vector3(ex, 0, ez), i1, j1);
         for (int j = std::max(0, j0); j <= std::min(g.nz - 1, j1); ++j)
             for (int i = std::max(0, i0); i <= std::min(g.nx - 1, i1); ++i) {
                 const Vector3 c = centre(i, j);
-                if (std::fabs(c.x - s.position.x) < s.extents.x + kHalfWidth &&
-                    std::fabs(c.z - s.position.z) < s.extents.z + kHalfWidth)
+                if (std::fabs(c.x - s.position.x) < ex && std::fabs(c.z - s.position.z) < ez)
                     blocked[static_cast<size_t>(j) * g.nx + i] = 1;
             }
     }
@@ -192,7 +234,7 @@ std::optional<std::vector<Vector3>> Router::gridPath(const Sight& sight, const V
     auto isGoal = [&](int i, int j) {
         const Vector3 c = centre(i, j);
         if (goalSeen) {
-            const float m = goalSeen->kind == Kind::Prop ? kHalfWidth + 1.0f : 0.0f;
+            const float m = goalSeen->kind == Kind::Prop ? std::max(half_.x, half_.y) + 1.0f : 0.0f;
             return std::fabs(c.x - goalSeen->position.x) <= goalSeen->extents.x + m + g.cell * 0.5f &&
                    std::fabs(c.z - goalSeen->position.z) <= goalSeen->extents.z + m + g.cell * 0.5f;
         }
@@ -231,9 +273,12 @@ std::optional<std::vector<Vector3>> Router::gridPath(const Sight& sight, const V
                 const int ni = i + di, nj = j + dj;
                 if (!g.inside(ni, nj)) continue;
                 const int nk = nj * g.nx + ni;
-                if (blocked[nk] && !isGoal(ni, nj)) continue;
+                // A car pressed against something starts in blocked cells: it may leave them.
+                const bool escaping =
+                    std::hypot(static_cast<float>(ni - si), static_cast<float>(nj - sj)) * g.cell < 2.5f;
+                if (blocked[nk] && !isGoal(ni, nj) && !escaping) continue;
                 // No cutting corners between two blocked cells.
-                if (di && dj && (blocked[j * g.nx + ni] || blocked[nj * g.nx + i])) continue;
+                if (!escaping && di && dj && (blocked[j * g.nx + ni] || blocked[nj * g.nx + i])) continue;
                 const float c = cost[k] + (di && dj ? 1.4142f : 1.0f) * g.cell;
                 if (c < cost[nk]) {
                     cost[nk] = c;
@@ -264,6 +309,7 @@ std::optional<Vector3> Router::next(engine::World& world, const Sight& sight, co
                                     const GameObject* goal) {
     const Vector3 car = sight.carPosition;
     if (!rayHeight_) findGround(world);
+    measureCar(sight);
     if (clearLine(world, sight, car, to, goal)) return to;
 
     if (auto* nav = world.findSystem<engine::NavSystem>(); nav && nav->hasNavMesh()) {
@@ -279,7 +325,12 @@ std::optional<Vector3> Router::next(engine::World& world, const Sight& sight, co
     }
 
     const double now = world.time().time();
-    if (!grid_.valid() || now - grid_.builtAt > 2.0) buildGrid(world, sight);
+    auto covers = [&](const Vector3& p) {
+        return p.x > grid_.x0 + 5.0f && p.z > grid_.z0 + 5.0f &&
+               p.x < grid_.x0 + grid_.nx * grid_.cell - 5.0f && p.z < grid_.z0 + grid_.nz * grid_.cell - 5.0f;
+    };
+    if (!grid_.valid() || now - grid_.builtAt > 2.0 || !covers(car) || !covers(to))
+        buildGrid(world, sight, to);
     auto path = gridPath(sight, to, goal);
     if (!path) return std::nullopt;
     if (path->empty()) return to;

@@ -4,6 +4,7 @@
 // (walls, closed gates, other wrecks).
 #pragma once
 
+#include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
 #include <optional>
@@ -47,13 +48,18 @@ class Router {
     bool clearLine(engine::World& world, const Sight& sight, const engine::Vector3& from,
                    const engine::Vector3& to, const engine::GameObject* goal) const;
     void findGround(engine::World& world);
-    void buildGrid(engine::World& world, const Sight& sight);
+    void measureCar(const Sight& sight);
+    void buildGrid(engine::World& world, const Sight& sight, const engine::Vector3& to);
     std::optional<std::vector<engine::Vector3>> gridPath(const Sight& sight, const engine::Vector3& to,
                                                          const engine::GameObject* goal);
 
     Grid grid_;
     std::optional<float> rayHeight_;
-    std::vector<const Seen*> avoid_;  // world height of the rays that look for obstacles
+    std::vector<const Seen*> avoid_;
+    engine::Vector2 half_{0.95f, 0.95f};  // half sizes (x, z) of the way the car needs
+    const engine::GameObject* measured_ = nullptr;
+    float halfWidth_ = 1e30f;  // the car body's half width, the least seen  // world height of
+                               // the rays that look for obstacles
 };
 
 }  // namespace app::autoplay
