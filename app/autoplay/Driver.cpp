@@ -24,6 +24,16 @@ constexpr double kStuckAfter = 2.0;  // seconds without progress towards a goal
 constexpr double kUnstickFor = 0.8;
 constexpr double kGiveUpAfter = 10.0;  // seconds of unpaid grinding
 constexpr float kPickupReach = 10.0f;
+constexpr double kPickupTime = 4.0;  // seconds to reach a pickup before it is left
+
+// A pickup lying in or against a wreck cannot be driven over (coins there fly to the car anyway).
+bool underWreck(const Sight& sight, const Seen& pickup) {
+    for (const auto& s : sight.things)
+        if (s.kind == Kind::Prop && std::fabs(pickup.position.x - s.position.x) < s.extents.x + 1.0f &&
+            std::fabs(pickup.position.z - s.position.z) < s.extents.z + 1.0f)
+            return true;
+    return false;
+}
 
 Vector2 flat(const Vector3& v) {
     return {v.x, v.z};
@@ -119,7 +129,7 @@ void Driver::newScene(const Sight& sight) {
     goal_ = Goal::None;
     target_.reset();
     say("playing with the car at ", where(sight.carPosition), ", ", sight.all(Kind::Prop).size(),
-        " wrecks in sight");
+        " wrecks and ", sight.all(Kind::Pickup).size(), " pickups in sight");
 }
 
 void Driver::setGoal(Goal g, const Seen* target, const std::string& why) {
@@ -315,6 +325,10 @@ void Driver::travel(engine::World& world, const Sight& sight, const Vector3& to,
         moveSince_ = now;
         summary_.stuckSeconds += kStuckAfter + kUnstickFor;
         say("stuck at ", where(sight.carPosition), ", backing off");
+        if (goal_ == Goal::Collect && target_) {
+            pickupsSkipped_.insert(target_.get());
+            goal_ = Goal::None;
+        }
         router_.reset();
         reach_.clear();
         bestDist_ = 1e30f;
@@ -490,14 +504,14 @@ void Driver::beforeFrame(engine::World& world) {
         const Seen* best = goal_ == Goal::Collect ? find(sight, target_.get()) : nullptr;
         if (!best)
             for (const Seen* p : sight.all(Kind::Pickup)) {
-                if (pickupsSkipped_.count(p->object.get())) continue;
+                if (pickupsSkipped_.count(p->object.get()) || underWreck(sight, *p)) continue;
                 const float d = flatDistance(p->position, sight.carPosition);
                 if (d > kPickupReach) continue;
                 if (!best || d < flatDistance(best->position, sight.carPosition)) best = p;
             }
         if (best && (goal_ == Goal::Collect || reachable(world, sight, *best, now))) {
             auto& since = pickupSince_.try_emplace(best->object.get(), now).first->second;
-            if (now - since > 6.0) {
+            if (now - since > kPickupTime) {
                 pickupsSkipped_.insert(best->object.get());
                 goal_ = Goal::None;
             } else {
@@ -554,7 +568,7 @@ void Driver::beforeFrame(engine::World& world) {
     {
         const Seen* best = nullptr;
         for (const Seen* p : sight.all(Kind::Pickup))
-            if (!pickupsSkipped_.count(p->object.get()) &&
+            if (!pickupsSkipped_.count(p->object.get()) && !underWreck(sight, *p) &&
                 (!best || flatDistance(p->position, sight.carPosition) <
                               flatDistance(best->position, sight.carPosition)))
                 best = p;

@@ -22,8 +22,9 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kRoom = 0.1f;         // kept between the car's body and the scenery
-constexpr float kGridMargin = 20.0f;  // metres of ground searched beyond the car and the goal
+constexpr float kRoom = 0.1f;        // kept between the car's body and the scenery
+constexpr double kCellLife = 3.0;    // seconds a cell's look at the scenery stays good (gates move)
+constexpr int kMaxExpanded = 60000;  // cells a search may expand
 constexpr int kMaxCells = 160000;
 constexpr float kAvoidMargin = 2.0f;  // the car's half length, and a little more
 
@@ -79,6 +80,7 @@ bool Router::avoided(const Vector3& p) const {
 
 void Router::reset() {
     grid_ = Grid();
+    measured_ = nullptr;
     rayHeight_.reset();
 }
 
@@ -110,6 +112,8 @@ bool Router::clearLine(engine::World& world, const Sight& sight, const Vector3& 
             segmentCrossesBox(from, to, s.position, s.extents.x + half_.x, s.extents.z + half_.y))
             return false;
     d = d / len;
+    // A wreck is driven into; the solid parts of a zone (a pump, a post) are driven round.
+    const bool ramming = goal && isProp(goal, sight);
     const Vector3 side(d.z, 0.0f, -d.x);
     const float w = half_.x;
     for (float off : {0.0f, -w, w, -0.5f * w, 0.5f * w}) {
@@ -122,7 +126,7 @@ bool Router::clearLine(engine::World& world, const Sight& sight, const Vector3& 
             auto hit = physics.raycast(o, d, left);
             if (!hit || !hit->collider) break;
             const bool passable =
-                (goal && under(hit->collider->gameObject(), goal)) || !isScenery(*hit->collider, sight);
+                (ramming && under(hit->collider->gameObject(), goal)) || !isScenery(*hit->collider, sight);
             if (!passable) return false;
             const float step = hit->distance + 0.05f;
             o = o + d * step;
@@ -157,53 +161,53 @@ void Router::measureCar(const Sight& sight) {
     half_ = {halfWidth_ + kRoom, halfWidth_ + kRoom};
 }
 
-void Router::buildGrid(engine::World& world, const Sight& sight, const Vector3& to) {
-    auto& physics = world.system<engine::PhysicsWorld>();
+void Router::ensureGrid(engine::World& world, const Sight& sight) {
+    if (grid_.valid()) return;
     const Vector3 car = sight.carPosition;
-    // The ground between the car and the goal and some way round, within the level's ground.
-    Vector3 mn(std::min(car.x, to.x) - kGridMargin, 0.0f, std::min(car.z, to.z) - kGridMargin);
-    Vector3 mx(std::max(car.x, to.x) + kGridMargin, 0.0f, std::max(car.z, to.z) + kGridMargin);
+    engine::Bounds area(Vector3(car.x, 0.0f, car.z), Vector3(200.0f, 0.0f, 200.0f));
     bool any = false;
-    engine::Bounds ground;
     for (GameObject* g : world.findAllWithTag("Ground"))
         for (auto* c : g->getComponentsInChildren<engine::Collider>()) {
             if (!any)
-                ground = c->bounds();
+                area = c->bounds();
             else
-                ground.encapsulate(c->bounds());
+                area.encapsulate(c->bounds());
             any = true;
         }
-    if (any) {
-        mn = Vector3(std::max(mn.x, ground.min().x), 0.0f, std::max(mn.z, ground.min().z));
-        mx = Vector3(std::min(mx.x, ground.max().x), 0.0f, std::min(mx.z, ground.max().z));
-    }
     Grid g;
-    g.cell = 1.0f;
+    const Vector3 mn = area.min(), mx = area.max();
     while ((mx.x - mn.x) / g.cell * (mx.z - mn.z) / g.cell > kMaxCells) g.cell *= 1.5f;
     g.x0 = mn.x;
     g.z0 = mn.z;
     g.nx = std::max(1, static_cast<int>(std::ceil((mx.x - mn.x) / g.cell)));
     g.nz = std::max(1, static_cast<int>(std::ceil((mx.z - mn.z) / g.cell)));
     g.y = (rayHeight_ ? *rayHeight_ - 0.8f : car.y - 0.6f) + 1.0f;
-    g.blocked.assign(static_cast<size_t>(g.nx) * g.nz, 0);
-    for (int j = 0; j < g.nz; ++j)
-        for (int i = 0; i < g.nx; ++i) {
-            const Vector3 c(g.x0 + (i + 0.5f) * g.cell, g.y, g.z0 + (j + 0.5f) * g.cell);
-            bool blocked = false;
-            for (engine::Collider* col : physics.overlapSphere(c, half_.x)) {
-                if (!isScenery(*col, sight) || isProp(col->gameObject(), sight)) continue;
-                blocked = true;
-                break;
-            }
-            g.blocked[static_cast<size_t>(j) * g.nx + i] = blocked ? 1 : 0;
-        }
-    g.builtAt = world.time().time();
+    g.solid.assign(static_cast<size_t>(g.nx) * g.nz, 0);
+    g.seenAt.assign(static_cast<size_t>(g.nx) * g.nz, -1e30);
     grid_ = std::move(g);
 }
 
-std::optional<std::vector<Vector3>> Router::gridPath(const Sight& sight, const Vector3& to,
-                                                     const GameObject* goal) {
+bool Router::solidAt(engine::World& world, const Sight& sight, int k, double now) {
+    Grid& g = grid_;
+    if (now - g.seenAt[k] <= kCellLife) return g.solid[k] != 0;
+    const int i = k % g.nx, j = k / g.nx;
+    const Vector3 c(g.x0 + (i + 0.5f) * g.cell, g.y, g.z0 + (j + 0.5f) * g.cell);
+    bool solid = false;
+    for (engine::Collider* col : world.system<engine::PhysicsWorld>().overlapSphere(c, half_.x)) {
+        if (!isScenery(*col, sight) || isProp(col->gameObject(), sight)) continue;
+        solid = true;
+        break;
+    }
+    g.solid[k] = solid ? 1 : 0;
+    g.seenAt[k] = now;
+    return solid;
+}
+
+std::optional<std::vector<Vector3>> Router::gridPath(engine::World& world, const Sight& sight,
+                                                     const Vector3& to, const GameObject* goal) {
+    ensureGrid(world, sight);
     const Grid& g = grid_;
+    const double now = world.time().time();
     auto cellOf = [&](const Vector3& p, int& i, int& j) {
         i = static_cast<int>(std::floor((p.x - g.x0) / g.cell));
         j = static_cast<int>(std::floor((p.z - g.z0) / g.cell));
@@ -211,41 +215,45 @@ std::optional<std::vector<Vector3>> Router::gridPath(const Sight& sight, const V
     auto centre = [&](int i, int j) {
         return Vector3(g.x0 + (i + 0.5f) * g.cell, 0.0f, g.z0 + (j + 0.5f) * g.cell);
     };
-    // Wrecks other than the goal block the cells under their footprint, widened by the car.
-    std::vector<unsigned char> blocked = g.blocked;
+    // Wrecks other than the goal block the cells under their footprint, widened by the car, and
+    // so do the zones to keep out of.
+    const int n = g.nx * g.nz;
+    marks_.assign(n, 0);
+    auto stamp = [&](const Vector3& c, float ex, float ez) {
+        int i0, j0, i1, j1;
+        cellOf(c - Vector3(ex, 0, ez), i0, j0);
+        cellOf(c + Vector3(ex, 0, ez), i1, j1);
+        for (int j = std::max(0, j0); j <= std::min(g.nz - 1, j1); ++j)
+            for (int i = std::max(0, i0); i <= std::min(g.nx - 1, i1); ++i) {
+                const Vector3 p = centre(i, j);
+                if (std::fabs(p.x - c.x) < ex && std::fabs(p.z - c.z) < ez) marks_[j * g.nx + i] = 1;
+            }
+    };
     const Seen* goalSeen = nullptr;
     for (const auto& s : sight.things) {
         if (s.object.get() == goal) goalSeen = &s;
-        if (s.kind != Kind::Prop || s.object.get() == goal) continue;
-        int i0, j0, i1, j1;
-        const float ex = s.extents.x + half_.x, ez = s.extents.z + half_.y;
-        cellOf(s.position - Vector3(ex, 0, ez), i0, j0);
-        cellOf(s.position + Vector3(ex, 0, ez), i1, j1);
-        for (int j = std::max(0, j0); j <= std::min(g.nz - 1, j1); ++j)
-            for (int i = std::max(0, i0); i <= std::min(g.nx - 1, i1); ++i) {
-                const Vector3 c = centre(i, j);
-                if (std::fabs(c.x - s.position.x) < ex && std::fabs(c.z - s.position.z) < ez)
-                    blocked[static_cast<size_t>(j) * g.nx + i] = 1;
-            }
+        if (s.kind == Kind::Prop && s.object.get() != goal)
+            stamp(s.position, s.extents.x + half_.x, s.extents.z + half_.y);
     }
-    for (int j = 0; j < g.nz; ++j)
-        for (int i = 0; i < g.nx; ++i)
-            if (avoided(centre(i, j))) blocked[static_cast<size_t>(j) * g.nx + i] = 1;
+    for (const Seen* z : avoid_) stamp(z->position, z->extents.x + kAvoidMargin, z->extents.z + kAvoidMargin);
+    auto blocked = [&](int k) { return marks_[k] != 0 || solidAt(world, sight, k, now); };
+    // A wreck is reached when the car is against it; a zone when the car is at its middle.
     auto isGoal = [&](int i, int j) {
         const Vector3 c = centre(i, j);
-        if (goalSeen) {
-            const float m = goalSeen->kind == Kind::Prop ? std::max(half_.x, half_.y) + 1.0f : 0.0f;
-            return std::fabs(c.x - goalSeen->position.x) <= goalSeen->extents.x + m + g.cell * 0.5f &&
-                   std::fabs(c.z - goalSeen->position.z) <= goalSeen->extents.z + m + g.cell * 0.5f;
+        if (goalSeen && goalSeen->kind == Kind::Prop) {
+            const float m = half_.x + 1.0f + g.cell * 0.5f;
+            return std::fabs(c.x - goalSeen->position.x) <= goalSeen->extents.x + m &&
+                   std::fabs(c.z - goalSeen->position.z) <= goalSeen->extents.z + m;
         }
         return std::fabs(c.x - to.x) <= g.cell && std::fabs(c.z - to.z) <= g.cell;
     };
     int si, sj;
     cellOf(sight.carPosition, si, sj);
     if (!g.inside(si, sj)) return std::nullopt;
-    const int n = g.nx * g.nz;
-    std::vector<float> cost(n, 1e30f);
-    std::vector<int> from(n, -1);
+    cost_.assign(n, 1e30f);
+    from_.assign(n, -1);
+    std::vector<float>& cost = cost_;
+    std::vector<int>& from = from_;
     int ti, tj;
     cellOf(to, ti, tj);
     auto h = [&](int i, int j) {
@@ -258,7 +266,8 @@ std::optional<std::vector<Vector3>> Router::gridPath(const Sight& sight, const V
     cost[start] = 0.0f;
     open.push({h(si, sj), start});
     int found = -1;
-    while (!open.empty()) {
+    int expanded = 0;
+    while (!open.empty() && ++expanded < kMaxExpanded) {
         auto [f, k] = open.top();
         open.pop();
         const int i = k % g.nx, j = k / g.nx;
@@ -276,9 +285,9 @@ std::optional<std::vector<Vector3>> Router::gridPath(const Sight& sight, const V
                 // A car pressed against something starts in blocked cells: it may leave them.
                 const bool escaping =
                     std::hypot(static_cast<float>(ni - si), static_cast<float>(nj - sj)) * g.cell < 2.5f;
-                if (blocked[nk] && !isGoal(ni, nj) && !escaping) continue;
+                if (!escaping && !isGoal(ni, nj) && blocked(nk)) continue;
                 // No cutting corners between two blocked cells.
-                if (!escaping && di && dj && (blocked[j * g.nx + ni] || blocked[nj * g.nx + i])) continue;
+                if (!escaping && di && dj && (blocked(j * g.nx + ni) || blocked(nj * g.nx + i))) continue;
                 const float c = cost[k] + (di && dj ? 1.4142f : 1.0f) * g.cell;
                 if (c < cost[nk]) {
                     cost[nk] = c;
@@ -314,24 +323,30 @@ std::optional<Vector3> Router::next(engine::World& world, const Sight& sight, co
 
     if (auto* nav = world.findSystem<engine::NavSystem>(); nav && nav->hasNavMesh()) {
         engine::NavMeshPath path;
-        if (nav->calculatePath(car, to, path) && path.corners.size() >= 2) {
-            for (const Vector3& c : path.corners) {
-                Vector3 d = c - car;
-                d.y = 0.0f;
-                if (d.magnitude() > 1.0f) return c;
+        // The mesh is baked once: a leg through a gate closed since, or through scenery the
+        // bake left out, is checked against what stands there now.
+        if (nav->calculatePath(car, to, path) && path.status == engine::NavMeshPathStatus::Complete &&
+            path.corners.size() >= 2) {
+            bool clear = true;
+            Vector3 from = car;
+            for (size_t i = 1; i < path.corners.size() && clear; ++i) {
+                Vector3 c = path.corners[i];
+                c.y = car.y;
+                clear = clearLine(world, sight, from, c, goal);
+                from = c;
             }
-            return to;
+            if (clear) {
+                for (const Vector3& c : path.corners) {
+                    Vector3 d = c - car;
+                    d.y = 0.0f;
+                    if (d.magnitude() > 1.0f) return c;
+                }
+                return to;
+            }
         }
     }
 
-    const double now = world.time().time();
-    auto covers = [&](const Vector3& p) {
-        return p.x > grid_.x0 + 5.0f && p.z > grid_.z0 + 5.0f &&
-               p.x < grid_.x0 + grid_.nx * grid_.cell - 5.0f && p.z < grid_.z0 + grid_.nz * grid_.cell - 5.0f;
-    };
-    if (!grid_.valid() || now - grid_.builtAt > 2.0 || !covers(car) || !covers(to))
-        buildGrid(world, sight, to);
-    auto path = gridPath(sight, to, goal);
+    auto path = gridPath(world, sight, to, goal);
     if (!path) return std::nullopt;
     if (path->empty()) return to;
     // The farthest corner in plain view, so the car does not zigzag over the cells.

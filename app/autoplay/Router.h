@@ -37,11 +37,13 @@ class Router {
     void reset();
 
   private:
+    // The ground in cells of about a metre; each cell's look at the scenery is taken when a
+    // search first needs it and taken again once it is a few seconds old.
     struct Grid {
         float x0 = 0, z0 = 0, cell = 1.0f, y = 0.9f;
         int nx = 0, nz = 0;
-        std::vector<unsigned char> blocked;
-        double builtAt = -1.0;
+        std::vector<unsigned char> solid;
+        std::vector<double> seenAt;
         bool valid() const { return nx > 0 && nz > 0; }
         bool inside(int i, int j) const { return i >= 0 && j >= 0 && i < nx && j < nz; }
     };
@@ -49,11 +51,16 @@ class Router {
                    const engine::Vector3& to, const engine::GameObject* goal) const;
     void findGround(engine::World& world);
     void measureCar(const Sight& sight);
-    void buildGrid(engine::World& world, const Sight& sight, const engine::Vector3& to);
-    std::optional<std::vector<engine::Vector3>> gridPath(const Sight& sight, const engine::Vector3& to,
+    void ensureGrid(engine::World& world, const Sight& sight);
+    bool solidAt(engine::World& world, const Sight& sight, int cell, double now);
+    std::optional<std::vector<engine::Vector3>> gridPath(engine::World& world, const Sight& sight,
+                                                         const engine::Vector3& to,
                                                          const engine::GameObject* goal);
 
     Grid grid_;
+    std::vector<unsigned char> marks_;  // per search: cells under wrecks and zones to avoid
+    std::vector<float> cost_;
+    std::vector<int> from_;
     std::optional<float> rayHeight_;
     std::vector<const Seen*> avoid_;
     engine::Vector2 half_{0.95f, 0.95f};  // half sizes (x, z) of the way the car needs

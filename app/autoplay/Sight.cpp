@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 
 namespace app::autoplay {
 
@@ -58,8 +59,13 @@ std::optional<float> labelNumber(const std::string& text) {
 
 namespace {
 
-std::string typeOf(const engine::Component& c) {
-    return engine::World::typeName(std::type_index(typeid(c)));
+// The registered name of a component's type, looked up once per type.
+const std::string& typeOf(const engine::Component& c) {
+    static std::unordered_map<std::type_index, std::string> names;
+    const std::type_index t(typeid(c));
+    auto it = names.find(t);
+    if (it == names.end()) it = names.emplace(t, engine::World::typeName(t)).first;
+    return it->second;
 }
 
 bool carries(const GameObject& o, std::string_view type) {
@@ -133,7 +139,7 @@ Seen seen(GameObject& o, Kind k) {
 std::optional<Kind> kindOf(const GameObject& o) {
     for (const auto& c : o.components()) {
         if (!c->enabled()) continue;
-        const std::string t = typeOf(*c);
+        const std::string& t = typeOf(*c);
         if (t == "ImpactAUX") return Kind::Prop;
         if (t == "GasStationScript") return Kind::Station;
         if (t == "GasColletable" || t == "Collectable" || t == "GrowUpItem") return Kind::Pickup;

@@ -5,9 +5,11 @@
 #include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -87,25 +89,34 @@ TEST(Autoplay, ArenasLevelFromAFreshStoreEarnsShopsAndPassesTheFirstGate) {
     }
 }
 
-// The other levels: each makes the progress it offers (the pickups course pays for coins
-// and has pickups to take; the drive course has a pickup; the sandbox has no car and the
-// driver just waits), and no run fails.
-TEST(Autoplay, EveryOtherLevelOfTheBuildListMakesTheProgressItOffers) {
-    struct Case {
-        const char* scene;
-        bool money;
-        int pickups;
-    };
-    for (const Case& c : {Case{"pickups", true, 3}, Case{"drive", false, 1}, Case{"sandbox", false, 0}}) {
-        SCOPED_TRACE(c.scene);
-        const GameRun run = play(c.scene, 1800, 1, freshStore(c.scene));
+// Every level of the build list: the driver plays it from a fresh store without a fault and
+// makes the progress the level offers at the start: money where there are wrecks to grind, a
+// pickup taken where there are pickups. A level without a car (the engine sandbox) is waited out.
+TEST(Autoplay, EveryLevelOfTheBuildListMakesTheProgressItOffers) {
+    std::ifstream in(std::string(SD_CONTENT_DIR) + "/build.json");
+    const nlohmann::json build = nlohmann::json::parse(in);
+    ASSERT_GE(build["scenes"].size(), 1u);
+    static const std::regex start(
+        R"(playing with the car at \([^)]*\), (\d+) wrecks and (\d+) pickups in sight)");
+    for (const auto& scene : build["scenes"]) {
+        const std::string name = scene["name"].get<std::string>();
+        SCOPED_TRACE(name);
+        const GameRun run = play(name, 1800, 1, freshStore("level_" + name));
         ASSERT_EQ(run.status, 0) << run.err;
         const Figures f = figures(run.log);
         ASSERT_TRUE(f.found) << "no summary in the log";
-        if (c.money) {
-            EXPECT_GT(f.earned, 0.0);
+        EXPECT_NEAR(f.played, 30.0, 0.1);
+        std::smatch m;
+        if (!std::regex_search(run.log, m, start)) {
+            EXPECT_EQ(f.earned, 0.0) << "no car, yet money came in";
+            continue;
         }
-        EXPECT_GE(f.pickups, c.pickups);
+        if (std::stoi(m[1]) > 0) {
+            EXPECT_GT(f.earned, 0.0) << "wrecks in sight, no money earned";
+        }
+        if (std::stoi(m[2]) > 0) {
+            EXPECT_GE(f.pickups, 1) << "pickups in sight, none taken";
+        }
     }
 }
 
