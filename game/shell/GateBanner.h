@@ -1,6 +1,6 @@
 // Tells the player that an arena is cleared: when an arena opens its gate a
-// "GATE OPEN" banner shows in the HUD strip for a few seconds, and an arrow in the
-// strip below it points from the car towards the arena's exit (its trigger zone,
+// "GATE OPEN" banner shows in the HUD strip for a few seconds, and an arrow beside
+// it points from the car towards the arena's exit (its trigger zone,
 // as the camera sees it) until the player drives in. Listens to every Arena of the scene (their OpenGate and
 // CloseGate hooks), so the scenes need nothing but this component. Sits on the shell's HUD overlay.
 #pragma once
