@@ -218,4 +218,33 @@ void objectPoseFrom(const BodyData& b, const btTransform& t, Vector3& pos, Quate
 // Collider frame (object position and rotation) as a Bullet transform.
 btTransform colliderFrame(const Collider& c);
 
+// A collider that is registered and whose component and object are not being destroyed.
+bool alive(const ColliderData* c);
+// Relative pose of a collider frame in a body's object frame.
+btTransform relativeTo(const BodyData& b, const Collider& c);
+bool sameTransform(const btTransform& a, const btTransform& b);
+
+// Poses in and out of a step (PhysicsSync.cpp): poses set by code pushed into the simulation,
+// pending forces applied, and the simulated poses written back to the objects.
+void pushPoses(WorldData& d);
+void applyPending(WorldData& d, float dt);
+void writeBack(WorldData& d);
+
+// Shapes (PhysicsShapes.cpp).
+float shapeVolume(const ShapeBuild& s);
+Vector3 shapeCentre(const ShapeBuild& s);
+void buildColliderShape(ColliderData& c, bool forBody);
+
+// Events (PhysicsEvents.cpp): the step's zone and contact pairs gathered, then delivered.
+void gatherAndDeliver(WorldData& d);
+
+struct PhysicsWorldEvents {
+    static void deliver(WorldData& d, EventBuffer& buf);
+    static void removalEvents(WorldData& d, ColliderData& c, EventBuffer& out);
+    static void forget(WorldData& d, const ColliderData* c, const Rigidbody* body);
+    static void makeZoneEvents(EventKind k, uint64_t key, ColliderData& t, ColliderData& o, EventBuffer& out);
+    static void makeContactEvents(EventKind k, uint64_t key, ColliderData& a, ColliderData& b,
+                                  const std::vector<RawContact>* pts, EventBuffer& out);
+};
+
 }  // namespace engine::physics_detail

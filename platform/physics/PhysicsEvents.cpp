@@ -1,0 +1,331 @@
+// Zone and contact events: gathered after each step, delivered to the components of both sides.
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kContactSlop = 0.005f;  // manifold points farther apart than this are not touching
+
+// Calls fn on every running component of 'obj'. Components added meanwhile are reached too;
+// the loop stops when the event goes void (its side was freed by a handler).
+template <class F>
+void deliverTo(GameObject* obj, const PendingEvent& e, F&& fn) {
+    if (!obj || obj->destroyRequested() || !obj->activeInHierarchy()) return;
+    for (size_t i = 0; i < obj->components().size(); ++i) {
+        Component* c = obj->components()[i].get();
+        if (c->isRunnable()) fn(*c);
+        if (!e.self || !e.other) return;
+    }
+}
+
+}  // namespace
+
+void PhysicsWorldEvents::makeZoneEvents(EventKind k, uint64_t key, ColliderData& t, ColliderData& o,
+                                        EventBuffer& out) {
+    for (int side = 0; side < 2; ++side) {
+        ColliderData& self = side == 0 ? t : o;
+        PendingEvent e;
+        e.kind = k;
+        e.key = key;
+        e.self = &self;
+        e.other = side == 0 ? &o : &t;
+        e.receiver = self.owner->gameObject();
+        if (self.body && self.body->owner->gameObject() != e.receiver)
+            e.receiver2 = self.body->owner->gameObject();
+        out.events.push_back(e);
+    }
+}
+
+void PhysicsWorldEvents::makeContactEvents(EventKind k, uint64_t key, ColliderData& a, ColliderData& b,
+                                           const std::vector<RawContact>* pts, EventBuffer& out) {
+    const btVector3 va = a.body && a.body->inWorld ? a.body->preVelocity : btVector3(0, 0, 0);
+    const btVector3 vb = b.body && b.body->inWorld ? b.body->preVelocity : btVector3(0, 0, 0);
+    const uint32_t first = static_cast<uint32_t>(out.points.size());
+    const uint32_t count = pts ? static_cast<uint32_t>(pts->size()) : 0u;
+    if (pts) out.points.insert(out.points.end(), pts->begin(), pts->end());
+    for (int side = 0; side < 2; ++side) {
+        ColliderData& self = side == 0 ? a : b;
+        ColliderData& other = side == 0 ? b : a;
+        PendingEvent e;
+        e.kind = k;
+        e.key = key;
+        e.self = &self;
+        e.other = &other;
+        e.receiver = self.body ? self.body->owner->gameObject() : self.owner->gameObject();
+        e.otherBody = other.body ? other.body->owner : nullptr;
+        e.selfIsA = side == 0;
+        e.relativeVelocity = side == 0 ? fromBt(vb - va) : fromBt(va - vb);
+        e.firstPoint = first;
+        e.pointCount = count;
+        out.events.push_back(e);
+    }
+}
+
+void PhysicsWorldEvents::removalEvents(WorldData& d, ColliderData& c, EventBuffer& out) {
+    for (auto it = d.zones.begin(); it != d.zones.end();) {
+        ZonePair& z = it->second;
+        if (z.trigger == &c || z.other == &c) {
+            // A pair whose enter is still waiting in a buffer ends silently (its enter is dropped).
+            if (z.announced) makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger, *z.other, out);
+            it = d.zones.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = d.contacts.begin(); it != d.contacts.end();) {
+        ContactPair& p = it->second;
+        if (p.a == &c || p.b == &c) {
+            if (p.announced) makeContactEvents(EventKind::ContactEnd, it->first, *p.a, *p.b, nullptr, out);
+            it = d.contacts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PhysicsWorldEvents::forget(WorldData& d, const ColliderData* c, const Rigidbody* body) {
+    for (EventBuffer* buf : d.delivering)
+        for (PendingEvent& e : buf->events) {
+            if (c && (e.self == c || e.other == c)) e.self = e.other = nullptr;
+            if (body && e.otherBody == body) e.otherBody = nullptr;
+        }
+}
+
+void PhysicsWorldEvents::deliver(WorldData& d, EventBuffer& buf) {
+    if (buf.events.empty()) return;
+    d.delivering.push_back(&buf);
+    for (size_t i = 0; i < buf.events.size(); ++i) {
+        PendingEvent& e = buf.events[i];
+        if (!e.self || !e.other) continue;
+        // An enter or stay whose pair ended meanwhile (a handler disabled a side) is dropped.
+        if (e.kind == EventKind::ZoneEnter || e.kind == EventKind::ZoneStay) {
+            auto it = d.zones.find(e.key);
+            if (it == d.zones.end()) continue;
+            it->second.announced = true;
+        } else if (e.kind == EventKind::ContactBegin || e.kind == EventKind::ContactStay) {
+            auto it = d.contacts.find(e.key);
+            if (it == d.contacts.end()) continue;
+            it->second.announced = true;
+        }
+        switch (e.kind) {
+            case EventKind::ZoneEnter:
+            case EventKind::ZoneStay:
+            case EventKind::ZoneExit: {
+                const EventKind kind = e.kind;
+                for (GameObject* r : {e.receiver, e.receiver2}) {
+                    if (!r || !e.self || !e.other) continue;
+                    deliverTo(r, e, [&](Component& comp) {
+                        Collider& o = *e.other->owner;
+                        if (kind == EventKind::ZoneEnter)
+                            comp.onZoneEnter(o);
+                        else if (kind == EventKind::ZoneStay)
+                            comp.onZoneStay(o);
+                        else
+                            comp.onZoneExit(o);
+                    });
+                }
+                break;
+            }
+            default: {
+                Collider* self = e.self->owner;
+                Collider* other = e.other->owner;
+                Collision col;
+                col.collider = other;
+                col.rigidbody = e.otherBody;
+                col.gameObject = other->gameObject();
+                col.relativeVelocity = e.relativeVelocity;
+                btVector3 impulse(0, 0, 0);
+                col.contacts.reserve(e.pointCount);
+                for (uint32_t k = 0; k < e.pointCount; ++k) {
+                    const RawContact& rc = buf.points[e.firstPoint + k];
+                    ContactPoint cp;
+                    const btVector3 n = e.selfIsA ? rc.normalOnB : -rc.normalOnB;
+                    cp.point = fromBt(e.selfIsA ? rc.onA : rc.onB);
+                    cp.normal = fromBt(n);
+                    cp.thisCollider = self;
+                    cp.otherCollider = other;
+                    cp.separation = rc.distance;
+                    impulse += n * rc.impulse;
+                    col.contacts.push_back(cp);
+                }
+                col.impulse = fromBt(impulse);
+                const EventKind kind = e.kind;
+                deliverTo(e.receiver, e, [&](Component& comp) {
+                    col.rigidbody = e.otherBody;
+                    if (kind == EventKind::ContactBegin)
+                        comp.onContactBegin(col);
+                    else if (kind == EventKind::ContactStay)
+                        comp.onContactStay(col);
+                    else
+                        comp.onContactEnd(col);
+                });
+                break;
+            }
+        }
+    }
+    d.delivering.pop_back();
+}
+
+namespace {
+
+// Collects the compound child indices of the touching points of one pair: (index on 'first',
+// index on the other object).
+struct ZoneTouch : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* first = nullptr;
+    std::vector<std::pair<int, int>> hits;
+    btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper*, int, int index1) override {
+        if (pt.getDistance() > 0.0f) return 0;
+        if (w0->getCollisionObject() == first)
+            hits.emplace_back(index0, index1);
+        else
+            hits.emplace_back(index1, index0);
+        return 0;
+    }
+};
+
+// Zone pairs are tested exactly at the poses the step ended with, so enter and exit land on the
+// step the overlap begins or ends. Bullet's own narrow phase skips them (see nearCallback): its
+// manifolds are computed before the step moves the bodies and its pair cache drops pairs lazily.
+void gatherZones(WorldData& d, EventBuffer& events) {
+    // The broadphase holds the bounds from before the step; refresh those of moving objects so the
+    // pair cache holds every pair whose bounds overlap now.
+    d.dyn.updateAabbs();
+    ZoneTouch touch;
+    btBroadphasePairArray& pairs = d.dyn.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphaseProxy* h0 = pairs[i].m_pProxy0;
+        const btBroadphaseProxy* h1 = pairs[i].m_pProxy1;
+        const auto* o0 = static_cast<const btCollisionObject*>(h0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(h1->m_clientObject);
+        if (o0->getUserIndex() != kTriggerObject && o1->getUserIndex() != kTriggerObject) continue;
+        if (!TestAabbAgainstAabb2(h0->m_aabbMin, h0->m_aabbMax, h1->m_aabbMin, h1->m_aabbMax)) continue;
+        touch.first = o0;
+        touch.hits.clear();
+        d.dyn.contactPairTest(const_cast<btCollisionObject*>(o0), const_cast<btCollisionObject*>(o1), touch);
+        for (const auto& [i0, i1] : touch.hits) {
+            ColliderData* c0 = colliderOf(o0, i0);
+            ColliderData* c1 = colliderOf(o1, i1);
+            if (!alive(c0) || !alive(c1) || c0 == c1) continue;
+            if (!c0->body && !c1->body) continue;
+            if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer()))
+                continue;
+            const uint64_t key = PairKey::make(c0->id, c1->id);
+            auto [it, inserted] = d.zones.try_emplace(key);
+            ZonePair& z = it->second;
+            if (z.seen == d.step) continue;
+            z.seen = d.step;
+            if (inserted) {
+                const bool firstIsTrigger = c0->builtTrigger;
+                z.trigger = firstIsTrigger ? c0 : c1;
+                z.other = firstIsTrigger ? c1 : c0;
+                z.fresh = true;
+            }
+        }
+    }
+    // Enters and stays in pair order (the pair cache's own order depends on the broadphase).
+    for (auto& [key, z] : d.zones) {
+        if (z.seen != d.step) continue;
+        PhysicsWorldEvents::makeZoneEvents(z.fresh ? EventKind::ZoneEnter : EventKind::ZoneStay, key,
+                                           *z.trigger, *z.other, events);
+        z.fresh = false;
+    }
+    for (auto it = d.zones.begin(); it != d.zones.end();) {
+        ZonePair& z = it->second;
+        if (z.seen == d.step) {
+            ++it;
+            continue;
+        }
+        if (z.announced)
+            PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger, *z.other, events);
+        it = d.zones.erase(it);
+    }
+}
+
+}  // namespace
+
+void physics_detail::gatherAndDeliver(WorldData& d) {
+    EventBuffer& events = d.stepEvents;
+    events.clear();
+    gatherZones(d, events);
+    // Contact pairs from the step's manifolds (trigger pairs have none).
+    const int n = d.dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = d.dispatcher.getManifoldByIndexInternal(i);
+        const int np = m->getNumContacts();
+        if (np == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (o0->getUserIndex() == kTriggerObject || o1->getUserIndex() == kTriggerObject) continue;
+        for (int j = 0; j < np; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > kContactSlop && pt.getAppliedImpulse() <= 0.0f) {
+                // Not touching, and the solver did not push them apart this step (the impact step of a
+                // fast body counts even before the surfaces meet).
+                continue;
+            }
+            ColliderData* c0 = colliderOf(o0, pt.m_index0);
+            ColliderData* c1 = colliderOf(o1, pt.m_index1);
+            if (!alive(c0) || !alive(c1) || c0 == c1) continue;
+            if (!c0->body && !c1->body) continue;  // a pair left over from a body that has gone
+            const uint64_t key = PairKey::make(c0->id, c1->id);
+            if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer()))
+                continue;
+            auto [it, inserted] = d.contacts.try_emplace(key);
+            ContactPair& p = it->second;
+            if (inserted) {
+                p.a = c0->id < c1->id ? c0 : c1;
+                p.b = c0->id < c1->id ? c1 : c0;
+                p.fresh = true;
+            }
+            if (p.seen != d.step) {
+                p.seen = d.step;
+                p.points.clear();
+            }
+            RawContact rc;
+            if (c0->id < c1->id) {
+                rc.onA = pt.getPositionWorldOnA();
+                rc.onB = pt.getPositionWorldOnB();
+                rc.normalOnB = pt.m_normalWorldOnB;
+            } else {
+                rc.onA = pt.getPositionWorldOnB();
+                rc.onB = pt.getPositionWorldOnA();
+                rc.normalOnB = -pt.m_normalWorldOnB;
+            }
+            rc.distance = pt.getDistance();
+            rc.impulse = pt.getAppliedImpulse();
+            p.points.push_back(rc);
+        }
+    }
+    for (auto it = d.contacts.begin(); it != d.contacts.end();) {
+        ContactPair& p = it->second;
+        if (p.seen != d.step) {
+            if (p.announced)
+                PhysicsWorldEvents::makeContactEvents(EventKind::ContactEnd, it->first, *p.a, *p.b, nullptr,
+                                                      events);
+            it = d.contacts.erase(it);
+            continue;
+        }
+        PhysicsWorldEvents::makeContactEvents(p.fresh ? EventKind::ContactBegin : EventKind::ContactStay,
+                                              it->first, *p.a, *p.b, &p.points, events);
+        p.fresh = false;
+        ++it;
+    }
+    PhysicsWorldEvents::deliver(d, events);
+}
+
+}  // namespace engine
