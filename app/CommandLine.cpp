@@ -27,6 +27,8 @@ const std::vector<OptionInfo>& optionTable() {
         {"--offscreen", "", "render headless runs without a window (for screenshots)"},
         {"--autoplay", "", "the built-in driver plays through the player's input, then prints a summary"},
         {"--start-screen", "", "open on the start screen in a headless run too, as a window run does"},
+        {"--stats", "", "draw every frame and print draw calls, triangles and state changes per frame"},
+        {"--profile", "", "print the frame times (median, p99, max) and heap allocations per frame"},
         {"--help", "", "print this list and exit"},
     };
     return table;
@@ -94,6 +96,10 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
             o.offscreen = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--profile") {
+            o.profile = true;
         } else if (a == "--help") {
             o.help = true;
         } else if (a == "--start-screen") {

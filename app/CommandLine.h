@@ -29,6 +29,8 @@ struct Options {
     std::string content;
     int width = 540;
     int height = 960;
+    bool stats = false;    // render statistics per frame, summarised at the end (renders headless runs)
+    bool profile = false;  // frame times and heap allocations per frame, summarised at the end
     bool help = false;
     bool verbose = false;      // console shows every log line (default: warnings and errors)
     bool autoplay = false;     // the built-in driver plays through the player's input

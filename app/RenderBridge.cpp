@@ -1,5 +1,7 @@
 #include "app/RenderBridge.h"
 
+#include "app/FrameProfile.h"
+#include "app/StatsOverlay.h"
 #include "platform/core/World.h"
 #include "platform/feedback/Haptics.h"
 #include "platform/input/Input.h"
@@ -8,14 +10,11 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace app {
 
-namespace {
-
-// The UI is drawn over the scene: the renderer asks for the frame's draw list,
-// after telling the UI the frame size and the view's projection (world-space canvases).
-const engine::UiDrawList* uiDrawList(engine::World& world) {
+void syncUiView(engine::World& world) {
     auto* rs = world.findSystem<engine::RenderSystem>();
     auto& ui = world.system<engine::UiSystem>();
     if (rs) {
@@ -28,7 +27,20 @@ const engine::UiDrawList* uiDrawList(engine::World& world) {
             ui.clearViewProjection();
         }
     }
-    return &ui.drawList();
+}
+
+namespace {
+
+// The UI is drawn over the scene: the renderer asks for the frame's draw list,
+// after telling the UI the frame size and the view's projection (world-space canvases).
+const engine::UiDrawList* uiDrawList(engine::World& world, StatsOverlay& overlay) {
+    syncUiView(world);
+    auto* rs = world.findSystem<engine::RenderSystem>();
+    auto& ui = world.system<engine::UiSystem>();
+    // F3 shows the frame's render counts over the game.
+    if (world.system<engine::Input>().keyWentDown("F3")) overlay.toggle();
+    if (!rs || !overlay.shown()) return &ui.drawList();
+    return &overlay.compose(ui, rs->stats());
 }
 
 // Window events become input: the same calls the headless runner's scripts make.
@@ -81,7 +93,8 @@ bool startRenderer(engine::World& world, bool window, int width, int height, std
     }
     world.system<engine::UiSystem>().setScreenSize(
         {static_cast<float>(rs.width()), static_cast<float>(rs.height())});
-    rs.setUiProvider([&world] { return uiDrawList(world); });
+    rs.setUiProvider(
+        [&world, overlay = std::make_shared<StatsOverlay>()] { return uiDrawList(world, *overlay); });
     rs.setEventHandler([&world](const engine::WindowEvent& e) { deliver(world, e); });
     // Haptic presets reach a game controller's rumble (the strongest pulse, for the whole pattern).
     engine::Haptics::setDeviceBackend([](engine::HapticPreset, const engine::HapticPattern& p) {
@@ -105,6 +118,22 @@ bool saveScreenshot(engine::World& world, const std::string& file, std::string& 
         error = "cannot write the screenshot \"" + file + "\"";
         return false;
     }
+    return true;
+}
+
+void setDrawing(engine::World& world, bool on) {
+    if (auto* rs = world.findSystem<engine::RenderSystem>()) rs->setDrawing(on);
+}
+
+bool readRenderStats(engine::World& world, FrameSample& sample) {
+    auto* rs = world.findSystem<engine::RenderSystem>();
+    if (!rs || !rs->ready()) return false;
+    const engine::RenderStats& st = rs->stats();
+    sample.rendered = true;
+    sample.drawCalls = st.drawCalls;
+    sample.triangles = st.triangles;
+    sample.shadowTriangles = st.shadowTriangles;
+    sample.stateChanges = st.stateChanges;
     return true;
 }
 

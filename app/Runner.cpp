@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include "app/FrameProfile.h"
+#include "app/HeapCount.h"
 #include "app/InputScript.h"
 #include "app/RenderBridge.h"
 #include "app/StoreBridge.h"
@@ -95,9 +97,9 @@ int run(const Options& o) {
     world.system<game::ShellSession>().startScreenWanted = (!o.headless || o.startScreen) && !o.autoplay;
 
     const bool window = !o.headless;
-    const bool wantRender = window || o.offscreen || !o.screenshots.empty();
+    const bool wantRender = window || o.offscreen || o.stats || !o.screenshots.empty();
     if (wantRender && !startRenderer(world, window, o.width, o.height, error)) {
-        if (window || !o.screenshots.empty()) return fail(error);
+        if (window || o.stats || !o.screenshots.empty()) return fail(error);
         engine::log::warning("render: ", error);
     }
 
@@ -124,17 +126,52 @@ int run(const Options& o) {
         }
         return 0;
     };
+    FrameProfile profile;
+    if (o.stats || o.profile) profile.reserve(o.frames > 0 ? static_cast<size_t>(o.frames) : 4096);
+    // One frame's tick, measured when asked: its time, its heap allocations and what it drew.
+    auto tick = [&](float dt) {
+        if (!o.stats && !o.profile) {
+            world.tick(dt);
+            return;
+        }
+        FrameSample sample;
+        const uint64_t allocs = heapAllocations();
+        const auto start = std::chrono::steady_clock::now();
+        world.tick(dt);
+        sample.ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        sample.allocations = heapAllocations() - allocs;
+        if (o.stats) readRenderStats(world, sample);
+        profile.add(sample);
+    };
+    auto report = [&] {
+        if (o.profile) std::fputs(profile.timingReport().c_str(), stdout);
+        if (o.stats) std::fputs(profile.renderReport().c_str(), stdout);
+        std::fflush(stdout);
+    };
 
     if (o.headless) {
+        // Headless runs draw every frame only when asked to (--offscreen, --stats); otherwise
+        // just the frames whose screenshots are saved.
+        const bool drawAll = o.offscreen || o.stats;
+        auto saved = [&](long frame) {
+            for (const auto& s : o.screenshots)
+                if (s.frame == frame) return true;
+            return false;
+        };
         for (long frame = 1; frame <= o.frames; ++frame) {
             script.apply(world, frame, world.time().unscaledTime());
             if (bot) bot->beforeFrame(world);
-            world.tick(o.dt);
+            const bool draw = drawAll || saved(frame);
+            setDrawing(world, draw);
+            tick(o.dt);
+            if (!draw) syncUiView(world);
             writeTrace(frame);
             for (const auto& s : o.screenshots)
                 if (s.frame == frame && !saveScreenshot(world, s.file, error))
                     engine::log::error("screenshot: ", error);
         }
+        report();
         return finish();
     }
 
@@ -149,13 +186,14 @@ int run(const Options& o) {
         ++frame;
         script.apply(world, frame, world.time().unscaledTime());
         if (bot) bot->beforeFrame(world);
-        world.tick(dt);
+        tick(dt);
         writeTrace(frame);
         for (const auto& s : o.screenshots)
             if (s.frame == frame && !saveScreenshot(world, s.file, error))
                 engine::log::error("screenshot: ", error);
         if (o.frames >= 0 && frame >= o.frames) break;
     }
+    report();
     return finish();
 }
 

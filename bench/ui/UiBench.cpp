@@ -23,6 +23,14 @@ using namespace engine;
 
 namespace {
 
+// "$1234". Appended rather than "$" + text: GCC 12 at -O3 warns (-Wrestrict) about the
+// latter by mistake.
+std::string dollars(int amount) {
+    std::string s = "$";
+    s += std::to_string(amount);
+    return s;
+}
+
 // A busy HUD: 20 panels, each with an icon, a slider, two labels and a button.
 struct Hud {
     World world;
@@ -51,7 +59,7 @@ struct Hud {
             name->text = "Combustível";
             name->fontSize = 36;
             auto* price = add("Price", {250, 0}, {200, 60})->addComponent<TextLabel>();
-            price->text = "$" + std::to_string(1000 + i * 37);
+            price->text = dollars(1000 + i * 37);
             labels.push_back(price);
             GameObject* b = add("Buy", {380, 0}, {120, 60});
             b->addComponent<Image>();
@@ -64,7 +72,7 @@ struct Hud {
     // One frame of UI work: layout, then the draw list with changed prices.
     size_t frame(int n) {
         UiSystem& ui = world.system<UiSystem>();
-        labels[static_cast<size_t>(n) % labels.size()]->text = "$" + std::to_string(n);
+        labels[static_cast<size_t>(n) % labels.size()]->text = dollars(n);
         ui.updateLayout();
         return ui.drawList().items.size();
     }

@@ -30,11 +30,14 @@ namespace {
 constexpr const char* kMax = "MAX";
 constexpr float kParkSeconds = 2.1f;
 
+// Appended rather than "$" + text, which GCC 12 at -O3 wrongly warns about (-Wrestrict).
 std::string dollars(float price) {
-    return "$" + engine::numtext::general(price);
+    std::string s = "$";
+    return s += engine::numtext::general(price);
 }
 std::string dollars(int price) {
-    return "$" + engine::numtext::integer(price);
+    std::string s = "$";
+    return s += engine::numtext::integer(price);
 }
 
 // Per track, in catalogue order: re-applying one stored level, and lighting its pip only.

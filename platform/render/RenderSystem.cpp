@@ -688,11 +688,42 @@ bool RenderSystem::pollEvents() {
 // ------------------------------------------------------------------ drawing
 
 void RenderSystem::render() {
-    if (!ready()) return;
+    if (!ready() || !drawing_) return;
     Gpu& g = *gpu_;
     SDL_GL_MakeCurrent(g.window, g.context);
     stats_ = RenderStats{};
     g.collectGarbage();
+    // GL state as this frame set it; unknown (-1) at the start, since uploads and other
+    // code bind freely between frames.
+    struct State {
+        RenderStats& stats;
+        GLint program = -1, texture = -1, vao = -1, cullOn = -1, front = -1;
+        bool set(GLint& have, GLint want) {
+            if (have == want) return false;
+            have = want;
+            ++stats.stateChanges;
+            return true;
+        }
+        void useProgram(GLuint p) {
+            if (set(program, static_cast<GLint>(p))) glUseProgram(p);
+        }
+        void bindTexture(GLuint t) {  // unit 0
+            if (set(texture, static_cast<GLint>(t))) glBindTexture(GL_TEXTURE_2D, t);
+        }
+        void bindVertexArray(GLuint v) {
+            if (set(vao, static_cast<GLint>(v))) glBindVertexArray(v);
+        }
+        void cull(bool on) {
+            if (!set(cullOn, on ? 1 : 0)) return;
+            if (on)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
+        void frontFace(GLenum f) {
+            if (set(front, static_cast<GLint>(f))) glFrontFace(f);
+        }
+    } state{stats_};
 
     Camera* cam = currentCamera();
     const Color clear = cam ? cam->clearColor : Color::black();
@@ -759,17 +790,19 @@ void RenderSystem::render() {
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
-        glDisable(GL_CULL_FACE);
+        state.cull(false);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(g.depthProg);
+        state.useProgram(g.depthProg);
         glUniformMatrix4fv(g.depthLvp, 1, GL_FALSE, lightViewProj.m);
         for (const Item& it : opaque) {
             if (!it.r->castShadows || !sphereInView(lightViewProj, it.center, it.radius)) continue;
             glUniformMatrix4fv(g.depthModel, 1, GL_FALSE, it.model.m);
-            glBindVertexArray(it.mesh->vao);
+            state.bindVertexArray(it.mesh->vao);
             glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
+            ++stats_.shadowDrawCalls;
+            stats_.shadowTriangles += it.mesh->indexCount / 3;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -784,10 +817,10 @@ void RenderSystem::render() {
         const Matrix4x4 viewProj = cam->projectionMatrix(aspect) * view;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
+        state.cull(true);
         glCullFace(GL_BACK);
         MeshProgram& mp = g.mesh;
-        glUseProgram(mp.id);
+        state.useProgram(mp.id);
         glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, viewProj.m);
         glUniformMatrix4fv(mp.lightViewProj, 1, GL_FALSE, lightViewProj.m);
         glUniform1i(mp.tex, 0);
@@ -795,6 +828,8 @@ void RenderSystem::render() {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, g.shadowTex);
         glActiveTexture(GL_TEXTURE0);
+        const Material* lastMaterial = nullptr;
+        int lastReceive = -1;
         if (light) {
             Vector3 toLight = -light->transform().forward();
             glUniform3f(mp.lightDir, toLight.x, toLight.y, toLight.z);
@@ -821,25 +856,37 @@ void RenderSystem::render() {
             normalMatrix(it.model, nm);
             glUniformMatrix4fv(mp.model, 1, GL_FALSE, it.model.m);
             glUniformMatrix3fv(mp.normalMat, 1, GL_FALSE, nm);
-            Vector2 s = m.baseMapScale(), o = m.baseMapOffset();
-            // Whole turns of a repeating texture change nothing; dropping them keeps precision.
-            glUniform4f(mp.uvTransform, s.x, s.y, o.x - std::floor(o.x), o.y - std::floor(o.y));
-            Color c = m.color();
-            glUniform4f(mp.color, c.r, c.g, c.b, c.a);
-            glUniform1i(mp.lit, m.kind() == MaterialKind::Unlit ? 0 : 1);
-            glUniform1i(mp.shadows, shadows && it.r->receiveShadows ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, g.texture(m.baseMap()));
-            glFrontFace(determinant3(it.model) < 0.0f ? GL_CCW : GL_CW);
-            if (it.r->twoSided)
-                glDisable(GL_CULL_FACE);
-            else
-                glEnable(GL_CULL_FACE);
-            glBindVertexArray(it.mesh->vao);
+            if (&m != lastMaterial) {
+                // Consecutive draws of one material (opaque ones are sorted so) share its uniforms.
+                lastMaterial = &m;
+                ++stats_.stateChanges;
+                Vector2 s = m.baseMapScale(), o = m.baseMapOffset();
+                // Whole turns of a repeating texture change nothing; dropping them keeps precision.
+                glUniform4f(mp.uvTransform, s.x, s.y, o.x - std::floor(o.x), o.y - std::floor(o.y));
+                Color c = m.color();
+                glUniform4f(mp.color, c.r, c.g, c.b, c.a);
+                glUniform1i(mp.lit, m.kind() == MaterialKind::Unlit ? 0 : 1);
+                state.bindTexture(g.texture(m.baseMap()));
+            }
+            const int receive = shadows && it.r->receiveShadows ? 1 : 0;
+            if (receive != lastReceive) {
+                lastReceive = receive;
+                glUniform1i(mp.shadows, receive);
+            }
+            state.frontFace(determinant3(it.model) < 0.0f ? GL_CCW : GL_CW);
+            state.cull(!it.r->twoSided);
+            state.bindVertexArray(it.mesh->vao);
             glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
             stats_.triangles += it.mesh->indexCount / 3;
         };
         glDisable(GL_BLEND);
+        // Opaque draws in material order (then mesh), so texture, uniform and vertex-array
+        // switches happen once per group; depth testing keeps the picture the same.
+        std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+            if (a.mat != b.mat) return std::less<const Material*>()(a.mat, b.mat);
+            return a.mesh->vao < b.mesh->vao;
+        });
         for (const Item& it : opaque) draw(it);
         if (!transparent.empty()) {
             std::stable_sort(transparent.begin(), transparent.end(),
@@ -850,7 +897,7 @@ void RenderSystem::render() {
             for (const Item& it : transparent) draw(it);
             glDepthMask(GL_TRUE);
         }
-        glFrontFace(GL_CW);
+        state.frontFace(GL_CW);
 
         // Particles: camera-facing quads, alpha-blended, depth-tested without writing depth.
         auto& verts = g.scratch;
@@ -874,10 +921,10 @@ void RenderSystem::render() {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            glUseProgram(g.particleProg);
+            state.cull(false);
+            state.useProgram(g.particleProg);
             glUniformMatrix4fv(g.particleVp, 1, GL_FALSE, viewProj.m);
-            glBindVertexArray(g.particleVao);
+            state.bindVertexArray(g.particleVao);
             glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(),
                          GL_STREAM_DRAW);
@@ -931,15 +978,15 @@ void RenderSystem::render() {
         }
         if (!verts.empty()) {
             glDisable(GL_DEPTH_TEST);
-            glDisable(GL_CULL_FACE);
+            state.cull(false);
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glUseProgram(g.uiProg);
+            state.useProgram(g.uiProg);
             glUniform2f(g.uiScreen, static_cast<float>(width_), static_cast<float>(height_));
             glUniform1i(g.uiAtlas, 0);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, g.atlasTex ? g.atlasTex : g.whiteTex);
-            glBindVertexArray(g.uiVao);
+            state.bindTexture(g.atlasTex ? g.atlasTex : g.whiteTex);
+            state.bindVertexArray(g.uiVao);
             glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(),
                          GL_STREAM_DRAW);

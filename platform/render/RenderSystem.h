@@ -45,9 +45,13 @@ struct RenderSettings {
 };
 
 struct RenderStats {
-    int drawCalls = 0;
-    int culled = 0;  // renderers outside the view, not drawn
-    int triangles = 0;
+    int drawCalls = 0;  // every pass: shadow map, scene, particles, UI
+    int culled = 0;     // renderers outside the view, not drawn
+    int triangles = 0;  // scene pass
+    int shadowDrawCalls = 0;
+    int shadowTriangles = 0;  // shadow-map pass
+    // Program, texture, vertex-array and rasteriser-state switches actually issued.
+    int stateChanges = 0;
     int meshUploads = 0;  // meshes (re)sent to the GPU this frame
     int particles = 0;
     int uiItems = 0;
@@ -85,8 +89,11 @@ class RenderSystem : public Subsystem {
     // Process-wide, like the controller itself, so a haptics backend may call it at any time.
     static bool rumble(float strength, float seconds);
 
-    // The frame: draws everything (see the banner); a no-op until init() succeeded.
+    // The frame: draws everything (see the banner); a no-op until init() succeeded, and
+    // while drawing is paused (a headless run that only saves a few frames draws those).
     void render() override;
+    void setDrawing(bool on) { drawing_ = on; }
+    bool drawing() const { return drawing_; }
     // Advances particles (after on late frame, with or without a display).
     void lateUpdate(float dt) override;
 
@@ -122,6 +129,7 @@ class RenderSystem : public Subsystem {
     UiProvider uiProvider_;
     EventHandler eventHandler_;
     RenderStats stats_;
+    bool drawing_ = true;
     std::vector<MeshRenderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

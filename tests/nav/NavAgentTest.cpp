@@ -322,7 +322,7 @@ TEST_F(NavAgentTest, CrowdRunsAreRepeatable) {
         std::vector<NavMeshAgent*> agents;
         for (int i = 0; i < 8; ++i) {
             const float x = -14.0f + 4.0f * static_cast<float>(i);
-            agents.push_back(w.agent("A" + std::to_string(i), {x, 0, -8}));
+            agents.push_back(w.agent(std::string("A").append(std::to_string(i)), {x, 0, -8}));
             agents.back()->setDestination({-x, 0, 8});
         }
         w.run(6.0f);

@@ -60,7 +60,7 @@ TEST_F(PhysicsTest, SameSceneSameSteps) {
         g->addComponent<BoxCollider>()->setSize({20, 1, 20});
         std::vector<GameObject*> bodies;
         for (int i = 0; i < 12; ++i) {
-            GameObject* o = w.createObject("B" + std::to_string(i));
+            GameObject* o = w.createObject(std::string("B").append(std::to_string(i)));
             o->transform().setPosition({static_cast<float>(i % 4) * 0.7f - 1.0f,
                                         1.0f + static_cast<float>(i) * 0.8f,
                                         static_cast<float>(i % 3) * 0.3f});

@@ -227,7 +227,7 @@ TEST_F(Grind, DropFrequenciesOverManyFullDestructionsMatchTheDefaultChances) {
     int destroyed = 0, canisters = 0, growUps = 0, rolledGrowUp = 0;
     for (int b = 0; b < batches; ++b) {
         std::vector<game::Crumpler*> props;
-        for (int i = 0; i < perBatch; ++i) props.push_back(prop("P" + std::to_string(i), {0, 0, 0}));
+        for (int i = 0; i < perBatch; ++i) props.push_back(prop(std::string("P").append(std::to_string(i)), {0, 0, 0}));
         for (auto* c : props) c->Deform({0, 0.5f, 0}, {0, -40, 0});
         frame();
         for (auto* c : props) {
