@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 using namespace engine;
 
@@ -38,6 +40,7 @@ void BM_BakeArena100m50Obstacles(benchmark::State& state) {
     const NavMeshSourceGeometry g = arena();
     NavMeshBuildSettings settings;
     int polygons = 0;
+    setenv("SCRAPDASH_CACHE_DIR", "", 1);  // the bake itself, not a read of the bake cache
     for (auto _ : state) {
         auto mesh = NavMesh::build(g, settings);
         if (!mesh) {
@@ -51,6 +54,26 @@ void BM_BakeArena100m50Obstacles(benchmark::State& state) {
     state.counters["goal_ms"] = 100;
 }
 BENCHMARK(BM_BakeArena100m50Obstacles)->Unit(benchmark::kMillisecond);
+
+// The same arena read back from the bake cache, as a later run of an unchanged scene loads it.
+void BM_BakeArenaFromCache(benchmark::State& state) {
+    const NavMeshSourceGeometry g = arena();
+    const std::string dir = (std::filesystem::temp_directory_path() / "scrapdash_bench_navcache").string();
+    setenv("SCRAPDASH_CACHE_DIR", dir.c_str(), 1);
+    NavMesh::build(g, {});  // fills the cache
+    for (auto _ : state) {
+        NavMeshBuildStats stats;
+        auto mesh = NavMesh::build(g, {}, nullptr, &stats);
+        if (!mesh || !stats.cached) {
+            state.SkipWithError("not read from the cache");
+            return;
+        }
+        benchmark::DoNotOptimize(mesh);
+    }
+    std::filesystem::remove_all(dir);
+    setenv("SCRAPDASH_CACHE_DIR", "", 1);
+}
+BENCHMARK(BM_BakeArenaFromCache)->Unit(benchmark::kMillisecond);
 
 // 50 agents in the arena. Patrol: each walks to a random point and picks a new one
 // on arrival, setting its unchanged destination again every frame (as the enemies

@@ -1,5 +1,6 @@
 #include "platform/nav/NavMesh.h"
 
+#include "platform/nav/NavBakeCache.h"
 #include "platform/nav/internal/NavMeshImpl.h"
 
 #include <DetourNavMeshBuilder.h>
@@ -55,6 +56,34 @@ bool fail(std::string* error, std::string text) {
 }
 
 }  // namespace
+
+std::unique_ptr<NavMesh> NavMesh::fromCache(const navcache::Key& key, const NavMeshBuildSettings& s,
+                                            int gridWidth, int gridHeight) {
+    navcache::Entry e;
+    if (!navcache::load(key, e) || e.gridWidth != gridWidth || e.gridHeight != gridHeight || e.polygons <= 0)
+        return nullptr;
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(e.data.size()), DT_ALLOC_PERM));
+    if (!data) return nullptr;
+    std::memcpy(data, e.data.data(), e.data.size());
+    auto mesh = std::unique_ptr<NavMesh>(new NavMesh());
+    Impl& m = *mesh->impl_;
+    m.settings = s;
+    m.nav = dtAllocNavMesh();
+    if (!m.nav || dtStatusFailed(m.nav->init(data, static_cast<int>(e.data.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return nullptr;
+    }
+    m.query = dtAllocNavMeshQuery();
+    if (!m.query || dtStatusFailed(m.query->init(m.nav, 4096))) return nullptr;
+    m.filter.setIncludeFlags(kWalkFlag);
+    m.filter.setExcludeFlags(0);
+    m.bounds.setMinMax(e.boundsMin, e.boundsMax);
+    m.stats.gridWidth = e.gridWidth;
+    m.stats.gridHeight = e.gridHeight;
+    m.stats.polygons = e.polygons;
+    m.stats.cached = true;
+    return mesh;
+}
 
 // ---------------------------------------------------------------- geometry
 
@@ -206,6 +235,16 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavMeshSourceGeometry& geometry, c
         return nullptr;
     }
 
+    // The same bake in an earlier run: its tile data, checked, instead of Recast's work.
+    const navcache::Key cacheKey = navcache::keyOf(geometry, s);
+    if (auto cached = fromCache(cacheKey, s, cfg.width, cfg.height)) {
+        cached->impl_->stats.inputTriangles = nt;
+        cached->impl_->stats.milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (statsOut) *statsOut = cached->impl_->stats;
+        return cached;
+    }
+
     BuildContext ctx;
     BuildScratch b;
     auto libFail = [&](const char* step) {
@@ -328,6 +367,14 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavMeshSourceGeometry& geometry, c
     m.stats.gridWidth = cfg.width;
     m.stats.gridHeight = cfg.height;
     m.stats.polygons = b.pmesh->npolys;
+    navcache::Entry entry;
+    entry.data.assign(navData, navData + navDataSize);
+    entry.boundsMin = mn;
+    entry.boundsMax = mx;
+    entry.gridWidth = cfg.width;
+    entry.gridHeight = cfg.height;
+    entry.polygons = b.pmesh->npolys;
+    navcache::store(cacheKey, entry);
     m.stats.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (statsOut) *statsOut = m.stats;

@@ -21,6 +21,10 @@
 
 namespace engine {
 
+namespace navcache {
+struct Key;
+}
+
 // What a bake needs to know about the agents that will walk the mesh.
 struct NavMeshBuildSettings {
     float agentRadius = 0.5f;  // metres; walls are kept this far from the walkable area
@@ -79,6 +83,7 @@ struct NavMeshBuildStats {
     int gridWidth = 0, gridHeight = 0;
     int polygons = 0;
     double milliseconds = 0.0;
+    bool cached = false;  // loaded from the bake cache (NavBakeCache.h) instead of baked
 };
 
 // A baked navigation mesh with its query object. Not copyable; owned by NavSystem
@@ -92,6 +97,8 @@ class NavMesh {
 
     // Bakes from the geometry. Returns nullptr (and sets 'error' when given) when
     // nothing walkable came out or the library failed; the message names the fix.
+    // A bake of the same geometry and settings in an earlier run is read from the bake
+    // cache instead (NavBakeCache.h), and a new bake is stored there.
     static std::unique_ptr<NavMesh> build(const NavMeshSourceGeometry& geometry,
                                           const NavMeshBuildSettings& settings, std::string* error = nullptr,
                                           NavMeshBuildStats* stats = nullptr);
@@ -117,6 +124,8 @@ class NavMesh {
     const Impl& impl() const { return *impl_; }
 
   private:
+    static std::unique_ptr<NavMesh> fromCache(const navcache::Key& key, const NavMeshBuildSettings& settings,
+                                              int gridWidth, int gridHeight);
     std::unique_ptr<Impl> impl_;
 };
 
