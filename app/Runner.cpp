@@ -121,6 +121,7 @@ int run(const Options& o) {
     auto finish = [&]() {
         trace.flush();
         if (bot) {
+            bot->afterLastFrame(world);
             engine::log::info(bot->summary().text());
             std::printf("%s\n", bot->summary().text().c_str());
         }

@@ -143,6 +143,11 @@ void Driver::setGoal(Goal g, const Seen* target, const std::string& why) {
     say(why, t ? " " + t->name() : std::string(), target ? " at " + where(target->position) : std::string());
 }
 
+void Driver::afterLastFrame(engine::World& world) {
+    const Sight sight = look(world);
+    if (sight.hasCar() && car_.get() == sight.car.get()) watchMoney(sight, lastTime_);
+}
+
 void Driver::watchMoney(const Sight& sight, double now) {
     if (!sight.money) return;
     if (!money_) {

@@ -35,6 +35,8 @@ class Driver {
     explicit Driver(unsigned seed = 1);
     // Looks, decides and acts; call once before each frame's tick.
     void beforeFrame(engine::World& world);
+    // Takes in what the last frame changed (money paid on it) before the summary is read.
+    void afterLastFrame(engine::World& world);
     const Summary& summary() const { return summary_; }
 
   private:
