@@ -252,6 +252,49 @@ TEST_F(ShopWorld, FinishingTheCarsFourTracksOffersTheNextCar) {
               "$1000");
 }
 
+// The offer waits for all four of the car's tracks: with three finished and the fourth one
+// level short, bought or restored, the wheel and body content stay and the last level can
+// still be bought, which then brings the offer.
+TEST_F(ShopWorld, TheOfferWaitsUntilTheLastLevelOfEachOfTheCarsTracks) {
+    for (bool restored : {false, true}) {
+        for (int shortTrack = cat::TyreDamage; shortTrack <= cat::BodyIncome; ++shortTrack) {
+            SCOPED_TRACE(testing::Message() << (restored ? "restored" : "bought") << ", track " << shortTrack
+                                            << " one level short");
+            fresh();
+            if (restored)
+                for (int track = cat::TyreDamage; track <= cat::BodyIncome; ++track)
+                    store().setInt(cat::tracks[static_cast<size_t>(track)].key.name,
+                                   track == shortTrack ? 4 : 5);
+            ASSERT_TRUE(load(100000));
+            enterZone();
+            if (!restored)
+                for (int track = cat::TyreDamage; track <= cat::BodyIncome; ++track) {
+                    track < cat::BodySpeed ? shop->SectionOne() : shop->SectionTwo();
+                    for (int i = 0; i < (track == shortTrack ? 4 : 5); ++i) press(track);
+                }
+            EXPECT_EQ(shop->level(shortTrack), 4);
+            EXPECT_FALSE(shop->isBuyingNewCar);
+            shop->SectionOne();
+            EXPECT_TRUE(active(panel("WheelSection/WheelContent")));
+            EXPECT_FALSE(active(panel("BuyCarPanel")));
+            shop->SectionTwo();
+            EXPECT_TRUE(active(panel("BodySection/BodyContent")));
+            EXPECT_FALSE(active(panel("BuyCarPanel")));
+            EXPECT_NE(label(shortTrack), "MAX");
+            // The missing level is for sale, and buying it brings the offer.
+            shortTrack < cat::BodySpeed ? shop->SectionOne() : shop->SectionTwo();
+            ASSERT_TRUE(active(panel(shortTrack < cat::BodySpeed ? "WheelSection/WheelContent"
+                                                                 : "BodySection/BodyContent")));
+            press(shortTrack);
+            EXPECT_EQ(shop->level(shortTrack), 5);
+            EXPECT_EQ(label(shortTrack), "MAX");
+            EXPECT_TRUE(shop->isBuyingNewCar);
+            EXPECT_TRUE(active(panel("BuyCarPanel")));
+            EXPECT_FALSE(active(panel("WheelSection/WheelContent")));
+        }
+    }
+}
+
 TEST_F(ShopWorld, BuyingTheCarResetsTheCarsTracksOnlyAndSwitchesTheModel) {
     ASSERT_TRUE(load(100000));
     enterZone();
