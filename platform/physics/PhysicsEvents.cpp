@@ -35,8 +35,9 @@ void deliverTo(GameObject* obj, const PendingEvent& e, F&& fn) {
 }  // namespace
 
 void PhysicsWorldEvents::makeZoneEvents(EventKind k, uint64_t key, ColliderData& t, ColliderData& o,
-                                        EventBuffer& out) {
+                                        EventBuffer& out, unsigned sides) {
     for (int side = 0; side < 2; ++side) {
+        if (!(sides & (side == 0 ? kTriggerSide : kOtherSide))) continue;
         ColliderData& self = side == 0 ? t : o;
         PendingEvent e;
         e.kind = k;
@@ -79,8 +80,17 @@ void PhysicsWorldEvents::removalEvents(WorldData& d, ColliderData& c, EventBuffe
     for (auto it = d.zones.begin(); it != d.zones.end();) {
         ZonePair& z = it->second;
         if (z.trigger == &c || z.other == &c) {
-            // A pair whose enter is still waiting in a buffer ends silently (its enter is dropped).
-            if (z.announced) makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger, *z.other, out);
+            // Only the sides that heard of the enter hear of the exit; an enter still waiting in a
+            // buffer is dropped. A side whose enter or stay is being delivered gets its exit
+            // once that delivery is through.
+            for (unsigned side : {kTriggerSide, kOtherSide}) {
+                if (!(z.announced & side)) continue;
+                EventBuffer* target = &out;
+                for (size_t i = 0; i < d.zoneDeliveryDepth; ++i)
+                    if (d.zoneDeliveries[i]->key == it->first && d.zoneDeliveries[i]->side == side)
+                        target = d.zoneDeliveries[i]->deferred;
+                makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger, *z.other, *target, side);
+            }
             it = d.zones.erase(it);
         } else {
             ++it;
@@ -98,11 +108,14 @@ void PhysicsWorldEvents::removalEvents(WorldData& d, ColliderData& c, EventBuffe
 }
 
 void PhysicsWorldEvents::forget(WorldData& d, const ColliderData* c, const Rigidbody* body) {
-    for (EventBuffer* buf : d.delivering)
-        for (PendingEvent& e : buf->events) {
+    auto clear = [&](EventBuffer& buf) {
+        for (PendingEvent& e : buf.events) {
             if (c && (e.self == c || e.other == c)) e.self = e.other = nullptr;
             if (body && e.otherBody == body) e.otherBody = nullptr;
         }
+    };
+    for (EventBuffer* buf : d.delivering) clear(*buf);
+    for (size_t i = 0; i < d.zoneDeliveryDepth; ++i) clear(*d.zoneDeliveries[i]->deferred);
 }
 
 void PhysicsWorldEvents::deliver(WorldData& d, EventBuffer& buf) {
@@ -112,10 +125,12 @@ void PhysicsWorldEvents::deliver(WorldData& d, EventBuffer& buf) {
         PendingEvent& e = buf.events[i];
         if (!e.self || !e.other) continue;
         // An enter or stay whose pair ended meanwhile (a handler disabled a side) is dropped.
+        unsigned zoneSide = 0;
         if (e.kind == EventKind::ZoneEnter || e.kind == EventKind::ZoneStay) {
             auto it = d.zones.find(e.key);
             if (it == d.zones.end()) continue;
-            it->second.announced = true;
+            zoneSide = e.self == it->second.trigger ? kTriggerSide : kOtherSide;
+            it->second.announced |= zoneSide;
         } else if (e.kind == EventKind::ContactBegin || e.kind == EventKind::ContactStay) {
             auto it = d.contacts.find(e.key);
             if (it == d.contacts.end()) continue;
@@ -126,6 +141,10 @@ void PhysicsWorldEvents::deliver(WorldData& d, EventBuffer& buf) {
             case EventKind::ZoneStay:
             case EventKind::ZoneExit: {
                 const EventKind kind = e.kind;
+                EventBuffer deferred;
+                ZoneDelivery delivery{e.key, zoneSide, &deferred};
+                const bool tracked = zoneSide && d.zoneDeliveryDepth < d.zoneDeliveries.size();
+                if (tracked) d.zoneDeliveries[d.zoneDeliveryDepth++] = &delivery;
                 for (GameObject* r : {e.receiver, e.receiver2}) {
                     if (!r || !e.self || !e.other) continue;
                     deliverTo(r, e, [&](Component& comp) {
@@ -137,6 +156,10 @@ void PhysicsWorldEvents::deliver(WorldData& d, EventBuffer& buf) {
                         else
                             comp.onZoneExit(o);
                     });
+                }
+                if (tracked) {
+                    --d.zoneDeliveryDepth;
+                    deliver(d, deferred);
                 }
                 break;
             }
@@ -251,7 +274,8 @@ void gatherZones(WorldData& d, EventBuffer& events) {
             continue;
         }
         if (z.announced)
-            PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger, *z.other, events);
+            PhysicsWorldEvents::makeZoneEvents(EventKind::ZoneExit, it->first, *z.trigger, *z.other, events,
+                                               z.announced);
         it = d.zones.erase(it);
     }
 }

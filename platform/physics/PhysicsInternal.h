@@ -8,6 +8,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -125,8 +126,20 @@ struct ZonePair {
     ColliderData* trigger = nullptr;
     ColliderData* other = nullptr;
     uint64_t seen = 0;
-    bool fresh = false;      // found for the first time in the current gather
-    bool announced = false;  // its enter has been delivered
+    bool fresh = false;  // found for the first time in the current gather
+    // Sides whose enter has been delivered (or is being delivered): kTriggerSide, kOtherSide.
+    // A side hears of the exit only when it heard of the enter.
+    unsigned announced = 0;
+};
+inline constexpr unsigned kTriggerSide = 1, kOtherSide = 2, kBothSides = 3;
+
+// A zone enter or stay being delivered to one side. An exit of that pair and side made
+// meanwhile (a handler switched a collider off) waits here until every component of the side
+// has had the enter or stay, so that each component sees a whole visit.
+struct ZoneDelivery {
+    uint64_t key = 0;
+    unsigned side = 0;
+    struct EventBuffer* deferred = nullptr;
 };
 
 struct ContactPair {
@@ -195,6 +208,10 @@ struct WorldData {
     EventBuffer stepEvents;
     // Buffers being delivered right now (the step's, and removal exits nested in handlers).
     std::vector<EventBuffer*> delivering;
+    // Zone enters and stays being delivered right now, innermost last (a fixed stack: delivery
+    // is on every step's path and takes no memory; deeper nesting delivers its exits at once).
+    std::array<ZoneDelivery*, 8> zoneDeliveries{};
+    size_t zoneDeliveryDepth = 0;
 };
 
 // The physics world's view of a Rigidbody's stored state.
@@ -242,7 +259,8 @@ struct PhysicsWorldEvents {
     static void deliver(WorldData& d, EventBuffer& buf);
     static void removalEvents(WorldData& d, ColliderData& c, EventBuffer& out);
     static void forget(WorldData& d, const ColliderData* c, const Rigidbody* body);
-    static void makeZoneEvents(EventKind k, uint64_t key, ColliderData& t, ColliderData& o, EventBuffer& out);
+    static void makeZoneEvents(EventKind k, uint64_t key, ColliderData& t, ColliderData& o, EventBuffer& out,
+                               unsigned sides = kBothSides);
     static void makeContactEvents(EventKind k, uint64_t key, ColliderData& a, ColliderData& b,
                                   const std::vector<RawContact>* pts, EventBuffer& out);
 };

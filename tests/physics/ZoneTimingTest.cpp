@@ -2,6 +2,7 @@
 // other bodies and triggers the world holds.
 #include "tests/physics/PhysicsFixture.h"
 
+#include <map>
 #include <string>
 
 namespace physics_test {
@@ -110,6 +111,93 @@ TEST_F(PhysicsTest, ZoneMovedOntoASleepingBodyEntersOnThatStep) {
     auto exits = filter("Zone", "Crate", "exit");
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].step, movedAt + 1);
+}
+
+// A handler that switches a collider off inside on zone enter ends the pair there. Each
+// component then sees the pair as a whole visit or not at all: an enter is always followed by
+// an exit, and an exit only follows an enter, on either side and for components placed before
+// or after the handler on its object.
+struct SwitchOffOnEnter : Component {
+    Collider* target = nullptr;
+    bool deactivate = false;  // the target's object instead of the collider
+    bool done = false;
+    void onZoneEnter(Collider&) override {
+        if (done) return;
+        done = true;
+        if (deactivate)
+            target->gameObject()->setActive(false);
+        else
+            target->setEnabled(false);
+    }
+};
+
+TEST_F(PhysicsTest, SwitchingAColliderOffInsideZoneEnterLeavesEveryComponentAWholeVisitOrNone) {
+    struct Case {
+        const char* name;
+        bool handlerOnZone;  // else on the car
+        bool switchesZone;   // else the car's collider
+        bool spiesBefore;    // a spy before the handler on the handler's object
+    };
+    const Case cases[] = {
+        {"zone switches itself off", true, true, true},
+        {"zone switches the car off", true, false, true},
+        {"car switches itself off", false, false, true},
+        {"car switches the zone off", false, true, true},
+        {"zone switches itself off, no spy before", true, true, false},
+        {"car switches itself off, no spy before", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        // One log per spy, so each spy's own sequence is checked.
+        std::map<std::string, std::vector<EventRecord>> logs;
+        auto spyOn = [&](GameObject* o, const std::string& label) {
+            auto* s = o->addComponent<EventSpy>();
+            s->log = &logs[label];
+        };
+        GameObject* zone = w.createObject("Zone");
+        auto* zoneBox = zone->addComponent<BoxCollider>();
+        zoneBox->setSize({2, 2, 2});
+        zoneBox->setIsTrigger(true);
+        GameObject* car = w.createObject("Car");
+        car->transform().setPosition({-3, 0, 0});
+        auto* carBox = car->addComponent<BoxCollider>();
+        auto* rb = car->addComponent<Rigidbody>();
+        rb->setUseGravity(false);
+        rb->setVelocity({5, 0, 0});
+        GameObject* host = c.handlerOnZone ? zone : car;
+        GameObject* other = c.handlerOnZone ? car : zone;
+        if (c.spiesBefore) spyOn(host, "before the handler");
+        auto* handler = host->addComponent<SwitchOffOnEnter>();
+        handler->target = c.switchesZone ? static_cast<Collider*>(zoneBox) : carBox;
+        spyOn(host, "after the handler");
+        spyOn(other, "other side");
+        for (int i = 0; i < 40; ++i) w.tick(w.time().fixedDeltaTime());
+        ASSERT_TRUE(handler->done);
+        for (const auto& [label, log] : logs) {
+            SCOPED_TRACE(label);
+            bool inside = false;
+            for (const auto& e : log) {
+                if (e.kind == "enter") {
+                    EXPECT_FALSE(inside) << "two enters";
+                    inside = true;
+                } else if (e.kind == "exit") {
+                    EXPECT_TRUE(inside) << "an exit without an enter";
+                    inside = false;
+                } else {
+                    EXPECT_TRUE(inside) << "a stay outside a visit";
+                }
+            }
+            EXPECT_FALSE(inside) << "an enter without a later exit";
+        }
+        size_t count = 0;
+        for (const auto& [label, log] : logs) count += log.size();
+        // The zone is off or the car is: nothing more after the handler ran.
+        for (int i = 0; i < 5; ++i) w.tick(w.time().fixedDeltaTime());
+        size_t after = 0;
+        for (const auto& [label, log] : logs) after += log.size();
+        EXPECT_EQ(after, count);
+    }
 }
 
 }  // namespace

@@ -251,5 +251,36 @@ TEST(PlayerBasicsZones, NoBoostZonesAreNotCounted) {
     EXPECT_TRUE(rig.basics->canBoost);
 }
 
+// A no-boost zone whose own handler (or one on the car) switches a collider off as the car
+// enters: the car hears of the visit as a whole or not at all, so the boost is not left off
+// for good by an enter that arrives after its exit.
+struct SwitchOffOnEnter : engine::Component {
+    engine::Collider* target = nullptr;
+    void onZoneEnter(engine::Collider&) override {
+        if (target) target->setEnabled(false);
+        target = nullptr;
+    }
+};
+
+TEST(PlayerBasicsZones, ANoBoostZoneSwitchedOffAsTheCarEntersLeavesTheBoostAllowed) {
+    for (bool handlerOnZone : {true, false}) {
+        SCOPED_TRACE(handlerOnZone ? "the zone switches itself off" : "the car switches its collider off");
+        DriveRig rig;
+        rig.basics->canBoost = true;  // the car left an earlier zone
+        engine::GameObject* zone = rig.world.createObject("NoBoost");
+        zone->setTag("CantBost");
+        zone->transform().setPosition(rig.car->transform().position());
+        auto* box = zone->addComponent<engine::BoxCollider>();
+        box->setIsTrigger(true);
+        box->setSize(Vector3(4, 4, 4));
+        auto* handler = (handlerOnZone ? zone : rig.car)->addComponent<SwitchOffOnEnter>();
+        handler->target = handlerOnZone ? static_cast<engine::Collider*>(box)
+                                        : rig.car->getComponent<engine::BoxCollider>();
+        rig.step(5);
+        ASSERT_EQ(handler->target, nullptr) << "the car reached the zone";
+        EXPECT_TRUE(rig.basics->canBoost);
+    }
+}
+
 }  // namespace
 }  // namespace game::test
