@@ -1,6 +1,7 @@
 #include "platform/mesh/MeshBuilder.h"
 
 #include "platform/math/Mathf.h"
+#include "platform/math/Quaternion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,10 +149,16 @@ std::shared_ptr<Mesh> plane(const Vector2& size, int subX, int subZ) {
     return b.finish("plane", false);
 }
 
-std::shared_ptr<Mesh> cylinder(float radius, float height, int segments) {
+std::shared_ptr<Mesh> cylinder(float radius, float height, int segments, int rings) {
     Builder b;
     float h = height * 0.5f;
-    revolve(b, {{-h, radius, {0, 0, 1}, 0.0f}, {h, radius, {0, 0, 1}, 1.0f}}, segments);
+    rings = std::max(1, rings);
+    std::vector<Row> rows;
+    for (int i = 0; i <= rings; ++i) {
+        const float s = static_cast<float>(i) / static_cast<float>(rings);
+        rows.push_back({-h + height * s, radius, {0, 0, 1}, s});
+    }
+    revolve(b, rows, segments);
     cap(b, h, radius, segments, true);
     cap(b, -h, radius, segments, false);
     return b.finish("cylinder", false);
@@ -260,6 +267,32 @@ std::shared_ptr<Mesh> carBody(const CarBodyShape& s) {
     cubeFaces(b, map, steps(2 * m), ys, zs);
     auto mesh = b.finish("car", true);
     return mesh;
+}
+
+std::shared_ptr<Mesh> compound(const std::vector<MeshPart>& parts) {
+    std::vector<Vector3> v, n;
+    std::vector<Vector2> uv;
+    std::vector<int> t;
+    for (const MeshPart& part : parts) {
+        if (!part.mesh) continue;
+        const Quaternion q = Quaternion::euler(part.rotation);
+        const int base = static_cast<int>(v.size());
+        const auto& pv = part.mesh->vertices();
+        const auto& pn = part.mesh->normals();
+        for (size_t i = 0; i < pv.size(); ++i) {
+            v.push_back(q * pv[i] + part.position);
+            n.push_back(i < pn.size() ? q * pn[i] : Vector3::up());
+            uv.push_back(part.uv);
+        }
+        for (int i : part.mesh->triangles()) t.push_back(base + i);
+    }
+    auto m = std::make_shared<Mesh>("compound");
+    m->setVertices(std::move(v));
+    m->setNormals(std::move(n));
+    m->setUVs(std::move(uv));
+    m->setTriangles(std::move(t));
+    m->recalculateBounds();
+    return m;
 }
 
 void translate(Mesh& mesh, const Vector3& offset) {

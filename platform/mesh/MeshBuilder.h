@@ -9,6 +9,7 @@
 #include "platform/mesh/Mesh.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -28,8 +29,8 @@ namespace meshes {
 std::shared_ptr<Mesh> box(const Vector3& size, int subX = 1, int subY = 1, int subZ = 1);
 // Flat rectangle in the XZ plane facing +Y; size is (x, z).
 std::shared_ptr<Mesh> plane(const Vector2& size, int subX = 1, int subZ = 1);
-// Upright cylinder with caps.
-std::shared_ptr<Mesh> cylinder(float radius, float height, int segments = 24);
+// Upright cylinder with caps; 'rings' rows of cells up its side (dents need vertices).
+std::shared_ptr<Mesh> cylinder(float radius, float height, int segments = 24, int rings = 1);
 std::shared_ptr<Mesh> sphere(float radius, int segments = 24, int rings = 16);
 // Upright capsule; height is the total height (at least 2 × radius).
 std::shared_ptr<Mesh> capsule(float radius, float height, int segments = 24);
@@ -37,6 +38,18 @@ std::shared_ptr<Mesh> capsule(float radius, float height, int segments = 24);
 std::shared_ptr<Mesh> wedge(const Vector3& size);
 // A car-shaped body on y = 0, nose towards +Z.
 std::shared_ptr<Mesh> carBody(const CarBodyShape& shape = {});
+
+// One piece of a compound mesh: a mesh placed by a position and a rotation (Euler
+// degrees), all of its UVs set to 'uv' (a cell of a palette texture picks its colour).
+struct MeshPart {
+    std::shared_ptr<Mesh> mesh;
+    Vector3 position;
+    Vector3 rotation;
+    Vector2 uv{0.5f, 0.5f};
+};
+// The parts in one mesh (one draw, one deformable vertex array); normals are the parts'
+// own, turned with them. Null parts are skipped.
+std::shared_ptr<Mesh> compound(const std::vector<MeshPart>& parts);
 
 // Moves every vertex by 'offset' and recomputes the bounds.
 void translate(Mesh& mesh, const Vector3& offset);

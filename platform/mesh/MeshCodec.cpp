@@ -61,10 +61,50 @@ bool positive(float v, const char* what, LoadContext& ctx) {
     return false;
 }
 
+std::shared_ptr<Mesh> build(const Json& j, LoadContext& ctx);
+
+// {"primitive": "compound", "slots": N, "parts": [{<mesh>, "position", "rotation", "slot"}, ...]}:
+// the parts in one mesh, each coloured by cell "slot" of an N-cell palette texture.
+std::shared_ptr<Mesh> buildCompound(const Json& j, LoadContext& ctx) {
+    int slots = 1;
+    if (!optInt(j, "slots", slots, 1, 64, ctx)) return nullptr;
+    if (!j.contains("parts") || !j["parts"].is_array() || j["parts"].empty()) {
+        ctx.error("mesh \"parts\" must be a non-empty list of meshes");
+        return nullptr;
+    }
+    std::vector<meshes::MeshPart> parts;
+    for (const Json& pj : j["parts"]) {
+        if (!pj.is_object()) {
+            ctx.error(std::string("a mesh part must be an object, got ") + jsonKind(pj));
+            return nullptr;
+        }
+        meshes::MeshPart part;
+        int slot = 0;
+        if (!optInt(pj, "slot", slot, 0, slots - 1, ctx)) return nullptr;
+        if (pj.contains("position")) FieldCodec<Vector3>::read(pj["position"], part.position, ctx);
+        if (pj.contains("rotation")) FieldCodec<Vector3>::read(pj["rotation"], part.rotation, ctx);
+        if (!ctx.ok()) return nullptr;
+        Json desc = pj;
+        desc.erase("slot");
+        desc.erase("position");
+        desc.erase("rotation");
+        if (desc.contains("primitive") && desc["primitive"] == "compound") {
+            ctx.error("a mesh part cannot itself be a compound");
+            return nullptr;
+        }
+        part.mesh = build(desc, ctx);
+        if (!part.mesh) return nullptr;
+        part.uv = {(static_cast<float>(slot) + 0.5f) / static_cast<float>(slots), 0.5f};
+        parts.push_back(std::move(part));
+    }
+    return meshes::compound(parts);
+}
+
 std::shared_ptr<Mesh> build(const Json& j, LoadContext& ctx) {
-    static const char* const kKeys[] = {
-        "primitive", "size",  "subdivisions", "radius", "height",   "segments",  "rings", "center", "name",
-        "hood",      "trunk", "body",         "inset",  "vertices", "triangles", "uvs",   "normals"};
+    static const char* const kKeys[] = {"primitive", "size",    "subdivisions", "radius",   "height",
+                                        "segments",  "rings",   "center",       "name",     "hood",
+                                        "trunk",     "body",    "inset",        "vertices", "triangles",
+                                        "uvs",       "normals", "parts",        "slots"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
         for (const char* k : kKeys) known = known || it.key() == k;
@@ -132,7 +172,8 @@ std::shared_ptr<Mesh> build(const Json& j, LoadContext& ctx) {
                 !optInt(j, "segments", segments, 3, 256, ctx) || !optInt(j, "rings", rings, 2, 256, ctx) ||
                 !positive(radius, "radius", ctx) || !positive(height, "height", ctx))
                 return nullptr;
-            m = p == "cylinder"  ? meshes::cylinder(radius, height, segments)
+            if (p == "cylinder" && !j.contains("rings")) rings = 1;
+            m = p == "cylinder"  ? meshes::cylinder(radius, height, segments, rings)
                 : p == "capsule" ? meshes::capsule(radius, height, segments)
                                  : meshes::sphere(radius, segments, rings);
         } else if (p == "car") {
@@ -151,9 +192,12 @@ std::shared_ptr<Mesh> build(const Json& j, LoadContext& ctx) {
                 return nullptr;
             }
             m = meshes::carBody(s);
+        } else if (p == "compound") {
+            m = buildCompound(j, ctx);
+            if (!m) return nullptr;
         } else {
             ctx.error("unknown mesh primitive \"" + p +
-                      "\" (box, plane, cylinder, sphere, capsule, wedge, car)");
+                      "\" (box, plane, cylinder, sphere, capsule, wedge, car, compound)");
             return nullptr;
         }
     }

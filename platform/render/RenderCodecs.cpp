@@ -47,7 +47,7 @@ bool onlyKeys(const Json& j, std::initializer_list<const char*> keys, const char
 
 std::shared_ptr<Texture> readTexture(const Json& j, Vector2& scale, LoadContext& ctx) {
     if (!j.is_object() || !j.contains("kind") || !j["kind"].is_string()) {
-        ctx.error("expected a texture {\"kind\": \"stripes\" | \"checks\" | \"solid\", ...}");
+        ctx.error("expected a texture {\"kind\": \"stripes\" | \"checks\" | \"solid\" | \"palette\", ...}");
         return nullptr;
     }
     if (!onlyKeys(j, {"kind", "colors", "count", "vertical", "scale", "filter"}, "texture", ctx))
@@ -70,7 +70,7 @@ std::shared_ptr<Texture> readTexture(const Json& j, Vector2& scale, LoadContext&
         return nullptr;
     }
     const std::string kind = j["kind"].get<std::string>();
-    const size_t need = kind == "solid" ? 1 : 2;
+    const size_t need = kind == "solid" || kind == "palette" ? 1 : 2;
     if (colors.size() < need) {
         ctx.error("texture \"" + kind + "\" needs " + std::to_string(need) + " colors");
         return nullptr;
@@ -82,8 +82,10 @@ std::shared_ptr<Texture> readTexture(const Json& j, Vector2& scale, LoadContext&
         t = Texture::checks(colors[0], colors[1], count);
     else if (kind == "solid")
         t = Texture::solid(colors[0]);
+    else if (kind == "palette")
+        t = Texture::palette(colors);
     else {
-        ctx.error("unknown texture kind \"" + kind + "\" (stripes, checks, solid)");
+        ctx.error("unknown texture kind \"" + kind + "\" (stripes, checks, solid, palette)");
         return nullptr;
     }
     if (j.contains("filter")) {

@@ -22,6 +22,14 @@ std::shared_ptr<Texture> Texture::solid(Color c) {
     return std::make_shared<Texture>(1, 1, c);
 }
 
+std::shared_ptr<Texture> Texture::palette(const std::vector<Color>& colors) {
+    const int n = std::max(1, static_cast<int>(colors.size()));
+    auto t = std::make_shared<Texture>(n, 1);
+    for (int i = 0; i < static_cast<int>(colors.size()); ++i)
+        t->setPixel(i, 0, colors[static_cast<size_t>(i)]);
+    return t;
+}
+
 std::shared_ptr<Texture> Texture::stripes(Color a, Color b, int count, bool vertical) {
     count = std::clamp(count, 1, 256);
     // 8 texels per band keeps the bands exact under nearest sampling.

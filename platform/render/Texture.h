@@ -21,6 +21,9 @@ class Texture {
     static std::shared_ptr<Texture> solid(Color c);
     // 'count' bands alternating a, b; horizontal bands (they repeat along v) unless vertical.
     static std::shared_ptr<Texture> stripes(Color a, Color b, int count = 8, bool vertical = false);
+    // One cell per colour along u (cell k spans u in [k/n, (k+1)/n)), one row: a mesh
+    // whose UVs sit in the cell centres takes its colours from it (compound meshes).
+    static std::shared_ptr<Texture> palette(const std::vector<Color>& colors);
     // A count × count chequerboard starting with a at the bottom-left cell.
     static std::shared_ptr<Texture> checks(Color a, Color b, int count = 8);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -76,6 +77,11 @@ TEST(MeshBuilder, PrimitivesAreClosedOutwardAndMeasureTheirSize) {
          8.0,
          1e-4},
         {"cylinder", [] { return meshes::cylinder(0.5f, 2.0f, 48); }, {1, 2, 1}, pi * 0.25 * 2.0, 0.01},
+        {"cylinder with rings",
+         [] { return meshes::cylinder(0.5f, 2.0f, 48, 5); },
+         {1, 2, 1},
+         pi * 0.25 * 2.0,
+         0.01},
         {"sphere", [] { return meshes::sphere(1.0f, 48, 32); }, {2, 2, 2}, 4.0 / 3.0 * pi, 0.02},
         {"capsule",
          [] { return meshes::capsule(0.5f, 3.0f, 48); },
@@ -163,4 +169,47 @@ TEST(MeshBuilder, CarBodyHasHoodCabinAndTrunk) {
     EXPECT_LT(roofHalfWidth, 0.9f * 0.9f);
     // Enough vertices on the panels for dents to look like dents.
     EXPECT_GT(m->vertexCount(), 300);
+}
+
+TEST(MeshBuilder, CylinderRingsAddRowsUpTheSide) {
+    auto plain = meshes::cylinder(0.5f, 1.0f, 12);
+    auto ringed = meshes::cylinder(0.5f, 1.0f, 12, 4);
+    // Three more rows of 13 side vertices, two triangles per cell of each new row.
+    EXPECT_EQ(ringed->vertexCount() - plain->vertexCount(), 3 * 13);
+    EXPECT_EQ((ringed->triangles().size() - plain->triangles().size()) / 3, 3u * 12u * 2u);
+    int atQuarter = 0;
+    for (const Vector3& v : ringed->vertices()) atQuarter += std::fabs(v.y + 0.25f) < 1e-5f;
+    EXPECT_EQ(atQuarter, 13);
+}
+
+TEST(MeshBuilder, CompoundPlacesTurnsAndColoursItsParts) {
+    auto a = meshes::box({2, 1, 4}, 2, 1, 3);
+    auto b = meshes::cylinder(0.5f, 0.2f, 12);
+    std::vector<meshes::MeshPart> parts{{a, {0, 0.5f, 0}, {}, {0.25f, 0.5f}},
+                                        {b, {1, 0.5f, 2}, {0, 0, 90}, {0.75f, 0.5f}},
+                                        {nullptr, {9, 9, 9}, {}, {0.1f, 0.1f}}};
+    auto m = meshes::compound(parts);
+    expectWellFormed(*m, "compound");
+    ASSERT_EQ(m->vertexCount(), a->vertexCount() + b->vertexCount());
+    EXPECT_EQ(m->triangles().size(), a->triangles().size() + b->triangles().size());
+    // Both parts stay closed and outward: the volumes add up.
+    EXPECT_NEAR(signedVolume(*m), signedVolume(*a) + signedVolume(*b), 1e-3);
+    const size_t na = static_cast<size_t>(a->vertexCount());
+    for (size_t i = 0; i < m->uvs().size(); ++i) {
+        const Vector2 uv = m->uvs()[i];
+        EXPECT_FLOAT_EQ(uv.x, i < na ? 0.25f : 0.75f) << i;
+        EXPECT_FLOAT_EQ(uv.y, 0.5f);
+    }
+    // The cylinder lies on its side: its axis runs along x, centred on (1, 0.5, 2).
+    float minX = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (size_t i = na; i < m->vertices().size(); ++i) {
+        minX = std::min(minX, m->vertices()[i].x);
+        maxX = std::max(maxX, m->vertices()[i].x);
+        maxY = std::max(maxY, m->vertices()[i].y);
+    }
+    EXPECT_NEAR(minX, 0.9f, 1e-4f);
+    EXPECT_NEAR(maxX, 1.1f, 1e-4f);
+    EXPECT_NEAR(maxY, 1.0f, 1e-4f);
+    EXPECT_NEAR(m->bounds().min().y, 0.0f, 1e-5f);
+    EXPECT_NEAR(m->bounds().max().z, 2.5f, 1e-4f);
 }

@@ -34,6 +34,9 @@ TEST(MeshCodec, PrimitivesFromSceneDataAreSharedPerDescription) {
         R"({"primitive": "wedge", "size": [3, 1, 4]})",
         R"({"primitive": "car", "size": [1.8, 1.4, 4], "subdivisions": 3})",
         R"({"vertices": [[0,0,0],[0,0,1],[1,0,0]], "triangles": [0, 1, 2], "name": "tri"})",
+        R"({"primitive": "cylinder", "radius": 0.4, "height": 1, "segments": 8, "rings": 4})",
+        R"({"primitive": "compound", "slots": 2, "parts": [{"primitive": "box", "slot": 1},
+            {"primitive": "cylinder", "position": [0, 1, 0], "rotation": [0, 0, 90]}]})",
     };
     for (const char* k : kinds) {
         SCOPED_TRACE(k);
@@ -42,6 +45,15 @@ TEST(MeshCodec, PrimitivesFromSceneDataAreSharedPerDescription) {
         ASSERT_NE(m, nullptr);
         EXPECT_FALSE(m->triangles().empty());
     }
+    // A compound's parts take the centres of their palette cells as UVs.
+    auto two = read(R"({"primitive": "compound", "slots": 4, "parts": [{"primitive": "box", "slot": 3},
+                        {"primitive": "box", "slot": 0, "position": [0, 2, 0]}]})",
+                    ctx);
+    ASSERT_NE(two, nullptr);
+    ASSERT_EQ(two->vertexCount(), 48);
+    EXPECT_FLOAT_EQ(two->uvs().front().x, 0.875f);
+    EXPECT_FLOAT_EQ(two->uvs().back().x, 0.125f);
+    EXPECT_NEAR(two->bounds().max().y, 2.5f, 1e-5f);
     auto moved = read(R"({"primitive": "box", "center": [0, 0.5, 0]})", ctx);
     EXPECT_NEAR(moved->bounds().min().y, 0.0f, 1e-6f);
     EXPECT_EQ(read("null", ctx), nullptr);
@@ -63,6 +75,14 @@ TEST(MeshCodec, BadDescriptionsAreLoadErrors) {
         R"({"vertices": [[0,0,0],[1,0,0]], "triangles": [0, 1, 2]})",
         R"({"vertices": [[0,0,0],[1,0,0],[0,0,1]], "triangles": [0, 1]})",
         R"({"vertices": [[0,0,0],[1,0,0],[0,0,1]], "triangles": [0, 1, 2], "uvs": [[0,0]]})",
+        R"({"primitive": "compound", "slots": 2})",
+        R"({"primitive": "compound", "parts": []})",
+        R"({"primitive": "compound", "slots": 2, "parts": [{"primitive": "box", "slot": 2}]})",
+        R"({"primitive": "compound", "parts": [{"primitive": "box", "slot": -1}]})",
+        R"({"primitive": "compound", "parts": [{"primitive": "box", "spin": 1}]})",
+        R"({"primitive": "compound", "parts": [{"primitive": "compound", "parts": [{"primitive": "box"}]}]})",
+        R"({"primitive": "compound", "parts": [3]})",
+        R"({"primitive": "compound", "parts": [{"primitive": "box", "position": "here"}]})",
     };
     for (const char* b : bad) {
         SCOPED_TRACE(b);

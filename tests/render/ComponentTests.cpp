@@ -204,7 +204,20 @@ TEST(MaterialCodec, SceneMaterialsAreSharedAssetsWithTheirBaseMap) {
     EXPECT_EQ(c->kind(), MaterialKind::Lit);
     EXPECT_EQ(d->kind(), MaterialKind::Transparent);
 
-    const char* bad[] = {R"({"kind": "shiny"})",
+    // A palette: one cell per colour along u, sampled at the cell centres a compound mesh uses.
+    std::shared_ptr<Material> p;
+    FieldCodec<std::shared_ptr<Material>>::read(
+        Json::parse(R"({"texture": {"kind": "palette", "colors": ["#FF0000", "#00FF00", "#0000FF"]}})"), p,
+        ctx);
+    ASSERT_TRUE(ctx.ok()) << ctx.errors.front();
+    ASSERT_NE(p->baseMap(), nullptr);
+    EXPECT_EQ(p->baseMap()->width(), 3);
+    EXPECT_EQ(p->baseMap()->sample({0.5f / 3.0f, 0.5f}), Color::red());
+    EXPECT_EQ(p->baseMap()->sample({1.5f / 3.0f, 0.5f}), Color::green());
+    EXPECT_EQ(p->baseMap()->sample({2.5f / 3.0f, 0.5f}), Color::blue());
+
+    const char* bad[] = {R"({"texture": {"kind": "palette", "colors": []}})",
+                         R"({"kind": "shiny"})",
                          R"({"texture": {"kind": "plaid"}})",
                          R"({"texture": {"kind": "checks",
         "colors": ["#FFFFFF"]}})",
