@@ -7,6 +7,7 @@
 #include "game/world/Collectable.h"
 #include "game/world/CollectableSpawner.h"
 #include "game/world/Crumpler.h"
+#include "game/world/CrushedShape.h"
 #include "game/world/FallRespawn.h"
 #include "game/world/GroundBuyArea.h"
 #include "game/world/ImpactAUX.h"
@@ -115,6 +116,13 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .readonly("StructuralDamage", &Crumpler::StructuralDamage)
         .readonly("AverageStructuralDamage", &Crumpler::AverageStructuralDamage)
         .readonly("index", &Crumpler::Index);
+
+    r.add<CrushedShape>("CrushedShape")
+        .field("stageHeights", &CrushedShape::stageHeights)
+        .field("settleTime", &CrushedShape::settleTime)
+        .field("strayShare", &CrushedShape::strayShare)
+        .readonly("targetHeight", &CrushedShape::TargetHeight)
+        .method("Crush", &CrushedShape::Crush);
 
     r.add<WheelDestroy>("WheelDestroy")
         .field("Onhit", &WheelDestroy::Onhit)

@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""Writes the destructible prop templates content/templates/props/*.json.
+
+Each kind is one compound mesh (body, dark glass, tyres, bumpers, lights...) coloured
+from a palette texture, so it is one draw and one deformable vertex array; a box
+collider that CrushedShape refits to the dents; a Crumpler and an ImpactAUX with the
+kind's own hardness, dent settings and reward; and the stage effects (coins, smoke,
+camera shake, the prop sinking a stage lower) and the fuel and grow-up drop spawners.
+Run it (python3 scripts/gen_props.py) after changing a kind; the JSON is committed.
+"""
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "templates", "props")
+
+# Palette slots shared by the vehicles.
+BODY, GLASS, TYRE, TRIM, HEAD, TAIL, ACCENT = range(7)
+
+
+def box(size, pos, slot, cells=(1, 1, 1), rot=None):
+    part = {"primitive": "box", "size": size, "subdivisions": list(cells), "position": pos, "slot": slot}
+    if rot:
+        part["rotation"] = rot
+    return part
+
+
+def cells_for(size, per_metre, lo=1, hi=24):
+    return tuple(max(lo, min(hi, round(s * per_metre))) for s in size)
+
+
+def panel(size, pos, slot, per_metre=3.2):
+    """A box subdivided evenly so it dents (about per_metre cells per metre)."""
+    return box(size, pos, slot, cells_for(size, per_metre))
+
+
+def wheel(x, y, z, r, w, slot=TYRE, hub=TRIM):
+    return [
+        {"primitive": "cylinder", "radius": r, "height": w, "segments": 14, "position": [x, y, z],
+         "rotation": [0, 0, 90], "slot": slot},
+        {"primitive": "cylinder", "radius": r * 0.5, "height": w + 0.04, "segments": 8,
+         "position": [x, y, z], "rotation": [0, 0, 90], "slot": hub},
+    ]
+
+
+def wheels(track, y, zs, r, w):
+    parts = []
+    for z in zs:
+        for x in (-track, track):
+            parts += wheel(x, y, z, r, w)
+    return parts
+
+
+def lights(width, y, front_z, rear_z, size=(0.34, 0.14, 0.06)):
+    x = width * 0.5 - size[0] * 0.5 - 0.08
+    return [
+        box(list(size), [-x, y, front_z], HEAD), box(list(size), [x, y, front_z], HEAD),
+        box(list(size), [-x, y, rear_z], TAIL), box(list(size), [x, y, rear_z], TAIL),
+    ]
+
+
+def bumpers(width, y, half_length, depth=0.16, height=0.2):
+    return [box([width + 0.06, height, depth], [0, y, half_length + depth * 0.3], TRIM),
+            box([width + 0.06, height, depth], [0, y, -half_length - depth * 0.3], TRIM)]
+
+
+def sedan():
+    W, L = 1.8, 4.2
+    parts = [
+        panel([W, 0.62, L], [0, 0.58, 0], BODY),                 # lower body: hood, sides, trunk
+        panel([W - 0.22, 0.46, 2.0], [0, 1.12, -0.25], GLASS),  # cabin glass
+        panel([W - 0.18, 0.08, 1.86], [0, 1.39, -0.25], BODY),  # roof
+    ]
+    parts += wheels(0.8, 0.34, (1.35, -1.35), 0.34, 0.26)
+    parts += bumpers(W, 0.38, L * 0.5)
+    parts += lights(W, 0.74, L * 0.5 + 0.01, -L * 0.5 - 0.01)
+    return parts, [W + 0.04, 1.44, L + 0.14]
+
+
+def pickup():
+    W, L = 1.9, 5.0
+    parts = [
+        panel([W, 0.6, L], [0, 0.78, 0], BODY),                  # chassis and bed floor
+        panel([W - 0.2, 0.55, 1.5], [0, 1.36, 0.8], GLASS),     # cab glass
+        panel([W - 0.16, 0.09, 1.4], [0, 1.68, 0.78], BODY),    # cab roof
+        panel([0.1, 0.42, 2.3], [-W * 0.5 + 0.05, 1.29, -1.3], BODY),  # bed sides
+        panel([0.1, 0.42, 2.3], [W * 0.5 - 0.05, 1.29, -1.3], BODY),
+        panel([W, 0.42, 0.1], [0, 1.29, -L * 0.5 + 0.05], TRIM),      # tailgate
+        panel([W, 0.5, 0.1], [0, 1.33, -0.1], BODY),                  # bed front wall
+    ]
+    parts += wheels(0.86, 0.42, (1.6, -1.6), 0.42, 0.3)
+    parts += bumpers(W, 0.5, L * 0.5)
+    parts += lights(W, 0.92, L * 0.5 + 0.01, -L * 0.5 - 0.01)
+    return parts, [W + 0.04, 1.73, L + 0.14]
+
+
+def van():
+    W, L = 2.0, 4.8
+    parts = [
+        panel([W, 1.6, L], [0, 1.12, 0], BODY),                        # the box
+        panel([W + 0.04, 0.55, 1.05], [0, 1.48, L * 0.5 - 0.5], GLASS),  # windscreen and cab windows
+        panel([W + 0.04, 0.14, L - 1.2], [0, 0.92, -0.55], ACCENT),    # side stripe
+        panel([W - 0.3, 0.12, L - 0.6], [0, 1.98, -0.1], TYRE),        # roof rack
+    ]
+    parts += wheels(0.92, 0.38, (1.55, -1.55), 0.38, 0.28)
+    parts += bumpers(W, 0.42, L * 0.5)
+    parts += lights(W, 0.78, L * 0.5 + 0.01, -L * 0.5 - 0.01, (0.3, 0.2, 0.06))
+    return parts, [W + 0.08, 2.04, L + 0.14]
+
+
+def bus():
+    W, L = 2.5, 10.0
+    parts = [
+        panel([W, 1.2, L], [0, 0.95, 0], BODY, 1.8),                  # lower body
+        panel([W - 0.06, 0.9, L - 0.4], [0, 2.0, 0], GLASS, 1.8),     # window band
+        panel([W, 0.45, L], [0, 2.67, 0], BODY, 1.8),                 # roof
+        panel([W - 0.3, 1.0, 0.08], [0, 2.0, L * 0.5 - 0.16], GLASS),  # windscreen
+        panel([W - 0.6, 0.3, 0.08], [0, 2.67, L * 0.5 + 0.02], HEAD),  # destination sign
+        panel([W + 0.04, 0.16, L - 0.6], [0, 1.3, 0], ACCENT, 1.8),   # waist stripe
+    ]
+    parts += wheels(1.12, 0.5, (3.2, -2.4, -3.5), 0.5, 0.34)
+    parts += bumpers(W, 0.48, L * 0.5, 0.2, 0.26)
+    parts += lights(W, 0.85, L * 0.5 + 0.01, -L * 0.5 - 0.01, (0.36, 0.2, 0.06))
+    return parts, [W + 0.08, 2.9, L + 0.2]
+
+
+BARREL, BAND, LID, BARREL2, BARREL3 = range(5)
+
+
+def barrels():
+    """A row of upright drums with two more lying across their tops."""
+    r, h = 0.4, 1.05
+    parts = []
+
+    def drum(pos, slot, rot=None):
+        d = {"primitive": "cylinder", "radius": r, "height": h, "segments": 14, "rings": 5, "position": pos,
+             "slot": slot}
+        bands = [{"primitive": "cylinder", "radius": r + 0.02, "height": 0.06, "segments": 14, "slot": BAND}
+                 for _ in (0, 1)]
+        if rot:
+            d["rotation"] = rot
+            for band, k in zip(bands, (-0.2, 0.2)):
+                band.update(position=[pos[0] + h * k, pos[1], pos[2]], rotation=rot)
+        else:
+            for band, k in zip(bands, (-0.2, 0.2)):
+                band["position"] = [pos[0], pos[1] + h * k, pos[2]]
+            parts.append({"primitive": "cylinder", "radius": r * 0.3, "height": 0.04, "segments": 8,
+                          "position": [pos[0] + 0.15, pos[1] + h * 0.5 + 0.02, pos[2]], "slot": LID})
+        parts.append(d)
+        parts.extend(bands)
+
+    for x, slot in ((-1.28, BARREL), (-0.43, BARREL2), (0.43, BARREL), (1.28, BARREL3)):
+        drum([x, h * 0.5, 0.0], slot)
+    drum([-0.56, h + r, 0.0], BARREL2, [0, 0, 90])
+    drum([0.56, h + r, 0.0], BARREL, [0, 0, 90])
+    return parts, [3.46, h + 2 * r + 0.02, 0.86]
+
+
+WOOD, WOOD2, STRAP, LABEL = range(4)
+
+
+def crates():
+    """A row of three crates, one on top and a small one in front."""
+    s = 1.0
+    spots = [(-1.08, 0, 0, s, WOOD), (0.0, 0, 0, s, WOOD2), (1.08, 0, 0, s, WOOD), (-0.5, s, 0, s, WOOD2),
+             (0.62, s, 0.1, 0.7, WOOD)]
+    parts = []
+    for x, y0, z, e, slot in spots:
+        parts.append(box([e, e, e], [x, y0 + e * 0.5, z], slot, (4, 4, 4)))
+        parts.append(box([e + 0.04, 0.1, e + 0.04], [x, y0 + e * 0.5, z], STRAP, (3, 1, 3)))
+        parts.append(box([0.4 * e, 0.26 * e, 0.04], [x, y0 + e * 0.72, z + e * 0.5 + 0.01], LABEL))
+    return parts, [3.2, 2.0, 1.08]
+
+
+# Per kind: the shape, its palette (slots as above), the Crumpler's hardness, dent radius
+# bound, vertex travel bound and displacement scale, the reward per stage and the height
+# the prop sinks to at each stage. The dent settings are tuned together by
+# tests/game/props/PropKindsTest.cpp (several seconds of grinding at base tyre damage).
+KINDS = {
+    "sedan": dict(shape=sedan, palette=["#4F86C6", "#1E2833", "#22252B", "#BFC5CC", "#FFF1B8", "#D8342C", "#3A6DA8"],
+                  hardness=1.7, radius=1.5, mov=2.5, scale=0.035, reward=10, heights=[0.86, 0.66, 0.42]),
+    "pickup": dict(shape=pickup, palette=["#E07A2E", "#1B2530", "#22252B", "#4A4F57", "#FFF1B8", "#D8342C", "#B85E1E"],
+                   hardness=1.7, radius=1.5, mov=2.5, scale=0.045, reward=14, heights=[0.86, 0.64, 0.4]),
+    "van": dict(shape=van, palette=["#E9ECEF", "#1E2833", "#22252B", "#8A9099", "#FFF1B8", "#D8342C", "#2F8F6B"],
+                hardness=1.4, radius=1.5, mov=2.5, scale=0.05, reward=18, heights=[0.84, 0.62, 0.38]),
+    "bus": dict(shape=bus, palette=["#F2B705", "#1E2833", "#22252B", "#2B2B2B", "#FFF1B8", "#D8342C", "#2B2B2B"],
+                hardness=1.5, radius=2.0, mov=3.0, scale=0.045, reward=30, heights=[0.85, 0.62, 0.36]),
+    "barrels": dict(shape=barrels, palette=["#C8372D", "#3A3F47", "#9AA1A9", "#2E6FD8", "#3FA34D"],
+                    hardness=3.0, radius=1.5, mov=1.2, scale=0.04, reward=6, heights=[0.8, 0.6, 0.35]),
+    "crates": dict(shape=crates, palette=["#B9844A", "#9C6B3A", "#5B4330", "#E8D9A8"],
+                   hardness=2.5, radius=1.5, mov=1.5, scale=0.045, reward=5, heights=[0.8, 0.58, 0.32]),
+}
+for _k in KINDS.values():
+    # Dents may leave the undeformed box (MaxVertexMov bounds them): clamped to the box, the
+    # outward pull of a grinding wheel stalls the damage short of the last stage.
+    _k["limit"] = False
+
+
+def stage_fx(n, coins, smoke, shake):
+    return {"name": "Stage%dFx" % n, "components": [{"type": "FeedbackSequence", "feedback": [
+        {"at": 0, "kind": "log", "text": "prop stage %d" % n},
+        {"at": 0, "kind": "emit", "target": "../Coins", "count": coins},
+        {"at": 0, "kind": "emit", "target": "../Smoke", "count": smoke},
+        {"at": 0, "duration": 0.3 + 0.1 * n, "kind": "shake", "amplitude": shake}]}]}
+
+
+def template(name, k):
+    parts, size = k["shape"]()
+    slots = len(k["palette"])
+    top = size[1]
+    stage_hook = lambda n: [
+        {"target": "./Stage%dFx" % n, "component": "FeedbackSequence", "call": "PlayFeedbacks"},
+        {"target": ".", "component": "CrushedShape", "call": "Crush", "arg": n}]
+    return {
+        "name": name.capitalize(), "layer": "Props",
+        "components": [
+            {"type": "MeshFilter", "mesh": {"primitive": "compound", "slots": slots, "parts": parts,
+                                            "name": "prop " + name}},
+            {"type": "MeshRenderer", "materials": [
+                {"color": "#FFFFFF", "kind": "lit", "texture": {"kind": "palette", "colors": k["palette"]}}]},
+            {"type": "BoxCollider", "size": size, "center": [0, size[1] * 0.5, 0]},
+            {"type": "Crumpler", "Hardness": k["hardness"], "MaxDeformationRadius": k["radius"],
+             "MaxVertexMov": k["mov"], "RandomFactorDeformation": 0.3,
+             "LimitDeformationToMeshBounds": k.get("limit", True),
+             "DeformationsScale": [k["scale"]] * 3},
+            {"type": "CrushedShape", "stageHeights": k["heights"]},
+            {"type": "ImpactAUX", "moneyToGive": k["reward"],
+             "onInicialDestroy": stage_hook(1), "onHalfDestroy": stage_hook(2), "onFullDestroy": stage_hook(3),
+             "OnGasItem": [{"target": "./GasDrop", "component": "DropSpawner", "call": "Spawn"}],
+             "OnGrowUpItem": [{"at": 0, "kind": "emit", "target": "./GrowUpDrop", "component": "DropSpawner",
+                               "count": 1}]},
+        ],
+        "children": [
+            {"name": "Coins", "position": [0, top + 0.2, 0], "components": [{
+                "type": "ParticleSystem", "maxParticles": 60, "lifetime": 1.1, "speed": 5, "speedVariation": 0.4,
+                "spread": 40, "gravity": 9, "size": 0.4, "endSize": 0.3, "color": "#FFD23A",
+                "endColor": "#E0A020", "rate": 0}]},
+            {"name": "Smoke", "position": [0, top * 0.8, 0], "components": [{
+                "type": "ParticleSystem", "maxParticles": 60, "lifetime": 1.6, "speed": 1.2, "speedVariation": 0.5,
+                "spread": 60, "gravity": -0.6, "size": 0.5, "endSize": 1.6, "color": [0.35, 0.33, 0.32, 0.85],
+                "endColor": [0.6, 0.6, 0.6, 0], "rate": 0}]},
+            stage_fx(1, 8, 6, 0.08), stage_fx(2, 14, 12, 0.16), stage_fx(3, 24, 24, 0.24),
+            {"name": "GasDrop", "position": [size[0] * 0.5 + 1.4, 0, 0], "components": [
+                {"type": "DropSpawner", "item": "templates/gas_canister.json", "offset": [0, 0.6, 0]}]},
+            {"name": "GrowUpDrop", "position": [-size[0] * 0.5 - 1.4, 0, 0], "components": [
+                {"type": "DropSpawner", "item": "templates/growup_item.json", "offset": [0, 0.7, 0]}]},
+        ],
+    }
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for name, k in KINDS.items():
+        with open(os.path.join(OUT, name + ".json"), "w") as f:
+            json.dump(template(name, k), f, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
