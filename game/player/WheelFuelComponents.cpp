@@ -1,6 +1,7 @@
 #include "game/player/WheelFuelComponents.h"
 
 #include "game/player/CarControllerr.h"
+#include "game/player/CarDisplayMount.h"
 #include "game/player/GasStationScript.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/Registry.h"
@@ -23,6 +24,9 @@ void registerWheelFuelComponents(engine::ComponentRegistry& r) {
         .readonly("pos", &CarControllerr::Pos)
         .method("massCenter", &CarControllerr::massCenter);
     r.add<CarPieceFeels>("CarPieceFeels").field("partsDamage", &CarPieceFeels::partsDamage);
+    r.add<CarDisplayMount>("CarDisplayMount")
+        .field("display", &CarDisplayMount::display)
+        .field("position", &CarDisplayMount::position);
     r.add<GasStationScript>("GasStationScript")
         .field("OnGasStationEnter", &GasStationScript::OnGasStationEnter)
         .field("OnGasStationExit", &GasStationScript::OnGasStationExit)

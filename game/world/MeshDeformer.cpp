@@ -1,7 +1,5 @@
 #include "game/world/MeshDeformer.h"
 
-#include <cmath>
-
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/mesh/Mesh.h"
@@ -9,6 +7,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+
+#include <cmath>
 
 namespace game {
 
@@ -18,7 +18,9 @@ namespace {
 constexpr const char* kName = "MeshDeformer";
 }
 
-void MeshDeformer::onStart() { rb = getComponent<engine::Rigidbody>(); }
+void MeshDeformer::onStart() {
+    rb = getComponentInParent<engine::Rigidbody>();
+}
 
 void MeshDeformer::onActivate() {
     meshesBase.assign(meshes.size(), {});
@@ -46,7 +48,7 @@ void MeshDeformer::onDeactivate() {
 void MeshDeformer::onContactBegin(const engine::Collision& c) {
     if (meshes.empty() || colliders.empty()) return;
     if (!rb) {
-        engine::log::configFault(gameObject()->path(), kName, "no Rigidbody on the car");
+        engine::log::configFault(gameObject()->path(), kName, "no Rigidbody on the car or above it");
         return;
     }
     Vector3 pointSum, velocitySum;
@@ -70,7 +72,8 @@ void MeshDeformer::onPhysicsStep() {
     impactSumPosition /= static_cast<float>(impactSum);
     impactSumVelocity /= static_cast<float>(impactSum);
     Vector3 w;
-    if (impactSumVelocity.sqrMagnitude() > 1.5f) w = transform().transformDirection(impactSumVelocity) * 0.02f;
+    if (impactSumVelocity.sqrMagnitude() > 1.5f)
+        w = transform().transformDirection(impactSumVelocity) * 0.02f;
     if (w != Vector3::zero()) {
         Vector3 q = transform().transformPoint(impactSumPosition);
         for (size_t i = 0; i < meshes.size(); ++i) {
@@ -113,6 +116,12 @@ float MeshDeformer::DeformMesh(engine::Mesh& mesh, const std::vector<Vector3>& r
     mesh.recalculateNormals();
     mesh.recalculateBounds();
     return count ? total / static_cast<float>(count) : 0.0f;
+}
+
+void CarBodyRelay::onContactBegin(const engine::Collision& c) {
+    // The root's own MeshDeformer (if any) gets the contact from the engine already.
+    for (MeshDeformer* d : gameObject()->getComponentsInChildren<MeshDeformer>(false))
+        if (d->gameObject() != gameObject() && d->isActiveAndEnabled()) d->onContactBegin(c);
 }
 
 }  // namespace game

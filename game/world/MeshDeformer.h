@@ -2,13 +2,18 @@
 // contact events (in the car's local space, so the dent lands where the car was
 // hit) and applied as one averaged dent per physics step. The rest shapes are
 // taken on activate and put back on deactivate.
+//
+// A car model (a child of the car's root, which holds the rigid body and receives the
+// contacts) carries its own MeshDeformer: its rigid body is the nearest one on its object
+// or above, and CarBodyRelay on the root hands it the root's contacts while the model is
+// active, so only the model in use dents and a model switched back on comes back whole.
 #pragma once
-
-#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Vector3.h"
+
+#include <vector>
 
 namespace engine {
 class Collider;
@@ -21,7 +26,7 @@ class Transform;
 namespace game {
 
 class MeshDeformer : public engine::Component {
-public:
+  public:
     std::vector<engine::Ref<engine::MeshFilter>> meshes;
     std::vector<engine::Ref<engine::Collider>> colliders;
     float dmgImpact = 1.0f;
@@ -42,13 +47,20 @@ public:
     int ImpactSum() const { return impactSum; }
     float ImpactCD() const { return impactCD; }
 
-private:
+  private:
     int impactSum = 0;
     float impactCD = 0.0f;
     engine::Vector3 impactSumPosition;
     engine::Vector3 impactSumVelocity;
     std::vector<std::vector<engine::Vector3>> meshesBase;
     engine::Ref<engine::Rigidbody> rb;
+};
+
+// On the car's root object, next to its rigid body: hands every contact begin of the car
+// to the MeshDeformers of its active descendants (the car model in use).
+class CarBodyRelay : public engine::Component {
+  public:
+    void onContactBegin(const engine::Collision& c) override;
 };
 
 }  // namespace game

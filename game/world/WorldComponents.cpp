@@ -46,6 +46,7 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("maxDistortion", &MeshDeformer::maxDistortion)
         .readonly("impactSum", &MeshDeformer::ImpactSum)
         .readonly("impactCD", &MeshDeformer::ImpactCD);
+    r.add<CarBodyRelay>("CarBodyRelay");
 
     r.add<GroundBuyArea>("GroundBuyArea")
         .field("onBuyFeel", &GroundBuyArea::onBuyFeel)

@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Writes the destructible prop templates content/templates/props/*.json.
+"""Writes the game's vehicles: the destructible prop templates content/templates/props/*.json
+and the player's car models content/templates/car_model0..3.json with their wheels.
 
 Each kind is one compound mesh (body, dark glass, tyres, bumpers, lights...) coloured
 from a palette texture, so it is one draw and one deformable vertex array; a box
 collider that CrushedShape refits to the dents; a Crumpler and an ImpactAUX with the
 kind's own hardness, dent settings and reward; and the stage effects (coins, smoke,
 camera shake, the prop sinking a stage lower) and the fuel and grow-up drop spawners.
-Run it (python3 scripts/gen_props.py) after changing a kind; the JSON is committed.
+Run it (python3 scripts/gen_vehicles.py) after changing a kind; the JSON is committed.
 """
 import json
 import os
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "templates", "props")
+TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "templates")
+OUT = os.path.join(TEMPLATES, "props")
 
 # Palette slots shared by the vehicles.
 BODY, GLASS, TYRE, TRIM, HEAD, TAIL, ACCENT = range(7)
@@ -247,12 +249,145 @@ def template(name, k):
     }
 
 
+# --- the player's car models -------------------------------------------------------------
+# Each model stands with its wheels on y = 0 of its own space (the car's root sits 0.6 above
+# it), nose to +Z. Its wheels are physics wheel colliders plus visible wheels from a wheel
+# template that carry the prop-grinding trigger; its body dents through MeshDeformer; its
+# CarDisplayMount puts the car's display above its roof.
+
+WHEELS = {
+    # template: (radius, width, hub colour)
+    "car_wheel.json": (0.35, 0.32, "#C9CDD4"),
+    "car_wheel_sport.json": (0.34, 0.38, "#D8342C"),
+    "car_wheel_offroad.json": (0.46, 0.4, "#E0A020"),
+    "car_wheel_monster.json": (0.62, 0.52, "#9AA1A9"),
+}
+
+
+def wheel_template(radius, width, hub):
+    return {"name": "Wheel", "layer": "Wheels",
+            "components": [{"type": "SphereCollider", "isTrigger": True, "radius": round(radius + 0.1, 3)},
+                           {"type": "WheelDestroy", "destructionForce": 1}],
+            "children": [
+                {"name": "Tyre", "rotation": [0, 0, 90], "components": [
+                    {"type": "MeshFilter", "mesh": {"primitive": "cylinder", "radius": radius, "height": width,
+                                                    "segments": 18}},
+                    {"type": "MeshRenderer", "materials": [{"color": "#22252B", "kind": "lit"}]}]},
+                {"name": "Hub", "rotation": [0, 0, 90], "components": [
+                    {"type": "MeshFilter", "mesh": {"primitive": "cylinder", "radius": round(radius * 0.5, 3),
+                                                    "height": round(width + 0.02, 3), "segments": 10}},
+                    {"type": "MeshRenderer", "materials": [{"color": hub, "kind": "lit"}]}]}]}
+
+
+def hatch():
+    W, L = 1.76, 3.7
+    parts = [panel([W, 0.55, L], [0, 0.62, 0], BODY, 4),
+             panel([W - 0.26, 0.42, 1.7], [0, 1.105, -0.35], GLASS, 4),
+             panel([W - 0.2, 0.07, 1.6], [0, 1.35, -0.35], BODY, 4),
+             box([0.34, 0.02, 1.1], [0, 0.905, 1.2], ACCENT)]
+    parts += bumpers(W, 0.42, L * 0.5)
+    parts += lights(W, 0.75, L * 0.5 + 0.01, -L * 0.5 - 0.01)
+    return parts
+
+
+def racer():
+    W, L = 1.86, 4.2
+    parts = [panel([W, 0.46, L], [0, 0.55, 0], BODY, 4),
+             panel([W - 0.3, 0.36, 1.6], [0, 0.96, -0.45], GLASS, 4),
+             panel([W - 0.26, 0.06, 1.4], [0, 1.17, -0.45], BODY, 4),
+             box([1.8, 0.06, 0.35], [0, 1.06, -1.92], TRIM),
+             box([0.08, 0.24, 0.08], [-0.6, 0.9, -1.92], TRIM), box([0.08, 0.24, 0.08], [0.6, 0.9, -1.92], TRIM),
+             box([0.36, 0.02, L - 0.1], [0, 0.79, 0], ACCENT)]
+    parts += bumpers(W, 0.38, L * 0.5, 0.14, 0.16)
+    parts += lights(W, 0.66, L * 0.5 + 0.01, -L * 0.5 - 0.01, (0.42, 0.1, 0.06))
+    return parts
+
+
+def hauler():
+    W, L = 1.9, 3.9
+    parts = [panel([W, 0.7, L], [0, 0.85, 0], BODY, 4),
+             panel([W - 0.2, 0.5, 2.0], [0, 1.45, -0.4], GLASS, 4),
+             panel([W - 0.14, 0.08, 1.9], [0, 1.74, -0.4], BODY, 4),
+             box([1.2, 0.12, 0.14], [0, 1.84, 0.45], HEAD),
+             box([1.7, 0.42, 0.1], [0, 0.78, L * 0.5 + 0.12], TRIM),
+             {"primitive": "cylinder", "radius": 0.36, "height": 0.2, "segments": 14, "position": [0, 1.0, -L * 0.5 - 0.1],
+              "rotation": [90, 0, 0], "slot": TYRE},
+             box([W + 0.04, 0.12, L - 0.8], [0, 1.0, -0.1], ACCENT)]
+    parts += lights(W, 1.0, L * 0.5 + 0.01, -L * 0.5 - 0.01)
+    return parts
+
+
+def crusher():
+    W, L = 2.0, 3.7
+    parts = [box([1.4, 0.25, 3.2], [0, 0.78, 0], TRIM, (3, 1, 6)),
+             panel([W, 0.7, L], [0, 1.25, 0], BODY, 4),
+             panel([W - 0.3, 0.5, 1.7], [0, 1.85, -0.3], GLASS, 4),
+             panel([W - 0.24, 0.08, 1.6], [0, 2.14, -0.3], BODY, 4),
+             box([W + 0.04, 0.2, 1.3], [0, 1.25, 0.95], ACCENT),
+             {"primitive": "cylinder", "radius": 0.07, "height": 0.7, "segments": 8, "position": [-0.72, 2.0, -1.0],
+              "slot": TRIM},
+             {"primitive": "cylinder", "radius": 0.07, "height": 0.7, "segments": 8, "position": [0.72, 2.0, -1.0],
+              "slot": TRIM}]
+    parts += bumpers(W, 1.0, L * 0.5, 0.16, 0.24)
+    parts += lights(W, 1.4, L * 0.5 + 0.01, -L * 0.5 - 0.01)
+    return parts
+
+
+MODELS = [
+    # body, palette, wheel template, track, wheelbase half, torque, steer, four-wheel steering, display height
+    dict(body=hatch, palette=["#E8432E", "#1E2833", "#22252B", "#2B2B2B", "#FFF1B8", "#D8342C", "#FFFFFF"],
+         wheel="car_wheel.json", track=0.95, base=1.25, torque=2, steer=30, four=False, display=2.3),
+    dict(body=racer, palette=["#2E6FD8", "#161E28", "#22252B", "#1B1F24", "#FFF1B8", "#D8342C", "#F4F6F8"],
+         wheel="car_wheel_sport.json", track=0.98, base=1.4, torque=2.5, steer=30, four=False, display=2.1),
+    dict(body=hauler, palette=["#3E8A4A", "#1B2530", "#22252B", "#3A3F47", "#FFE27A", "#D8342C", "#2A5F33"],
+         wheel="car_wheel_offroad.json", track=1.02, base=1.35, torque=3, steer=28, four=False, display=2.75),
+    dict(body=crusher, palette=["#F2C230", "#1B2530", "#22252B", "#2B2B2B", "#FFF1B8", "#D8342C", "#E8432E"],
+         wheel="car_wheel_monster.json", track=1.14, base=1.3, torque=3.5, steer=26, four=True, display=3.1),
+]
+
+
+def car_model(index, m):
+    radius = WHEELS[m["wheel"]][0]
+    names = ["FL", "FR", "RL", "RR"]
+    spots = [(-m["track"], m["base"]), (m["track"], m["base"]), (-m["track"], -m["base"]), (m["track"], -m["base"])]
+    children = [{"name": "Body", "components": [
+        {"type": "MeshFilter", "mesh": {"primitive": "compound", "slots": len(m["palette"]), "parts": m["body"](),
+                                        "name": "car model %d" % index}},
+        {"type": "MeshRenderer", "materials": [
+            {"color": "#FFFFFF", "kind": "lit", "texture": {"kind": "palette", "colors": m["palette"]}}]}]}]
+    for n, (x, z) in zip(names, spots):
+        children.append({"name": "Wheel" + n, "position": [x, round(radius + 0.2, 3), z], "components": [
+            {"type": "WheelCollider", "radius": radius, "suspensionDistance": 0.25, "spring": 60, "damper": 6,
+             "mass": 1}]})
+    for n, (x, z) in zip(names, spots):
+        children.append({"template": "templates/" + m["wheel"], "name": "Mesh" + n, "position": [x, radius, z]})
+    return {"name": "Model%d" % index, "position": [0, -0.6, 0],
+            "components": [
+                {"type": "CarControllerr", "wheels": ["./Wheel" + n for n in names],
+                 "meshWheels": ["./Mesh" + n for n in names], "Torque": m["torque"], "Break": 4, "Steer": m["steer"],
+                 "isFourWheel": m["four"], "isPlayerModelFour": False},
+                {"type": "CarPieceFeels", "partsDamage": []},
+                # The body dents on hard hits; the car's root hands it the contacts (CarBodyRelay).
+                {"type": "MeshDeformer", "meshes": ["./Body"], "colliders": ["/Car"], "dmgImpact": 0.6,
+                 "deformationArea": 0.5, "maxDistortion": 0.25},
+                {"type": "CarDisplayMount", "display": "/Car/Display", "position": [0, m["display"], 0]}],
+            "children": children}
+
+
+def write(path, doc):
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, k in KINDS.items():
-        with open(os.path.join(OUT, name + ".json"), "w") as f:
-            json.dump(template(name, k), f, indent=1)
-            f.write("\n")
+        write(os.path.join(OUT, name + ".json"), template(name, k))
+    for name, (radius, width, hub) in WHEELS.items():
+        write(os.path.join(TEMPLATES, name), wheel_template(radius, width, hub))
+    for i, m in enumerate(MODELS):
+        write(os.path.join(TEMPLATES, "car_model%d.json" % i), car_model(i, m))
 
 
 if __name__ == "__main__":
