@@ -10,6 +10,7 @@
 #include "game/shell/ShellComponents.h"
 #include "game/ui/DisplayComponents.h"
 #include "game/world/WorldComponents.h"
+#include "platform/audio/AudioRegistration.h"
 #include "platform/feedback/FeedbackRegistration.h"
 #include "platform/mesh/MeshCodec.h"
 #include "platform/nav/NavRegistration.h"
@@ -32,6 +33,7 @@ void registerAllComponents() {
     engine::registerFeedbackComponents(r);
     engine::registerMeshComponents(r);
     engine::registerRenderComponents(r);
+    engine::registerAudioComponents(r);
     // Game families.
     registerWorldComponents(r);
     registerEconomyComponents(r);

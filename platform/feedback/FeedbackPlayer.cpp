@@ -1,5 +1,6 @@
 #include "platform/feedback/FeedbackPlayer.h"
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -46,7 +47,7 @@ using Kind = FeedbackStep::Kind;
 
 bool instant(Kind k) {
     return k == Kind::Activate || k == Kind::Deactivate || k == Kind::Enable || k == Kind::Disable ||
-           k == Kind::Emit || k == Kind::Haptic || k == Kind::Log;
+           k == Kind::Emit || k == Kind::Haptic || k == Kind::Log || k == Kind::Sound;
 }
 
 float rand01(uint32_t& s) {
@@ -113,6 +114,9 @@ void fireInstant(State& s, const FeedbackStep& st, Run& r, World& w) {
         case Kind::Log:
             log::info(st.text);
             break;
+        case Kind::Sound:
+            w.system<AudioMixer>().play(st.text, st.volume, st.pitch);
+            break;
         default:
             break;
     }
@@ -173,7 +177,8 @@ void startStep(State& s, size_t i, World& w) {
     if (st.kind == Kind::Shake && !st.target) r.target = w.findWithTag("MainCamera");
     if (st.kind == Kind::Flash && !st.target) r.target = nullptr;
     GameObject* t = r.target.get();
-    if (!t && st.kind != Kind::Flash && st.kind != Kind::Haptic && st.kind != Kind::Log) {
+    if (!t && st.kind != Kind::Flash && st.kind != Kind::Haptic && st.kind != Kind::Log &&
+        st.kind != Kind::Sound) {
         log::configFault(
             where(s), "FeedbackPlayer",
             st.kind == Kind::Shake ? "no object tagged MainCamera to shake" : "step target is gone");

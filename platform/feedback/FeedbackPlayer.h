@@ -18,6 +18,7 @@
 //              "frequency" changes per second (default 25); target defaults to the object tagged "MainCamera"
 //   flash      full-screen "color" fading out over the duration; with a target, fades that object's Image
 //   haptic     plays "preset" ("success", "light impact", "slow light impact")
+//   sound      plays "sound" (a name from content/sounds/) once, at "volume" (0..1) and "pitch"
 //   log        writes "text" to the log at info level
 //
 // A sequence runs on scaled world time from the moment of play(); steps at 0 run
@@ -47,7 +48,20 @@ class World;
 class FeedbackSystem;
 
 struct FeedbackStep {
-    enum class Kind { Scale, Move, Activate, Deactivate, Enable, Disable, Emit, Shake, Flash, Haptic, Log };
+    enum class Kind {
+        Scale,
+        Move,
+        Activate,
+        Deactivate,
+        Enable,
+        Disable,
+        Emit,
+        Shake,
+        Flash,
+        Haptic,
+        Log,
+        Sound
+    };
     Kind kind = Kind::Log;
     float at = 0.0f;         // seconds after play()
     float duration = 0.0f;   // seconds (instant kinds ignore it)
@@ -60,7 +74,9 @@ struct FeedbackStep {
     float frequency = 25.0f;     // shake
     Color color{1, 1, 1, 0.6f};  // flash
     int count = 10;              // emit
-    std::string text;            // log text, haptic preset name
+    std::string text;            // log text, haptic preset name, sound name
+    float volume = 1.0f;         // sound
+    float pitch = 1.0f;          // sound
     // emit: the bound "Emit" call, made on the target's component of that type
     std::function<void(Component&)> call;
 };

@@ -1,5 +1,6 @@
 #include "platform/feedback/FeedbackRegistration.h"
 
+#include "platform/audio/SoundBank.h"
 #include "platform/feedback/FeedbackSequence.h"
 #include "platform/feedback/Haptics.h"
 #include "platform/scene/Registry.h"
@@ -22,7 +23,7 @@ constexpr KindName kKinds[] = {
     {Kind::Enable, "enable"},     {Kind::Disable, "disable"},
     {Kind::Emit, "emit"},         {Kind::Shake, "shake"},
     {Kind::Flash, "flash"},       {Kind::Haptic, "haptic"},
-    {Kind::Log, "log"},
+    {Kind::Log, "log"},           {Kind::Sound, "sound"},
 };
 
 const char* kindName(Kind k) {
@@ -47,9 +48,9 @@ void readStep(const Json& j, FeedbackStep& st, LoadContext& ctx) {
         ctx.error("unknown feedback step kind \"" + kind + "\"");
         return;
     }
-    static const std::set<std::string> keys = {"at",        "duration", "kind",     "target", "component",
-                                               "amount",    "to",       "relative", "ease",   "amplitude",
-                                               "frequency", "color",    "count",    "text",   "preset"};
+    static const std::set<std::string> keys = {
+        "at",        "duration",  "kind",  "target", "component", "amount", "to",    "relative", "ease",
+        "amplitude", "frequency", "color", "count",  "text",      "preset", "sound", "volume",   "pitch"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!keys.count(it.key())) ctx.error("unknown feedback step key \"" + it.key() + "\"");
     if (j.contains("at")) FieldCodec<float>::read(j["at"], st.at, ctx);
@@ -64,6 +65,9 @@ void readStep(const Json& j, FeedbackStep& st, LoadContext& ctx) {
     if (j.contains("count")) FieldCodec<int>::read(j["count"], st.count, ctx);
     if (j.contains("text")) FieldCodec<std::string>::read(j["text"], st.text, ctx);
     if (j.contains("preset")) FieldCodec<std::string>::read(j["preset"], st.text, ctx);
+    if (j.contains("sound")) FieldCodec<std::string>::read(j["sound"], st.text, ctx);
+    if (j.contains("volume")) FieldCodec<float>::read(j["volume"], st.volume, ctx);
+    if (j.contains("pitch")) FieldCodec<float>::read(j["pitch"], st.pitch, ctx);
     if (j.contains("ease")) {
         std::string e;
         FieldCodec<std::string>::read(j["ease"], e, ctx);
@@ -86,6 +90,8 @@ void readStep(const Json& j, FeedbackStep& st, LoadContext& ctx) {
         HapticPreset p;
         if (!Haptics::presetFromName(st.text, p)) ctx.error("unknown haptic preset \"" + st.text + "\"");
     }
+    if (st.kind == Kind::Sound && ctx.ok() && !SoundBank::instance().find(st.text))
+        ctx.error("unknown sound \"" + st.text + "\" (no content/sounds/" + st.text + ".json)");
     if (st.kind == Kind::Emit) {
         // Bind the call now so a wrong type or method is a load error, not a silent no-op.
         const std::string type = st.component.empty() ? std::string("ParticleSystem") : st.component;

@@ -1,0 +1,239 @@
+#include "platform/audio/AudioMixer.h"
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace engine {
+
+namespace {
+
+float volume01(float v, float old) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : old;
+}
+float pitchRange(float p) {
+    return std::isfinite(p) ? std::clamp(p, 0.5f, 2.0f) : 1.0f;
+}
+
+}  // namespace
+
+AudioMixer::AudioMixer(World& world) : Subsystem(world) {
+    SoundBank& bank = SoundBank::instance();
+    bank.load();
+    // Sounds are rendered at load, not at their first play, so playing never stalls a frame.
+    if (AudioDevice::instance().open()) bank.prepareAll();
+}
+
+AudioMixer::~AudioMixer() {
+    stopAll();
+}
+
+void AudioMixer::setMasterVolume(float v) {
+    master_ = volume01(v, master_);
+}
+void AudioMixer::setEffectsVolume(float v) {
+    effects_ = volume01(v, effects_);
+}
+void AudioMixer::setMusicVolume(float v) {
+    music_ = volume01(v, music_);
+}
+
+double AudioMixer::now() const {
+    return world().time().unscaledTime();
+}
+
+BankSound* AudioMixer::lookup(std::string_view sound) {
+    BankSound* s = SoundBank::instance().find(sound);
+    if (!s && !sound.empty()) {
+        static std::set<std::string, std::less<>> reported;
+        if (reported.insert(std::string(sound)).second)
+            log::warning("audio: no sound \"", sound, "\" in content/sounds; it is not played");
+    }
+    return s;
+}
+
+bool AudioMixer::knows(std::string_view sound) const {
+    return SoundBank::instance().find(sound) != nullptr;
+}
+
+AudioBus AudioMixer::busOf(std::string_view sound) const {
+    const BankSound* s = SoundBank::instance().find(sound);
+    return s ? s->def.bus : AudioBus::Effects;
+}
+
+void AudioMixer::record(std::string_view sound) {
+    if (played_.size() >= kMaxRecord) played_.erase(played_.begin(), played_.begin() + kMaxRecord / 2);
+    played_.push_back({std::string(sound), now()});
+}
+
+int AudioMixer::playCount(std::string_view sound) const {
+    return static_cast<int>(
+        std::count_if(played_.begin(), played_.end(), [&](const Played& p) { return p.sound == sound; }));
+}
+
+void AudioMixer::applyGain(Voice& v) {
+    if (v.device < 0) return;
+    const float bus = v.music ? music_ : busVolume(v.sound->def.bus);
+    AudioDevice::instance().setVoice(v.device, v.volume * bus * master_, v.pitch);
+}
+
+void AudioMixer::startDevice(Voice& v) {
+    AudioDevice& dev = AudioDevice::instance();
+    if (!dev.available() || !v.audible) return;
+    SoundBank::instance().prepare(*v.sound);
+    const bool loop = v.loop != 0 || v.music;
+    const float bus = v.music ? music_ : busVolume(v.sound->def.bus);
+    v.device = dev.startVoice(v.sound->buffer, loop, v.volume * bus * master_, v.pitch);
+}
+
+void AudioMixer::release(Voice& v) {
+    if (v.device >= 0) AudioDevice::instance().stopVoice(v.device);
+    v.device = -1;
+}
+
+bool AudioMixer::ended(const Voice& v) const {
+    if (v.loop != 0 || v.music) return false;
+    return now() - v.started >= static_cast<double>(v.sound->duration) / v.pitch - 1e-9;
+}
+
+bool AudioMixer::play(std::string_view sound, float volume, float pitch) {
+    BankSound* s = lookup(sound);
+    if (!s) return false;
+    record(sound);
+    Voice v;
+    v.sound = s;
+    v.volume = volume01(volume, 1.0f);
+    v.pitch = pitchRange(pitch);
+    v.started = now();
+    // At the cap, the oldest one-shot of this sound gives its voice to the new one.
+    Voice* oldest = nullptr;
+    int count = 0;
+    for (auto& o : voices_)
+        if (o.sound == s && o.loop == 0 && !o.music && !ended(o)) {
+            ++count;
+            if (!oldest || o.started < oldest->started) oldest = &o;
+        }
+    if (count >= s->def.maxVoices && oldest) {
+        release(*oldest);
+        *oldest = v;
+        startDevice(*oldest);
+        return true;
+    }
+    voices_.push_back(v);
+    startDevice(voices_.back());
+    return true;
+}
+
+AudioMixer::LoopId AudioMixer::startLoop(std::string_view sound, float volume, float pitch) {
+    BankSound* s = lookup(sound);
+    if (!s) return 0;
+    record(sound);
+    Voice v;
+    v.sound = s;
+    v.loop = ++nextLoop_;
+    v.volume = volume01(volume, 1.0f);
+    v.pitch = pitchRange(pitch);
+    v.started = now();
+    int audible = 0;
+    for (const auto& o : voices_)
+        if (o.sound == s && o.loop != 0 && o.audible) ++audible;
+    v.audible = audible < s->def.maxVoices;
+    voices_.push_back(v);
+    startDevice(voices_.back());
+    return v.loop;
+}
+
+void AudioMixer::setLoop(LoopId id, float volume, float pitch) {
+    for (auto& v : voices_)
+        if (id != 0 && v.loop == id) {
+            v.volume = volume01(volume, v.volume);
+            v.pitch = pitchRange(pitch);
+            applyGain(v);
+        }
+}
+
+void AudioMixer::rebalanceLoops(BankSound* sound) {
+    int audible = 0;
+    for (const auto& o : voices_)
+        if (o.sound == sound && o.loop != 0 && o.audible) ++audible;
+    for (auto& o : voices_)
+        if (audible < sound->def.maxVoices && o.sound == sound && o.loop != 0 && !o.audible) {
+            o.audible = true;
+            ++audible;
+            startDevice(o);
+        }
+}
+
+void AudioMixer::stopLoop(LoopId id) {
+    if (id == 0) return;
+    for (auto it = voices_.begin(); it != voices_.end(); ++it)
+        if (it->loop == id) {
+            BankSound* s = it->sound;
+            release(*it);
+            voices_.erase(it);
+            rebalanceLoops(s);
+            return;
+        }
+}
+
+bool AudioMixer::loopPlaying(LoopId id) const {
+    return id != 0 &&
+           std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.loop == id; });
+}
+
+void AudioMixer::playMusic(std::string_view sound) {
+    if (sound == musicName_) return;
+    for (auto it = voices_.begin(); it != voices_.end(); ++it)
+        if (it->music) {
+            release(*it);
+            voices_.erase(it);
+            break;
+        }
+    musicName_.clear();
+    BankSound* s = lookup(sound);
+    if (!s) return;
+    musicName_ = std::string(sound);
+    record(sound);
+    Voice v;
+    v.sound = s;
+    v.music = true;
+    v.started = now();
+    voices_.push_back(v);
+    startDevice(voices_.back());
+}
+
+void AudioMixer::stopAll() {
+    for (auto& v : voices_) release(v);
+    voices_.clear();
+    musicName_.clear();
+}
+
+int AudioMixer::voiceCount(std::string_view sound) const {
+    int n = 0;
+    for (const auto& v : voices_)
+        if (v.sound->def.name == sound && v.audible && !ended(v)) ++n;
+    return n;
+}
+
+void AudioMixer::lateUpdate(float) {
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (ended(*it)) {
+            release(*it);
+            it = voices_.erase(it);
+        } else {
+            applyGain(*it);
+            ++it;
+        }
+    }
+}
+
+void AudioMixer::sceneUnloading() {
+    stopAll();
+}
+
+}  // namespace engine

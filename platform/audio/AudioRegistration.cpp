@@ -1,0 +1,31 @@
+#include "platform/audio/AudioRegistration.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/Registry.h"
+
+namespace engine {
+
+void registerAudioComponents(ComponentRegistry& r) {
+    r.add<AudioSource>("AudioSource")
+        .field("sound", &AudioSource::sound)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("loop", &AudioSource::loop)
+        .field("playOnStart", &AudioSource::playOnStart)
+        .readonly("isPlaying", &AudioSource::isPlaying)
+        .method("Play", &AudioSource::Play)
+        .method("PlaySound", &AudioSource::PlaySound)
+        .method("Stop", &AudioSource::Stop);
+    r.add<EngineSound>("EngineSound")
+        .field("sound", &EngineSound::sound)
+        .field("minPitch", &EngineSound::minPitch)
+        .field("maxPitch", &EngineSound::maxPitch)
+        .field("minVolume", &EngineSound::minVolume)
+        .field("maxVolume", &EngineSound::maxVolume)
+        .field("topSpeed", &EngineSound::topSpeed)
+        .readonly("pitch", &EngineSound::currentPitch)
+        .readonly("volume", &EngineSound::currentVolume)
+        .readonly("speed", &EngineSound::speed);
+}
+
+}  // namespace engine

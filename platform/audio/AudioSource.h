@@ -1,0 +1,67 @@
+// Sound components for scenes.
+//
+// AudioSource plays its "sound" (a name from content/sounds/) when a hook calls
+// Play, or any sound by name with PlaySound("coin"); Stop ends its loop. With
+// "loop" it holds a looped voice while playing, at its volume and pitch, which are
+// applied every frame (a script or a hook may change them). A music-bus sound
+// switches the mixer's music track instead. playOnStart plays at on start; a
+// deactivated source stops its loop.
+//
+// EngineSound holds a looped voice whose pitch and volume follow the speed of the
+// nearest Rigidbody on its object or above it: from minPitch/minVolume at rest to
+// maxPitch/maxVolume at topSpeed (m/s) and above.
+#pragma once
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Component.h"
+
+#include <string>
+
+namespace engine {
+
+class Rigidbody;
+
+class AudioSource : public Component {
+  public:
+    std::string sound;
+    float volume = 1.0f;  // 0..1
+    float pitch = 1.0f;   // 0.5..2
+    bool loop = false;
+    bool playOnStart = false;
+
+    void Play();
+    void PlaySound(std::string name);
+    void Stop();
+    bool isPlaying() const;
+
+    void onStart() override;
+    void onDeactivate() override;
+    void onLateFrame() override;
+
+  private:
+    AudioMixer::LoopId loop_ = 0;
+};
+
+class EngineSound : public Component {
+  public:
+    std::string sound = "engine";
+    float minPitch = 0.7f, maxPitch = 1.6f;
+    float minVolume = 0.35f, maxVolume = 0.8f;
+    float topSpeed = 20.0f;  // m/s
+
+    // The pitch and volume set this frame.
+    float currentPitch() const { return pitch_; }
+    float currentVolume() const { return volume_; }
+    float speed() const { return speed_; }
+
+    void onActivate() override;
+    void onDeactivate() override;
+    void onLateFrame() override;
+
+  private:
+    Rigidbody* body();
+    AudioMixer::LoopId loop_ = 0;
+    float pitch_ = 0.0f, volume_ = 0.0f, speed_ = 0.0f;
+};
+
+}  // namespace engine

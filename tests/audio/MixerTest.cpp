@@ -1,0 +1,211 @@
+// The mixer on OpenAL Soft's loopback device: voices, caps, buses and volumes, the
+// feedback "sound" step and the sound components, checked on the rendered mix.
+#include "game/registry/AllComponents.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/feedback/FeedbackSequence.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Content.h"
+#include "platform/scene/SceneLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kRate = 48000;
+constexpr int kFrameSamples = kRate / 60;
+
+struct MixerTest : ::testing::Test {
+    void SetUp() override {
+        content::setRoot(SD_CONTENT_DIR);
+        game::registerAllComponents();
+        ASSERT_TRUE(AudioDevice::instance().useLoopback(kRate));
+        ASSERT_TRUE(AudioDevice::instance().open());
+        world = std::make_unique<World>();
+        mixer = &world->system<AudioMixer>();
+        log::clearRecent();
+    }
+    void TearDown() override { world.reset(); }
+    // Runs n frames and returns the peak of the mix rendered over them.
+    double frames(int n) {
+        double p = 0;
+        std::vector<float> buf(2 * kFrameSamples);
+        for (int i = 0; i < n; ++i) {
+            world->tick(kDt);
+            AudioDevice::instance().render(buf.data(), kFrameSamples);
+            for (float s : buf) p = std::max(p, static_cast<double>(std::abs(s)));
+        }
+        return p;
+    }
+    std::unique_ptr<World> world;
+    AudioMixer* mixer = nullptr;
+};
+
+TEST_F(MixerTest, OneShotsSoundForTheirLengthAndCapTheirVoices) {
+    EXPECT_LT(frames(2), 1e-6);
+    ASSERT_TRUE(mixer->play("coin"));
+    EXPECT_EQ(mixer->voiceCount("coin"), 1);
+    EXPECT_GT(frames(3), 0.05);
+    // Thirty coins at once: three voices sound (the coin's cap), all thirty are recorded.
+    for (int i = 0; i < 30; ++i) mixer->play("coin");
+    EXPECT_EQ(mixer->voiceCount("coin"), 3);
+    EXPECT_EQ(mixer->playCount("coin"), 31);
+    const double capped = frames(2);
+    EXPECT_LT(capped, 1.0);
+    // The coin lasts about 0.4 s: after a second it has ended and the mix is quiet.
+    frames(60);
+    EXPECT_EQ(mixer->voiceCount("coin"), 0);
+    EXPECT_LT(frames(2), 1e-4);
+}
+
+TEST_F(MixerTest, BusVolumesReachPlayingVoicesAndAreKeptInRange) {
+    mixer->playMusic("music_level");
+    auto id = mixer->startLoop("engine");
+    ASSERT_NE(id, 0);
+    frames(10);
+    const double both = frames(20);
+    EXPECT_GT(both, 0.05);
+
+    struct Case {
+        float master, effects, music;
+        bool audible;
+    } cases[] = {{1, 0, 1, true}, {1, 1, 0, true}, {1, 0, 0, false}, {0, 1, 1, false}};
+    for (const auto& c : cases) {
+        mixer->setMasterVolume(c.master);
+        mixer->setEffectsVolume(c.effects);
+        mixer->setMusicVolume(c.music);
+        frames(2);  // the change reaches the voices in the frame it is made; let the mix settle
+        const double p = frames(30);
+        if (c.audible)
+            EXPECT_GT(p, 0.01) << c.master << " " << c.effects << " " << c.music;
+        else
+            EXPECT_LT(p, 1e-4) << c.master << " " << c.effects << " " << c.music;
+    }
+    // Out of range is clamped; not-a-number leaves the volume as it was.
+    mixer->setEffectsVolume(7.0f);
+    EXPECT_FLOAT_EQ(mixer->effectsVolume(), 1.0f);
+    mixer->setMusicVolume(-1.0f);
+    EXPECT_FLOAT_EQ(mixer->musicVolume(), 0.0f);
+    mixer->setMasterVolume(0.5f);
+    mixer->setMasterVolume(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(mixer->masterVolume(), 0.5f);
+}
+
+TEST_F(MixerTest, LoopsFollowTheirPitchAndStop) {
+    // The engine loop at pitch 2 plays twice as fast: many more sign changes per second.
+    auto id = mixer->startLoop("engine", 1.0f, 1.0f);
+    std::vector<float> buf(2 * kFrameSamples);
+    auto crossings = [&](int n) {
+        int c = 0;
+        float last = 0;
+        for (int i = 0; i < n; ++i) {
+            world->tick(kDt);
+            AudioDevice::instance().render(buf.data(), kFrameSamples);
+            for (size_t k = 0; k < buf.size(); k += 2) {
+                if ((last < 0) != (buf[k] < 0)) ++c;
+                last = buf[k];
+            }
+        }
+        return c;
+    };
+    crossings(5);
+    const int low = crossings(30);
+    mixer->setLoop(id, 1.0f, 2.0f);
+    crossings(5);
+    const int high = crossings(30);
+    EXPECT_GT(high, low * 1.6) << low << " -> " << high;
+    EXPECT_TRUE(mixer->loopPlaying(id));
+    mixer->stopLoop(id);
+    EXPECT_FALSE(mixer->loopPlaying(id));
+    frames(1);  // a stopped voice fades out over its first milliseconds
+    EXPECT_LT(frames(3), 1e-4);
+}
+
+TEST_F(MixerTest, UnknownSoundsAreReportedOnceAndSceneChangeSilences) {
+    EXPECT_FALSE(mixer->play("no_such_sound"));
+    EXPECT_FALSE(mixer->play("no_such_sound"));
+    EXPECT_EQ(mixer->startLoop("no_such_sound"), 0);
+    int lines = 0;
+    for (const auto& l : log::recent())
+        if (l.text.find("no_such_sound") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+
+    mixer->playMusic("music_shop");
+    mixer->startLoop("grind");
+    EXPECT_EQ(mixer->music(), "music_shop");
+    EXPECT_GT(frames(10), 0.01);
+    world->notifySceneUnloading();
+    EXPECT_EQ(mixer->music(), "");
+    EXPECT_EQ(mixer->voiceCount("grind"), 0);
+    frames(1);
+    EXPECT_LT(frames(3), 1e-4);
+}
+
+TEST_F(MixerTest, SceneHooksFeedbackStepsAndEngineSoundPlay) {
+    std::string error;
+    nlohmann::json doc = nlohmann::json::parse(R"({ "name": "Sounds", "objects": [
+        { "name": "Music", "components": [ { "type": "AudioSource", "sound": "music_level", "playOnStart": true } ] },
+        { "name": "Pickup", "components": [
+            { "type": "AudioSource", "sound": "coin" },
+            { "type": "FeedbackSequence", "feedback": [ { "at": 0.1, "kind": "sound", "sound": "crunch2", "volume": 0.5 } ] } ] },
+        { "name": "Hum", "components": [ { "type": "AudioSource", "sound": "refuel", "loop": true } ] },
+        { "name": "Car", "components": [ { "type": "Rigidbody", "useGravity": false },
+                                         { "type": "EngineSound", "topSpeed": 10 } ] } ] })");
+    ASSERT_TRUE(SceneLoader::loadScene(*world, doc, "sounds.json", error)) << error;
+    frames(1);
+    EXPECT_EQ(mixer->music(), "music_level");
+
+    GameObject* pickup = world->find("/Pickup");
+    pickup->getComponent<AudioSource>()->Play();
+    pickup->getComponent<AudioSource>()->PlaySound("click");
+    EXPECT_EQ(mixer->voiceCount("coin"), 1);
+    EXPECT_EQ(mixer->voiceCount("click"), 1);
+    pickup->getComponent<FeedbackSequence>()->PlayFeedbacks();
+    EXPECT_EQ(mixer->playCount("crunch2"), 0);
+    frames(8);
+    EXPECT_EQ(mixer->playCount("crunch2"), 1);
+
+    // A looped source holds its voice until it is deactivated.
+    GameObject* hum = world->find("/Hum");
+    hum->getComponent<AudioSource>()->Play();
+    EXPECT_TRUE(hum->getComponent<AudioSource>()->isPlaying());
+    hum->setActive(false);
+    EXPECT_EQ(mixer->voiceCount("refuel"), 0);
+
+    // The engine sound's pitch and volume rise with the body's speed, up to topSpeed.
+    GameObject* car = world->find("/Car");
+    auto* engine = car->getComponent<EngineSound>();
+    frames(1);
+    EXPECT_FLOAT_EQ(engine->currentPitch(), engine->minPitch);
+    car->getComponent<Rigidbody>()->setVelocity({0, 0, 5});
+    frames(1);
+    EXPECT_NEAR(engine->currentPitch(), (engine->minPitch + engine->maxPitch) / 2, 0.05f);
+    EXPECT_GT(engine->currentVolume(), engine->minVolume);
+    car->getComponent<Rigidbody>()->setVelocity({0, 0, 40});
+    frames(1);
+    EXPECT_FLOAT_EQ(engine->currentPitch(), engine->maxPitch);
+    EXPECT_EQ(mixer->voiceCount("engine"), 1);
+    car->setActive(false);
+    EXPECT_EQ(mixer->voiceCount("engine"), 0);
+}
+
+TEST_F(MixerTest, AFeedbackStepNamingAMissingSoundIsALoadError) {
+    std::string error;
+    nlohmann::json doc = nlohmann::json::parse(R"({ "name": "Bad", "objects": [
+        { "name": "A", "components": [ { "type": "FeedbackSequence",
+            "feedback": [ { "kind": "sound", "sound": "kazoo" } ] } ] } ] })");
+    EXPECT_FALSE(SceneLoader::loadScene(*world, doc, "bad.json", error));
+    EXPECT_NE(error.find("kazoo"), std::string::npos) << error;
+}
+
+}  // namespace
