@@ -92,6 +92,10 @@ const Seen* Driver::find(const Sight& sight, const GameObject* o) const {
     return nullptr;
 }
 
+Driver::ObjectKey Driver::keyOf(const GameObject* o) {
+    return o ? o->lifeToken() : nullptr;
+}
+
 Driver::PropMemo& Driver::memo(const GameObject* o) {
     auto it = props_.find(o);
     if (it == props_.end() || it->second.object.get() != o) {
@@ -211,10 +215,10 @@ void Driver::watchArenas(const Sight& sight) {
 
 bool Driver::reachable(engine::World& world, const Sight& sight, const Seen& s, double now) {
     keepOut(sight, s.object.get());
-    auto it = reach_.find(s.object.get());
+    auto it = reach_.find(keyOf(s.object.get()));
     if (it != reach_.end() && now - it->second.first < 1.0) return it->second.second;
     const bool ok = router_.reachable(world, sight, s.position, s.object.get());
-    reach_[s.object.get()] = {now, ok};
+    reach_[keyOf(s.object.get())] = {now, ok};
     return ok;
 }
 
@@ -331,7 +335,7 @@ void Driver::travel(engine::World& world, const Sight& sight, const Vector3& to,
         summary_.stuckSeconds += kStuckAfter + kUnstickFor;
         say("stuck at ", where(sight.carPosition), ", backing off");
         if (goal_ == Goal::Collect && target_) {
-            pickupsSkipped_.insert(target_.get());
+            pickupsSkipped_.insert(keyOf(target_.get()));
             goal_ = Goal::None;
         }
         router_.reset();
@@ -509,15 +513,15 @@ void Driver::beforeFrame(engine::World& world) {
         const Seen* best = goal_ == Goal::Collect ? find(sight, target_.get()) : nullptr;
         if (!best)
             for (const Seen* p : sight.all(Kind::Pickup)) {
-                if (pickupsSkipped_.count(p->object.get()) || underWreck(sight, *p)) continue;
+                if (pickupsSkipped_.count(keyOf(p->object.get())) || underWreck(sight, *p)) continue;
                 const float d = flatDistance(p->position, sight.carPosition);
                 if (d > kPickupReach) continue;
                 if (!best || d < flatDistance(best->position, sight.carPosition)) best = p;
             }
         if (best && (goal_ == Goal::Collect || reachable(world, sight, *best, now))) {
-            auto& since = pickupSince_.try_emplace(best->object.get(), now).first->second;
+            auto& since = pickupSince_.try_emplace(keyOf(best->object.get()), now).first->second;
             if (now - since > kPickupTime) {
-                pickupsSkipped_.insert(best->object.get());
+                pickupsSkipped_.insert(keyOf(best->object.get()));
                 goal_ = Goal::None;
             } else {
                 setGoal(Goal::Collect, best, "pick up");
@@ -546,15 +550,15 @@ void Driver::beforeFrame(engine::World& world) {
     const Seen* zone = zones.empty() ? nullptr : zones.front();
     if (zone && inside(*zone, sight.carPosition)) {
         if (zoneEnteredAt_ < 0.0) zoneEnteredAt_ = now;
-        if (now - zoneEnteredAt_ > 3.0) futileZones_.insert(zone->object.get());
+        if (now - zoneEnteredAt_ > 3.0) futileZones_.insert(keyOf(zone->object.get()));
     } else {
         zoneEnteredAt_ = -1.0;
     }
     const Seen* prop = chooseProp(world, sight, now);
-    if (zone && !futileZones_.count(zone->object.get())) {
+    if (zone && !futileZones_.count(keyOf(zone->object.get()))) {
         const bool open = reachable(world, sight, *zone, now);
-        if (!open) closedZones_.insert(zone->object.get());
-        if (open && (closedZones_.count(zone->object.get()) || !prop)) {
+        if (!open) closedZones_.insert(keyOf(zone->object.get()));
+        if (open && (closedZones_.count(keyOf(zone->object.get())) || !prop)) {
             setGoal(Goal::ToZone, zone,
                     prop ? "the way on is open: drive into" : "no wreck left: drive into");
             travel(world, sight, zone->position, zone->object.get(), now, dt);
@@ -573,12 +577,12 @@ void Driver::beforeFrame(engine::World& world) {
     {
         const Seen* best = nullptr;
         for (const Seen* p : sight.all(Kind::Pickup))
-            if (!pickupsSkipped_.count(p->object.get()) && !underWreck(sight, *p) &&
+            if (!pickupsSkipped_.count(keyOf(p->object.get())) && !underWreck(sight, *p) &&
                 (!best || flatDistance(p->position, sight.carPosition) <
                               flatDistance(best->position, sight.carPosition)))
                 best = p;
         if (best && reachable(world, sight, *best, now)) {
-            pickupSince_.try_emplace(best->object.get(), now);
+            pickupSince_.try_emplace(keyOf(best->object.get()), now);
             setGoal(Goal::Collect, best, "nothing else to do: pick up");
             travel(world, sight, best->position, best->object.get(), now, dt);
             return;

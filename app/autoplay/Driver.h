@@ -94,10 +94,14 @@ class Driver {
     double bestAt_ = 0.0;
 
     std::map<const engine::GameObject*, PropMemo> props_;
-    float stageUnit_ = 0.0f;                                              // the smallest payment a wreck made
-    std::map<const engine::GameObject*, std::pair<double, bool>> reach_;  // checked at, reachable
-    std::set<const engine::GameObject*> closedZones_;                     // arena zones seen closed off
-    std::set<const engine::GameObject*> futileZones_;                     // entered without effect
+    float stageUnit_ = 0.0f;  // the smallest payment a wreck made
+    // Objects are remembered by their life token, which these containers keep alive: a
+    // new object built at a freed one's address is not taken for it.
+    using ObjectKey = std::shared_ptr<engine::LifeToken>;
+    static ObjectKey keyOf(const engine::GameObject* o);
+    std::map<ObjectKey, std::pair<double, bool>> reach_;  // checked at, reachable
+    std::set<ObjectKey> closedZones_;                     // arena zones seen closed off
+    std::set<ObjectKey> futileZones_;                     // entered without effect
     double zoneEnteredAt_ = -1.0;
     engine::Ref<engine::GameObject> zone_;  // the arena zone in play
     std::map<std::string, float> prices_;   // buy button path -> price last seen
@@ -105,8 +109,8 @@ class Driver {
     bool shopVisited_ = false;
     bool leavingShop_ = false;
     double lastBuyTap_ = -10.0;
-    std::map<const engine::GameObject*, double> pickupSince_;
-    std::set<const engine::GameObject*> pickupsSkipped_;
+    std::map<ObjectKey, double> pickupSince_;
+    std::set<ObjectKey> pickupsSkipped_;
     double refuelSince_ = -1.0;
 };
 

@@ -71,9 +71,9 @@ bool isProp(const GameObject* o, const Sight& sight) {
 }  // namespace
 
 bool Router::avoided(const Vector3& p) const {
-    for (const Seen* z : avoid_)
-        if (std::fabs(p.x - z->position.x) <= z->extents.x + kAvoidMargin &&
-            std::fabs(p.z - z->position.z) <= z->extents.z + kAvoidMargin)
+    for (const Seen& z : avoid_)
+        if (std::fabs(p.x - z.position.x) <= z.extents.x + kAvoidMargin &&
+            std::fabs(p.z - z.position.z) <= z.extents.z + kAvoidMargin)
             return true;
     return false;
 }
@@ -102,9 +102,8 @@ bool Router::clearLine(engine::World& world, const Sight& sight, const Vector3& 
     d.y = 0.0f;
     const float len = d.magnitude();
     if (len < 1e-3f) return true;
-    for (const Seen* z : avoid_)
-        if (segmentCrossesBox(from, to, z->position, z->extents.x + kAvoidMargin,
-                              z->extents.z + kAvoidMargin))
+    for (const Seen& z : avoid_)
+        if (segmentCrossesBox(from, to, z.position, z.extents.x + kAvoidMargin, z.extents.z + kAvoidMargin))
             return false;
     // Wrecks other than the goal, widened by the car as on the grid, so both agree.
     for (const auto& s : sight.things)
@@ -235,7 +234,7 @@ std::optional<std::vector<Vector3>> Router::gridPath(engine::World& world, const
         if (s.kind == Kind::Prop && s.object.get() != goal)
             stamp(s.position, s.extents.x + half_.x, s.extents.z + half_.y);
     }
-    for (const Seen* z : avoid_) stamp(z->position, z->extents.x + kAvoidMargin, z->extents.z + kAvoidMargin);
+    for (const Seen& z : avoid_) stamp(z.position, z.extents.x + kAvoidMargin, z.extents.z + kAvoidMargin);
     auto blocked = [&](int k) { return marks_[k] != 0 || solidAt(world, sight, k, now); };
     // A wreck is reached when the car is against it; a zone when the car is at its middle.
     auto isGoal = [&](int i, int j) {

@@ -4,6 +4,7 @@
 // (walls, closed gates, other wrecks).
 #pragma once
 
+#include "app/autoplay/Sight.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
@@ -30,7 +31,11 @@ class Router {
     bool reachable(engine::World& world, const Sight& sight, const engine::Vector3& to,
                    const engine::GameObject* goal);
     // Zones to keep out of (a shop or a gate zone that is not the goal): routes go round them.
-    void setAvoid(std::vector<const struct Seen*> zones) { avoid_ = std::move(zones); }
+    // The zones are copied: the Sight they come from is gone by the next frame.
+    void setAvoid(const std::vector<const Seen*>& zones) {
+        avoid_.clear();
+        for (const Seen* z : zones) avoid_.push_back(*z);
+    }
     // Whether a point lies in or next to one of the zones to keep out of.
     bool avoided(const engine::Vector3& p) const;
     // Forgets the scenery seen so far (a new scene).
@@ -61,12 +66,11 @@ class Router {
     std::vector<unsigned char> marks_;  // per search: cells under wrecks and zones to avoid
     std::vector<float> cost_;
     std::vector<int> from_;
-    std::optional<float> rayHeight_;
-    std::vector<const Seen*> avoid_;
+    std::optional<float> rayHeight_;      // world height of the rays that look for obstacles
+    std::vector<Seen> avoid_;             // zones to keep out of, as seen when they were set
     engine::Vector2 half_{0.95f, 0.95f};  // half sizes (x, z) of the way the car needs
     const engine::GameObject* measured_ = nullptr;
-    float halfWidth_ = 1e30f;  // the car body's half width, the least seen  // world height of
-                               // the rays that look for obstacles
+    float halfWidth_ = 1e30f;  // the car body's half width, the least seen
 };
 
 }  // namespace app::autoplay
