@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/mesh/MeshFilter.h"
+#include "platform/mesh/MeshLod.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/Light.h"
@@ -121,8 +122,30 @@ struct RenderSystem::Gpu {
         uint64_t version = 0;
         GLsizei indexCount = 0;
         size_t vboBytes = 0, eboBytes = 0;
+        // The coarse triangles over the same vertex buffer (none for small meshes), and the
+        // triangle-list size they were made for.
+        GLuint lodVao = 0, lodEbo = 0;
+        GLsizei lodIndexCount = 0;
+        size_t lodFor = 0;
+        void release() {
+            glDeleteVertexArrays(1, &vao);
+            glDeleteBuffers(1, &vbo);
+            glDeleteBuffers(1, &ebo);
+            if (lodVao) glDeleteVertexArrays(1, &lodVao);
+            if (lodEbo) glDeleteBuffers(1, &lodEbo);
+        }
     };
     std::unordered_map<const Mesh*, GpuMesh> meshes;
+    struct Item {
+        MeshRenderer* r;
+        GpuMesh* mesh;
+        Material* mat;
+        Matrix4x4 model;
+        float depth;
+        Vector3 center;  // world bounding sphere, for culling
+        float radius;
+    };
+    std::vector<Item> opaque, transparent;
     struct GpuTexture {
         std::weak_ptr<Texture> source;
         GLuint id = 0;
@@ -134,11 +157,7 @@ struct RenderSystem::Gpu {
     ~Gpu() {
         if (context) {
             SDL_GL_MakeCurrent(window, context);
-            for (auto& [k, m] : meshes) {
-                glDeleteVertexArrays(1, &m.vao);
-                glDeleteBuffers(1, &m.vbo);
-                glDeleteBuffers(1, &m.ebo);
-            }
+            for (auto& [k, m] : meshes) m.release();
             for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
             GLuint texs[] = {colorTex, shadowTex, whiteTex, atlasTex};
             glDeleteTextures(4, texs);
@@ -215,9 +234,7 @@ struct RenderSystem::Gpu {
         auto it = meshes.find(m.get());
         if (it != meshes.end() && it->second.source.lock() != m) {
             // A freed mesh's address was reused: start over.
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
+            it->second.release();
             meshes.erase(it);
             it = meshes.end();
         }
@@ -230,14 +247,7 @@ struct RenderSystem::Gpu {
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(0));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                                  reinterpret_cast<void*>(3 * sizeof(float)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                                  reinterpret_cast<void*>(6 * sizeof(float)));
+            bindMeshAttributes();
             glBindVertexArray(0);
             it = meshes.emplace(m.get(), g).first;
         }
@@ -276,7 +286,41 @@ struct RenderSystem::Gpu {
         g.indexCount = static_cast<GLsizei>(tri.size());
         g.version = m->version();
         ++stats.meshUploads;
+        // The coarse triangles are made once per triangle list, from the shape it has then
+        // (a prop's rest shape at load); later vertex edits reach them through the shared buffer.
+        if (g.lodFor != tri.size()) {
+            g.lodFor = tri.size();
+            const std::vector<int> lod = meshlod::coarseTriangles(*m);
+            g.lodIndexCount = static_cast<GLsizei>(lod.size());
+            if (!lod.empty()) {
+                if (!g.lodVao) {
+                    glGenVertexArrays(1, &g.lodVao);
+                    glGenBuffers(1, &g.lodEbo);
+                    glBindVertexArray(g.lodVao);
+                    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+                    bindMeshAttributes();
+                } else {
+                    glBindVertexArray(g.lodVao);
+                }
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.lodEbo);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lod.size() * sizeof(int)),
+                             lod.data(), GL_STATIC_DRAW);
+                glBindVertexArray(0);
+            }
+        }
         return &g;
+    }
+
+    // Position, normal and UV from the bound array buffer (8 floats a vertex).
+    static void bindMeshAttributes() {
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>(6 * sizeof(float)));
     }
 
     GLuint texture(const std::shared_ptr<Texture>& t) {
@@ -313,9 +357,7 @@ struct RenderSystem::Gpu {
     void collectGarbage() {
         for (auto it = meshes.begin(); it != meshes.end();) {
             if (it->second.source.expired()) {
-                glDeleteVertexArrays(1, &it->second.vao);
-                glDeleteBuffers(1, &it->second.vbo);
-                glDeleteBuffers(1, &it->second.ebo);
+                it->second.release();
                 it = meshes.erase(it);
             } else {
                 ++it;
@@ -543,8 +585,8 @@ Light* RenderSystem::currentLight() const {
 
 void RenderSystem::lateUpdate(float dt) {
     // Copy: simulate() may emit, which never registers, but a system could be removed meanwhile.
-    std::vector<ParticleSystem*> list = particles_;
-    for (ParticleSystem* p : list) p->simulate(dt);
+    particleScratch_.assign(particles_.begin(), particles_.end());
+    for (ParticleSystem* p : particleScratch_) p->simulate(dt);
 }
 
 // ------------------------------------------------------------------ events
@@ -729,17 +771,12 @@ void RenderSystem::render() {
     const Color clear = cam ? cam->clearColor : Color::black();
     const float aspect = static_cast<float>(width_) / static_cast<float>(std::max(1, height_));
 
-    // What is drawn: enabled renderers on active objects with a mesh.
-    struct Item {
-        MeshRenderer* r;
-        Gpu::GpuMesh* mesh;
-        Material* mat;
-        Matrix4x4 model;
-        float depth;
-        Vector3 center;  // world bounding sphere, for culling
-        float radius;
-    };
-    std::vector<Item> opaque, transparent;
+    // What is drawn: enabled renderers on active objects with a mesh (lists kept between frames).
+    using Item = Gpu::Item;
+    std::vector<Item>& opaque = g.opaque;
+    std::vector<Item>& transparent = g.transparent;
+    opaque.clear();
+    transparent.clear();
     static Material fallback;
     Matrix4x4 view = cam ? cam->viewMatrix() : Matrix4x4::identity();
     for (MeshRenderer* r : renderers_) {
@@ -798,11 +835,13 @@ void RenderSystem::render() {
         for (const Item& it : opaque) {
             if (!it.r->castShadows || !sphereInView(lightViewProj, it.center, it.radius)) continue;
             glUniformMatrix4fv(g.depthModel, 1, GL_FALSE, it.model.m);
-            state.bindVertexArray(it.mesh->vao);
-            glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            const bool coarse = settings_.coarseShadows && it.mesh->lodIndexCount > 0;
+            const GLsizei count = coarse ? it.mesh->lodIndexCount : it.mesh->indexCount;
+            state.bindVertexArray(coarse ? it.mesh->lodVao : it.mesh->vao);
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
             ++stats_.shadowDrawCalls;
-            stats_.shadowTriangles += it.mesh->indexCount / 3;
+            stats_.shadowTriangles += count / 3;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -815,6 +854,7 @@ void RenderSystem::render() {
 
     if (cam) {
         const Matrix4x4 viewProj = cam->projectionMatrix(aspect) * view;
+        const Vector3 camPos = cam->transform().position();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         state.cull(true);
@@ -875,10 +915,18 @@ void RenderSystem::render() {
             }
             state.frontFace(determinant3(it.model) < 0.0f ? GL_CCW : GL_CW);
             state.cull(!it.r->twoSided);
-            state.bindVertexArray(it.mesh->vao);
-            glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            // Far enough away, a detailed mesh is drawn with its coarse triangles.
+            bool coarse = false;
+            if (it.mesh->lodIndexCount > 0) {
+                const float d = Vector3::distance(camPos, it.center);
+                coarse = d > 0.0f && it.radius < settings_.coarseBelow * d;
+            }
+            const GLsizei count = coarse ? it.mesh->lodIndexCount : it.mesh->indexCount;
+            state.bindVertexArray(coarse ? it.mesh->lodVao : it.mesh->vao);
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
-            stats_.triangles += it.mesh->indexCount / 3;
+            if (coarse) ++stats_.coarseDraws;
+            stats_.triangles += count / 3;
         };
         glDisable(GL_BLEND);
         // Opaque draws in material order (then mesh), so texture, uniform and vertex-array

@@ -42,6 +42,10 @@ struct RenderSettings {
     bool resizable = true;
     bool vsync = true;         // window mode
     int shadowMapSize = 1024;  // texels per side; 1024 over 40 m keeps software GL fast
+    // Detailed meshes (MeshLod.h) are drawn coarse into the shadow map, and in the scene when
+    // their bounding radius over their distance from the camera is below 'coarseBelow'.
+    bool coarseShadows = true;
+    float coarseBelow = 0.07f;
 };
 
 struct RenderStats {
@@ -50,6 +54,7 @@ struct RenderStats {
     int triangles = 0;  // scene pass
     int shadowDrawCalls = 0;
     int shadowTriangles = 0;  // shadow-map pass
+    int coarseDraws = 0;      // scene draws of a mesh's coarse triangles
     // Program, texture, vertex-array and rasteriser-state switches actually issued.
     int stateChanges = 0;
     int meshUploads = 0;  // meshes (re)sent to the GPU this frame
@@ -134,6 +139,7 @@ class RenderSystem : public Subsystem {
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particles_;
+    std::vector<ParticleSystem*> particleScratch_;  // lateUpdate's copy, kept to avoid allocating
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // and state changes that depend on the materials drawn, not on the order the objects
 // were added in.
 #include "platform/mesh/MeshBuilder.h"
+#include "platform/mesh/MeshLod.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -71,6 +72,32 @@ TEST_F(RenderStatsTest, StateChangesFollowTheMaterialsNotTheOrderObjectsWereAdde
     const int interleaved = run(true);
     EXPECT_EQ(interleaved, grouped);
     EXPECT_GT(grouped, 0);
+}
+
+TEST_F(RenderStatsTest, DetailedMeshesCastCoarseShadowsAndAreDrawnCoarseOnlyFarAway) {
+    CarBodyShape shape;
+    shape.subdivisions = 12;
+    auto detailed = meshes::carBody(shape);
+    const int full = static_cast<int>(detailed->triangles().size() / 3);
+    const int coarse = static_cast<int>(meshlod::coarseTriangles(*detailed).size() / 3);
+    ASSERT_GT(coarse, 0);
+    addCamera({0, 3, -8}, {0, 0.5f, 0});
+    addLight({50, -30, 0});
+    auto mat = std::make_shared<Material>(Color{0.9f, 0.2f, 0.2f, 1});
+    addMesh("Near", detailed, mat, {0, 0, 0});
+    frame();
+    EXPECT_EQ(rs->stats().triangles, full) << "close to the camera: every triangle";
+    EXPECT_EQ(rs->stats().shadowTriangles, coarse);
+    EXPECT_EQ(rs->stats().coarseDraws, 0);
+    const Color nearBody = pixelAt({0, 0.5f, 0});
+
+    GameObject* far = addMesh("Far", detailed, mat, {0, 0, 120});
+    frame();
+    EXPECT_EQ(rs->stats().triangles, full + coarse);
+    EXPECT_EQ(rs->stats().coarseDraws, 1);
+    EXPECT_TRUE(dominated(pixelAt(far->transform().position() + Vector3{0, 0.5f, 0}), 0))
+        << "the far car is still drawn in its colour";
+    EXPECT_TRUE(near(pixelAt({0, 0.5f, 0}), nearBody));
 }
 
 }  // namespace
