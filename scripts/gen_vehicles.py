@@ -209,18 +209,12 @@ def template(name, k):
     parts, size = k["shape"]()
     slots = len(k["palette"])
     top = size[1]
-    stage_hook = lambda n: [
-        {"target": "./Stage%dFx" % n, "component": "FeedbackSequence", "call": "PlayFeedbacks"},
-        {"target": ".", "component": "CrushedShape", "call": "Crush", "arg": n}]
+    stage_hook = lambda n: [{"target": "./Stage%dFx" % n, "component": "FeedbackSequence", "call": "PlayFeedbacks"}]
     return {
         "name": name.capitalize(), "layer": "Props",
         "components": [
-            {"type": "MeshFilter", "mesh": {"primitive": "compound", "slots": slots, "parts": parts,
-                                            "name": "prop " + name}},
-            {"type": "MeshRenderer", "materials": [
-                {"color": "#FFFFFF", "kind": "lit", "texture": {"kind": "palette", "colors": k["palette"]}}]},
             {"type": "BoxCollider", "size": size, "center": [0, size[1] * 0.5, 0]},
-            {"type": "Crumpler", "Hardness": k["hardness"], "MaxDeformationRadius": k["radius"],
+            {"type": "Crumpler", "meshFilter": "./Body", "Hardness": k["hardness"], "MaxDeformationRadius": k["radius"],
              "MaxVertexMov": k["mov"], "RandomFactorDeformation": 0.3,
              "LimitDeformationToMeshBounds": k.get("limit", True),
              "DeformationsScale": [k["scale"]] * 3},
@@ -232,6 +226,13 @@ def template(name, k):
                                "count": 1}]},
         ],
         "children": [
+            # The body is its own object so that it sinks (CrushedShape) under whatever the
+            # level plays on the prop's root.
+            {"name": "Body", "components": [
+                {"type": "MeshFilter", "mesh": {"primitive": "compound", "slots": slots, "parts": parts,
+                                                "name": "prop " + name}},
+                {"type": "MeshRenderer", "materials": [
+                    {"color": "#FFFFFF", "kind": "lit", "texture": {"kind": "palette", "colors": k["palette"]}}]}]},
             {"name": "Coins", "position": [0, top + 0.2, 0], "components": [{
                 "type": "ParticleSystem", "maxParticles": 60, "lifetime": 1.1, "speed": 5, "speedVariation": 0.4,
                 "spread": 40, "gravity": 9, "size": 0.4, "endSize": 0.3, "color": "#FFD23A",

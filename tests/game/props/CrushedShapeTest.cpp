@@ -1,6 +1,7 @@
 // CrushedShape on a plain box prop: the stages lower the prop with an ease and never raise
-// it, and its collider follows the bulk of the dented mesh (not a few stray vertices) while
-// never growing past the box it was built with.
+// it, a stage the Crumpler reaches sinks the body whatever the level's hooks play, and the
+// collider follows the bulk of the dented mesh (not a few stray vertices) while never
+// growing past the box it was built with.
 #include "game/world/CrushedShape.h"
 #include "platform/core/Log.h"
 #include "platform/mesh/Mesh.h"
@@ -28,6 +29,7 @@ class Crushed : public PropYard {
     }
     game::CrushedShape* shape() { return propObject->getComponent<game::CrushedShape>(); }
     float height() { return propObject->transform().localScale().y; }
+    engine::GameObject* find(const std::string& path) { return world.find(path); }
     Vector3 boxMin() { return propBox->center() - propBox->size() * 0.5f; }
     Vector3 boxMax() { return propBox->center() + propBox->size() * 0.5f; }
     void frames(int n) {
@@ -61,6 +63,36 @@ TEST_F(Crushed, StagesEaseThePropDownAndNeverRaiseIt) {
         frames(2);
         EXPECT_FLOAT_EQ(height(), 0.3f);
     }
+}
+
+TEST_F(Crushed, AStageSinksTheBodyWhateverTheHooksPlayOnTheRoot) {
+    // The body is a child; the stage hook plays a scale punch of the whole prop, which puts
+    // the root's scale back when it ends.
+    ASSERT_TRUE(loadYard(R"({ "name": "Prop", "components": [
+      { "type": "BoxCollider", "size": [2, 1, 4], "center": [0, 0.5, 0] },
+      { "type": "Crumpler", "meshFilter": "./Body", "Hardness": 1 },
+      { "type": "CrushedShape", "stageHeights": [0.8, 0.5, 0.3], "settleTime": 0.2 },
+      { "type": "ImpactAUX", "moneyToGive": 1,
+        "onInicialDestroy": [ { "target": "./Fx", "component": "FeedbackSequence", "call": "PlayFeedbacks" } ] } ],
+      "children": [
+        { "name": "Body", "components": [ { "type": "MeshFilter", "mesh": { "primitive": "box", "size": [2, 1, 4],
+            "subdivisions": [4, 2, 16], "center": [0, 0.5, 0] } } ] },
+        { "name": "Fx", "components": [ { "type": "FeedbackSequence", "feedback": [
+            { "at": 0, "duration": 0.3, "kind": "scale", "target": "..", "amount": [0.2, -0.2, 0.2] } ] } ] } ] })"));
+    engine::GameObject* bodyObject = find("/Yard/Prop/Body");
+    ASSERT_EQ(shape()->Body(), bodyObject);
+    // Pushed in from the front: damage enough for the first stage, the height untouched.
+    crumpler->Deform(propObject->transform().transformPoint({0, 0.5f, 2}), {0, 0, -3});
+    step();
+    ASSERT_GT(crumpler->AverageStructuralDamage(), 0.5f);
+    crumpler->Deform({0, 0, 0}, {0, 0, -0.001f});  // the stage logic only
+    ASSERT_EQ(crumpler->Index(), 1);
+    frames(30);
+    EXPECT_NEAR(bodyObject->transform().localScale().y, 0.8f, 1e-5f);
+    EXPECT_EQ(propObject->transform().localScale(), Vector3::one()) << "the punch has ended";
+    EXPECT_NEAR(boxMax().y, 0.8f, 0.02f) << "the box follows the sunk body";
+    EXPECT_NEAR(boxMin().y, 0.0f, 1e-5f);
+    EXPECT_LT(propBox->size().z, 4.0f) << "and the dented front";
 }
 
 TEST_F(Crushed, ColliderFollowsTheFlattenedBulkButNotAFewStrayVertices) {

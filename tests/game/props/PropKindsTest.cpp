@@ -40,14 +40,15 @@ TEST_P(PropKinds, PaysThreeStagesOverSeveralSecondsOfGrindingAtBaseTyreDamage) {
     // What is left is low, and its collider stays inside the prop as built.
     for (int i = 0; i < 30; ++i) step();
     const float share = shape->stageHeights.back();
-    EXPECT_NEAR(propObject->transform().localScale().y, share, 1e-4f);
+    EXPECT_NEAR(shape->Body()->transform().localScale().y, share, 1e-4f);
+    EXPECT_NE(shape->Body(), propObject) << "the body sinks under the prop's root";
     const engine::Vector3 lo = propBox->center() - propBox->size() * 0.5f;
     const engine::Vector3 hi = propBox->center() + propBox->size() * 0.5f;
     for (int a = 0; a < 3; ++a) {
         EXPECT_GE(lo[a], boxMin[a] - 1e-4f) << "axis " << a;
         EXPECT_LE(hi[a], boxMax[a] + 1e-4f) << "axis " << a;
     }
-    EXPECT_LT(hi.y * share, boxMax.y * 0.5f) << "the wreck still stands as tall as a car";
+    EXPECT_LT(hi.y, boxMax.y * 0.5f) << "the wreck still stands as tall as a car";
 }
 
 // Props stand at any heading in the arenas; the wheel's force works in world axes.
