@@ -498,7 +498,10 @@ def car():
     return {"name": "Car", "tag": "Player", "layer": "Player", "position": [0, 0.6, SPAWN_Z], "components": [
         {"type": "Rigidbody", "mass": 1, "constraints": 112},
         {"type": "BoxCollider", "size": [1.7, 0.8, 3.6], "center": [0, 0.25, 0]},
-        {"type": "Status_Player", "Gas": 100, "Points": 0, "level": 1, "speed": 10, "Damage": 1},
+        # Refuelling (station or canister) takes the fuel banners out of the HUD strip again.
+        {"type": "Status_Player", "Gas": 100, "Points": 0, "level": 1, "speed": 10, "Damage": 1,
+         "gasRefuelFeel": [hook("/UI/LowFuel", "SetActive", False), hook("/UI/OutOfFuel", "SetActive", False)],
+         "gasRefuelFeelTOGAS": [hook("/UI/LowFuel", "SetActive", False), hook("/UI/OutOfFuel", "SetActive", False)]},
         {"type": "Player_Basics", "gasCost": 3, "modelToRotate": ".", "boostForce": 10, "fricctionValue": 50,
          "cars": ["./Models/Model0", "./Models/Model1"], "growUI": "/GrowUI",
          "growTimeIn": [{"at": 0, "kind": "enable", "component": "GrowupAUX"},

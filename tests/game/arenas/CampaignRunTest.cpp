@@ -60,6 +60,26 @@ TEST(CampaignLevel, CarPutOutsideTheWallsOrBelowTheGroundIsBackAtTheSpawnPointWi
     EXPECT_EQ(r.countLog("back at the spawn point"), 2);
 }
 
+TEST(CampaignLevel, FuelBannersShowInTheStripWhenTheTankRunsDryAndGoAtTheStation) {
+    const std::string prefs = tmpPath("fuel.db");
+    std::remove(prefs.c_str());
+    constexpr const char* kLow = "/UI/LowFuel.active";
+    constexpr const char* kOut = "/UI/OutOfFuel.active";
+    constexpr const char* kGas = "/Car/Status_Player.CurrentGas";
+    const GameRun r = run(prefs, "dry_then_station.json", 240, {kLow, kOut, kGas});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.at(1)[kOut].get<bool>());
+    const size_t low = r.frameAt(0.4), dry = r.frameAt(0.9);
+    EXPECT_TRUE(r.at(low)[kLow].get<bool>()) << r.at(low)[kGas];
+    EXPECT_TRUE(r.at(dry)[kOut].get<bool>()) << r.at(dry)[kGas];
+    EXPECT_FALSE(r.at(dry)[kLow].get<bool>()) << "out of fuel replaces the low-fuel warning";
+    // Standing in arena 0's station: fuel comes back and both banners leave the strip.
+    const json& refuelled = r.at(r.frames.size());
+    EXPECT_GT(refuelled[kGas].get<double>(), 30.0);
+    EXPECT_FALSE(refuelled[kOut].get<bool>());
+    EXPECT_FALSE(refuelled[kLow].get<bool>());
+}
+
 TEST(CampaignLevel, FinishShowsTheWinPanelAndNextRoundRebuildsTheWrecksKeepingMoneyAndUpgrades) {
     const std::string prefs = tmpPath("finish.db");
     std::remove(prefs.c_str());
