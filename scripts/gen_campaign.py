@@ -31,6 +31,8 @@ FINISH_LEN = 28.0
 # Prop kinds. A kind uses its own template once it is in content/templates/props/, else the
 # generic wreck with a colour of its own.
 KINDS = {
+    # The first yards' old wrecks: the generic prop, which gives way fast (an easy start).
+    "wreck": {"color": "#A9B4BF", "size": [1.8, 1.4, 4.0]},
     "sedan": {"color": "#5FA8D3", "size": [1.8, 1.4, 4.0]},
     "pickup": {"color": "#3A78C8", "size": [1.9, 1.6, 4.6]},
     "van": {"color": "#E8E2D0", "size": [2.0, 2.0, 4.6]},
@@ -43,21 +45,21 @@ KINDS = {
 # kinds (cycled), prop reward, decoration kind, landmark kind.
 THEMES = [
     dict(name="Scrap Yard", floor="#8A7156", tex=("checks", [[1, 1, 1], [0.9, 0.86, 0.8]], 22), wall="#6E6A64",
-         kinds=["sedan"], reward=10, decor="tyres", landmark="crane"),
+         kinds=["wreck"], reward=10, decor="tyres", landmark="crane"),
     dict(name="Parking Lot", floor="#5E636B", tex=("stripes", [[1, 1, 1], [0.86, 0.87, 0.9]], 14), wall="#9AA0A8",
-         kinds=["sedan", "pickup"], reward=14, decor="cones", landmark="lamps"),
+         kinds=["wreck"], reward=14, decor="cones", landmark="lamps"),
     dict(name="Docks", floor="#6F8796", tex=("checks", [[1, 1, 1], [0.88, 0.92, 0.95]], 16), wall="#3F5666",
-         kinds=["van", "crates", "sedan"], reward=18, decor="containers", landmark="gantry"),
+         kinds=["wreck"], reward=20, decor="containers", landmark="gantry"),
     dict(name="Construction Site", floor="#C9A45C", tex=("checks", [[1, 1, 1], [0.92, 0.86, 0.74]], 18),
-         wall="#E0B020", kinds=["pickup", "barrels", "van"], reward=22, decor="barriers", landmark="towercrane"),
+         wall="#E0B020", kinds=["van", "crates", "pickup"], reward=26, decor="barriers", landmark="towercrane"),
     dict(name="Desert Junkyard", floor="#D08A4E", tex=("stripes", [[1, 1, 1], [0.93, 0.86, 0.78]], 10),
-         wall="#8E5A34", kinds=["sedan", "barrels", "pickup"], reward=26, decor="tyres", landmark="windmill"),
+         wall="#8E5A34", kinds=["sedan", "barrels", "pickup"], reward=32, decor="tyres", landmark="windmill"),
     dict(name="Factory Floor", floor="#4C5058", tex=("checks", [[1, 1, 1], [0.8, 0.82, 0.86]], 20), wall="#B8482E",
-         kinds=["van", "crates", "bus"], reward=30, decor="barrels", landmark="chimney"),
+         kinds=["van", "crates", "bus"], reward=38, decor="barrels", landmark="chimney"),
     dict(name="Race Track", floor="#3E4246", tex=("stripes", [[1, 1, 1], [0.84, 0.84, 0.86]], 6), wall="#D83A34",
-         kinds=["sedan", "pickup", "bus"], reward=36, decor="tyres", landmark="tower"),
+         kinds=["sedan", "pickup", "bus"], reward=46, decor="tyres", landmark="tower"),
     dict(name="Stadium", floor="#4F8A48", tex=("stripes", [[1, 1, 1], [0.86, 0.92, 0.84]], 12), wall="#2E5C9A",
-         kinds=["bus", "van", "pickup", "sedan"], reward=42, decor="floodlights", landmark="trophy"),
+         kinds=["bus", "van", "pickup", "sedan"], reward=56, decor="floodlights", landmark="trophy"),
 ]
 
 # Shop prices as configured on the shop (the formulas live in the shop's code).
@@ -112,20 +114,18 @@ def arena_count():
 
 # ---- props ---------------------------------------------------------------------------------
 
+# Props per arena: at least 8; the gate opens once 5 are left, so these set how many must go.
+PROPS_PER_ARENA = [8, 8, 8, 9, 10, 10, 12, 12]
+# Spots for the props of the later arenas, filled in this order (x, z relative to the base).
+SPOTS = [(x, 2) for x in (-9, -3, 3, 9)] + [(x, 16) for x in (-9, -3, 3, 9)] + [(-6, 9), (6, 9)] + \
+        [(-11.5, 23), (11.5, 23)]
+
+
 def prop_layout(k):
     """Positions (x, z relative to base, heading) of arena k's props."""
     if k < 2:  # the first two yards: two rows of four
         return [(x, z, 0) for z in (4, 16) for x in (-9, -3, 3, 9)]
-    rows = [(0, (-9, -3, 3, 9)), (10, (-6, 0, 6)), (20, (-9, -3, 3, 9))]
-    if k >= 4:
-        rows[1] = (10, (-10, -4, 4, 10))
-    if k >= 6:
-        rows.append((-5, (-10, 10)))
-    out = []
-    for i, (z, xs) in enumerate(rows):
-        for j, x in enumerate(xs):
-            out.append((x, z, 90 if (i + j + k) % 3 == 0 else 0))
-    return out
+    return [(x, z, 90 if (i + k) % 3 == 0 else 0) for i, (x, z) in enumerate(SPOTS[:PROPS_PER_ARENA[k]])]
 
 
 def prop_template(kind):
@@ -148,9 +148,20 @@ def stage_fx(stage):
 
 
 def wreck_template(kind):
-    """templates/wrecks/<kind>.json: the prop kind with the level's stage effects and drops."""
+    """templates/wrecks/<kind>.json: the prop kind with the level's coin drops at each stage.
+    A published kind keeps its own hooks, effects and drops; the level adds coins to them."""
     template, own = prop_template(kind)
     coin_drop = {"target": "./CoinDrop", "component": "DropSpawner", "call": "Spawn"}
+    coin_child = {"name": "CoinDrop", "components": [{"type": "DropSpawner", "item": "templates/coin.json",
+                                                      "offset": [0, 2.2, 0]}]}
+    if own:
+        with open(os.path.join(ROOT, "content", template)) as f:
+            aux = next(c for c in json.load(f)["components"] if c["type"] == "ImpactAUX")
+        hooks = {"type": "ImpactAUX"}
+        for field, coins in (("onInicialDestroy", 1), ("onHalfDestroy", 2), ("onFullDestroy", 3)):
+            hooks[field] = aux.get(field, []) + [coin_drop] * coins
+        return {"template": template, "name": "Wreck", "layer": "Props", "components": [hooks],
+                "children": [coin_child]}
     aux = {"type": "ImpactAUX", "moneyToGive": 10,
            "onInicialDestroy": [{"target": "./Stage1Fx", "component": "FeedbackSequence", "call": "PlayFeedbacks"},
                                 coin_drop],
@@ -161,11 +172,9 @@ def wreck_template(kind):
            "OnGasItem": [{"target": "./GasDrop", "component": "DropSpawner", "call": "Spawn"}],
            "OnGrowUpItem": [{"at": 0, "kind": "emit", "target": "./GrowUpDrop", "component": "DropSpawner",
                              "count": 1}]}
-    comps = [aux]
-    if not own:
-        # The generic wreck, coloured as its kind, as the level has always tuned it.
-        comps.insert(0, {"type": "Crumpler", "Hardness": 0.5, "MaxVertexMov": 0, "RandomFactorDeformation": 0.3})
-        comps.insert(0, {"type": "MeshRenderer", "materials": [mat(KINDS[kind]["color"])]})
+    # The generic wreck, coloured as its kind, as the level has always tuned it.
+    comps = [{"type": "MeshRenderer", "materials": [mat(KINDS[kind]["color"])]},
+             {"type": "Crumpler", "Hardness": 0.5, "MaxVertexMov": 0, "RandomFactorDeformation": 0.3}, aux]
     return {"template": template, "name": "Wreck", "layer": "Props", "components": comps, "children": [
         {"name": "Coins", "position": [0, 1.6, 0], "components": [{"type": "ParticleSystem", "maxParticles": 60,
          "lifetime": 1.1, "speed": 5, "speedVariation": 0.4, "spread": 40, "gravity": 9, "size": 0.4,
@@ -173,13 +182,19 @@ def wreck_template(kind):
         {"name": "Smoke", "position": [0, 1.2, 0], "components": [{"type": "ParticleSystem", "maxParticles": 60,
          "lifetime": 1.6, "speed": 1.2, "speedVariation": 0.5, "spread": 60, "gravity": -0.6, "size": 0.5,
          "endSize": 1.6, "color": [0.35, 0.33, 0.32, 0.85], "endColor": [0.6, 0.6, 0.6, 0], "rate": 0}]},
-        stage_fx(1), stage_fx(2), stage_fx(3),
-        {"name": "CoinDrop", "components": [{"type": "DropSpawner", "item": "templates/coin.json",
-                                             "offset": [0, 2.2, 0]}]},
+        stage_fx(1), stage_fx(2), stage_fx(3), coin_child,
         {"name": "GasDrop", "position": [2.4, 0, 0],
          "components": [{"type": "DropSpawner", "item": "templates/gas_canister.json", "offset": [0, 0.6, 0]}]},
         {"name": "GrowUpDrop", "position": [-2.4, 0, 0],
          "components": [{"type": "DropSpawner", "item": "templates/growup_item.json", "offset": [0, 0.7, 0]}]}]}
+
+
+def car_models():
+    """Every car model template there is, in purchase order (car_model0.json, car_model1.json, ...)."""
+    n = 0
+    while os.path.exists(os.path.join(ROOT, "content", "templates", "car_model%d.json" % n)):
+        n += 1
+    return n
 
 
 def prop(name, kind, x, z, heading, reward):
@@ -307,8 +322,7 @@ def arena_extras(k, theme):
     out.append({"template": "templates/gas_station.json", "name": "GasStation", "position": [10, 0, b - 11.5]})
     # Boost pads from the second arena on, in the lane between the rows.
     if k >= 1:
-        out.append({"template": "templates/boost_pad.json", "name": "BoostPad",
-                    "position": [0 if k % 2 else -12, 0.5, b + 10 if k < 2 else b + 5]})
+        out.append({"template": "templates/boost_pad.json", "name": "BoostPad", "position": [0, 0.5, b + 10]})
     if k == 1:
         # A paid area that opens a second boost pad beside the gate.
         out.append(ground_area("PadArea", [-11, 1, b + 22], 60, [hook("../BonusPad", "SetActive", True)]))
@@ -355,8 +369,12 @@ def ground_area(name, pos, price, unlocks):
 
 def arena(k, theme):
     b = base_z(k)
-    props = [prop("Wreck%d" % i, theme["kinds"][i % len(theme["kinds"])], x, b + z, h, theme["reward"])
-             for i, (x, z, h) in enumerate(prop_layout(k))]
+    props = []
+    for i, (x, z, h) in enumerate(prop_layout(k)):
+        kind = theme["kinds"][i % len(theme["kinds"])]
+        if kind == "bus":
+            h = 0  # a bus is long: it stays along the rows' gaps
+        props.append(prop("Wreck%d" % i, kind, x, b + z, h, theme["reward"]))
     tex = {"kind": theme["tex"][0], "colors": theme["tex"][1], "count": theme["tex"][2]}
     floor = plane("Floor", [0, 0.01, b + (Z_SOUTH + Z_NORTH) / 2], 2 * HALF_W, Z_NORTH - Z_SOUTH, theme["floor"], tex)
     start = {"name": "StartZone", "tag": "CantBost", "position": [0, 1, b + SPAWN_Z],
@@ -489,7 +507,7 @@ def car():
          "lifetime": 0.25, "speed": 0, "size": 2.4, "endSize": 3.2, "color": [1, 1, 1, 0.7],
          "endColor": [1, 1, 1, 0], "rate": 0}]}]}
     cosmetics = {"type": "carAddons", "useThemes": True, "jumpThroughThemes": False,
-                 "car": "./Models/Model0", "changeParticle": "./Addons/Change", "flashParticle": "./Addons/Flash",
+                 "car": "./Models/Model0/Body", "changeParticle": "./Addons/Change", "flashParticle": "./Addons/Flash",
                  "ChassisMaterials": [mat("#E8432E"), mat("#2E6FB0"), mat("#3E8A4A"), mat("#F2C230")],
                  "AddonFront": ["./Addons/BullBar"], "AddonMiddle": ["./Addons/RoofLight", "./Addons/RoofBox"],
                  "AddonBack": ["./Addons/Spoiler", "./Addons/Fins"],
@@ -503,7 +521,7 @@ def car():
          "gasRefuelFeel": [hook("/UI/LowFuel", "SetActive", False), hook("/UI/OutOfFuel", "SetActive", False)],
          "gasRefuelFeelTOGAS": [hook("/UI/LowFuel", "SetActive", False), hook("/UI/OutOfFuel", "SetActive", False)]},
         {"type": "Player_Basics", "gasCost": 3, "modelToRotate": ".", "boostForce": 10, "fricctionValue": 50,
-         "cars": ["./Models/Model0", "./Models/Model1"], "growUI": "/GrowUI",
+         "cars": ["./Models/Model%d" % i for i in range(car_models())], "growUI": "/GrowUI",
          "growTimeIn": [{"at": 0, "kind": "enable", "component": "GrowupAUX"},
                         {"at": 0, "kind": "activate", "target": "./GrowAura"},
                         {"at": 0, "duration": 0.4, "kind": "scale", "target": "./Models", "amount": [0.3, 0.3, 0.3]}],
@@ -520,10 +538,11 @@ def car():
          "fuelUiWarningStop": [{"at": t, "duration": 0.35, "kind": "flash", "target": "/UI/Fuel/Blink",
                                 "color": [1, 0.15, 0.1, 0.9]} for t in (0.0, 0.5, 1.0)]},
         cosmetics,
-        {"type": "FallRespawn", "fallHeight": -3, "respawnDelay": 0.5, "ground": ["Ground"], "groundProbe": 3}],
+        {"type": "FallRespawn", "fallHeight": -3, "respawnDelay": 0.5, "ground": ["Ground"], "groundProbe": 3},
+        {"type": "CarBodyRelay"}],
         "children": [{"name": "Models", "children": [
-            {"template": "templates/car_model0.json", "name": "Model0", "active": False},
-            {"template": "templates/car_model1.json", "name": "Model1", "active": False}]},
+            {"template": "templates/car_model%d.json" % i, "name": "Model%d" % i, "active": False}
+            for i in range(car_models())]},
             display, addons,
             dict(plane("GrowAura", [0, -0.55, 0], 3.4, 5.2, "#8E5CE0", kind="unlit"), active=False)] + grinders}
 
