@@ -5,6 +5,8 @@
 #include "game/shell/GameSettings.h"
 #include "game/shell/GateBanner.h"
 #include "game/shell/MoneyPopups.h"
+#include "platform/core/World.h"
+#include "platform/feedback/Haptics.h"
 #include "platform/prefs/PrefsStore.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,25 @@ TEST(GameSettings, WriteStoresEveryKeyOnceAndResetKeepsOnlyThem) {
     EXPECT_FALSE(store.hasKey("destroyed Van in Arena2"));
     EXPECT_FALSE(store.hasKey("shell.firstDrag"));
     EXPECT_FALSE(GameSettings::read(store).vibration);
+}
+
+TEST(GameSettings, VibrationGatesWhatReachesTheDevice) {
+    engine::World world;
+    int sent = 0;
+    engine::Haptics::setDeviceBackend(
+        [&sent](engine::HapticPreset, const engine::HapticPattern&) { ++sent; });
+    auto& haptics = world.system<engine::Haptics>();
+    GameSettings s;
+    s.vibration = false;
+    s.apply(world);
+    haptics.play(engine::HapticPreset::Success);
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(haptics.playCount(engine::HapticPreset::Success), 1);  // still recorded
+    s.vibration = true;
+    s.apply(world);
+    haptics.play(engine::HapticPreset::LightImpact);
+    EXPECT_EQ(sent, 1);
+    engine::Haptics::setDeviceBackend(nullptr);
 }
 
 TEST(FirstRunHint, TheHandPressesDragsSmoothlyAndLifts) {
