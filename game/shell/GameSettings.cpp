@@ -1,6 +1,7 @@
 #include "game/shell/GameSettings.h"
 
 #include "game/shell/ShellSession.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/feedback/Haptics.h"
@@ -39,6 +40,9 @@ void GameSettings::write(engine::PrefsStore& store) const {
 
 void GameSettings::apply(engine::World& world) const {
     world.system<engine::Haptics>().setEnabled(vibration);
+    auto& mixer = world.system<engine::AudioMixer>();
+    mixer.setEffectsVolume(effectsVolume);
+    mixer.setMusicVolume(musicVolume);
     world.system<ShellSession>().settings = *this;
     engine::log::debug("settings: effects ", effectsVolume, ", music ", musicVolume, ", vibration ",
                        vibration ? "on" : "off");

@@ -29,7 +29,7 @@ struct GameSettings {
     static GameSettings read(const engine::PrefsStore& store);
     // Writes the keys whose value differs from what the store holds.
     void write(engine::PrefsStore& store) const;
-    // Vibration gates the haptic presets; the volumes go to the audio mixer when there is one.
+    // Vibration gates the haptic presets; the volumes set the audio mixer's effects and music buses.
     void apply(engine::World& world) const;
     // Reads the world's store and applies what it holds (start of a run).
     static GameSettings applyStored(engine::World& world);

@@ -5,6 +5,7 @@
 #include "game/shell/GameSettings.h"
 #include "game/shell/GateBanner.h"
 #include "game/shell/MoneyPopups.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/World.h"
 #include "platform/feedback/Haptics.h"
 #include "platform/prefs/PrefsStore.h"
@@ -89,7 +90,7 @@ TEST(GameSettings, WriteStoresEveryKeyOnceAndResetKeepsOnlyThem) {
     EXPECT_FALSE(GameSettings::read(store).vibration);
 }
 
-TEST(GameSettings, VibrationGatesWhatReachesTheDevice) {
+TEST(GameSettings, ApplyGatesTheVibrationAndSetsTheMixersBuses) {
     engine::World world;
     int sent = 0;
     engine::Haptics::setDeviceBackend(
@@ -106,6 +107,14 @@ TEST(GameSettings, VibrationGatesWhatReachesTheDevice) {
     haptics.play(engine::HapticPreset::LightImpact);
     EXPECT_EQ(sent, 1);
     engine::Haptics::setDeviceBackend(nullptr);
+
+    s.effectsVolume = 0.3f;
+    s.musicVolume = 0.6f;
+    s.apply(world);
+    const auto& mixer = world.system<engine::AudioMixer>();
+    EXPECT_FLOAT_EQ(mixer.effectsVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(mixer.musicVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(mixer.masterVolume(), 1.0f);  // the settings leave the master alone
 }
 
 TEST(FirstRunHint, TheHandPressesDragsSmoothlyAndLifts) {
