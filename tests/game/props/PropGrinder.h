@@ -1,9 +1,10 @@
 // Grinds a prop with one wheel the way a car does at base speed: passes around the prop
-// (standing upright, turned about y only),
-// each driving into one spot of its sides or ends for 0.6 s at 30 degrees off square while
-// sliding along it, then backing off for 0.3 s. The wheel's own trigger is off; its zone
-// event is delivered once per physics step while its sphere reaches the prop's collider,
-// and that step counts as grinding time.
+// (standing upright, turned about y only), each driving into one spot of its sides or ends
+// at 30 degrees off square and pressing against it for 0.6 s, then backing off for 0.3 s.
+// As measured with the autoplay driver in the main level, most grinding steps see the car
+// held still by the prop and only the approach brings real force; the passes do the same.
+// The wheel's own trigger is off; its zone event is delivered once per physics step while
+// its sphere reaches the prop's collider, and that step counts as grinding time.
 #pragma once
 
 #include "game/player/Status_Player.h"
@@ -63,11 +64,20 @@ inline Grinding grindInPasses(const GrindRig& r, float limit, const std::functio
         const Vector3 t = r.prop->transform().transformDirection({s.nz, 0, -s.nx});
         Vector3 at = centre + n * (side ? half.x : half.z) + t * (s.along * (side ? half.z : half.x));
         at.y = 0.4f;  // wheel height
-        const Vector3 v = (-n * std::cos(0.5236f) + t * std::sin(0.5236f)) * speed;
+        const Vector3 approach = (-n * std::cos(0.5236f) + t * std::sin(0.5236f)) * speed;
         for (int k = 0; k < 30 && r.crumpler->Index() < 3; ++k) {
-            // The wheel bobs in and out a little as the car pushes against the prop.
-            const float gap = 0.08f + 0.3f * (0.5f + 0.5f * std::sin(static_cast<float>(k) * 0.7f));
-            const Vector3 w = at + n * gap + t * (0.08f * static_cast<float>(k));
+            // Three steps of the approach at full speed, the wheel coming in from the edge of
+            // its reach; then the car is held by the prop: it only creeps along the face and
+            // bobs against it, as the body's contact takes its speed.
+            Vector3 w, v;
+            if (k < 3) {
+                w = at + n * (radius - 0.1f - 0.12f * static_cast<float>(k)) + t * (0.2f * static_cast<float>(k));
+                v = approach;
+            } else {
+                const float bob = std::sin(static_cast<float>(k) * 0.9f);
+                w = at + n * (0.12f + 0.03f * bob) + t * (0.4f + 0.02f * static_cast<float>(k));
+                v = -n * (0.4f * (1.0f + bob)) + t * 1.0f;
+            }
             r.wheel->gameObject()->transform().setPosition(w);
             r.body->setVelocity(v);
             if ((r.box->closestPoint(w) - w).magnitude() < radius) {
