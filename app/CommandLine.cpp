@@ -21,6 +21,7 @@ const std::vector<OptionInfo>& optionTable() {
          "values to trace (a field, or .position .rotation .active)"},
         {"--screenshot", "FRAME:FILE", "save the frame as a PNG (repeatable)"},
         {"--log", "FILE", "write every log line, debug included, to this file"},
+        {"--audio-out", "FILE", "headless: render the game's sound, frame by frame, into this WAV file"},
         {"--verbose", "", "show every log line on the console (default: warnings and errors only)"},
         {"--content", "DIR", "read scenes and templates from DIR instead of the built-in content"},
         {"--size", "WxH", "window or screenshot size in pixels (default 540x960)"},
@@ -160,6 +161,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
             o.screenshots.push_back(s);
         } else if (a == "--log") {
             if (!value(o.log)) return std::nullopt;
+        } else if (a == "--audio-out") {
+            if (!value(o.audioOut)) return std::nullopt;
         } else if (a == "--content") {
             if (!value(o.content)) return std::nullopt;
         } else if (a == "--size") {

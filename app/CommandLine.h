@@ -26,6 +26,7 @@ struct Options {
     std::vector<std::string> watches;
     std::vector<Screenshot> screenshots;
     std::string log;
+    std::string audioOut;  // headless: the whole mix written to this WAV file
     std::string content;
     int width = 540;
     int height = 960;

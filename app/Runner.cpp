@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include "app/AudioBridge.h"
 #include "app/FrameProfile.h"
 #include "app/HeapCount.h"
 #include "app/InputScript.h"
@@ -68,7 +69,10 @@ int run(const Options& o) {
     if (!o.log.empty() && !engine::log::setFile(o.log))
         return fail("cannot write the log file \"" + o.log + "\"");
 
+    if (!o.audioOut.empty() && !o.headless)
+        return fail("--audio-out needs --headless (a window run plays its sound)");
     game::registerAllComponents();
+    AudioBridge audio(o.audioOut, o.headless);
     engine::World world;
     if (o.seed) world.random().seed(*o.seed);
 
@@ -93,6 +97,7 @@ int run(const Options& o) {
 
     if (!openStore(world, o.prefs, error)) return fail(error);
     // The player's settings apply from the first frame; a window run opens on the start screen.
+    audio.start(world);
     game::GameSettings::applyStored(world);
     world.system<game::ShellSession>().startScreenWanted = (!o.headless || o.startScreen) && !o.autoplay;
 
@@ -120,6 +125,7 @@ int run(const Options& o) {
     if (o.autoplay) bot = std::make_unique<autoplay::Driver>(o.seed.value_or(1));
     auto finish = [&]() {
         trace.flush();
+        if (!audio.finish(error)) return fail(error);
         if (bot) {
             bot->afterLastFrame(world);
             engine::log::info(bot->summary().text());
@@ -166,6 +172,7 @@ int run(const Options& o) {
             const bool draw = drawAll || saved(frame);
             setDrawing(world, draw);
             tick(o.dt);
+            audio.afterFrame(o.dt);
             if (!draw) syncUiView(world);
             writeTrace(frame);
             for (const auto& s : o.screenshots)

@@ -140,6 +140,7 @@ def stage_fx(stage):
     amp = [0.08, 0.16, 0.24][stage - 1]
     return {"name": "Stage%dFx" % stage, "components": [{"type": "FeedbackSequence", "feedback": [
         {"at": 0, "kind": "log", "text": "wreck stage %d" % stage},
+        {"at": 0, "kind": "sound", "sound": "crunch%d" % stage},
         {"at": 0, "kind": "emit", "target": "../Coins", "count": coins},
         {"at": 0, "kind": "emit", "target": "../Smoke", "count": smoke},
         {"at": 0, "duration": 0.35 + 0.1 * (stage - 1), "kind": "shake", "amplitude": amp},
@@ -301,6 +302,11 @@ def landmark(k, theme):
 
 # ---- arenas --------------------------------------------------------------------------------
 
+def sound(name):
+    """A hook call that plays a sound once (content/sounds/NAME.json) through the level's /Music source."""
+    return hook("/Music", "PlaySound", name, component="AudioSource")
+
+
 def hook(target, call, arg=None, component=None):
     h = {"target": target, "call": call}
     if component:
@@ -392,8 +398,10 @@ def arena(k, theme):
     return {"name": "Arena%d" % k, "components": [
         {"type": "BoxCollider", "center": [0, 1.5, b + ZONE_Z], "size": [2 * GAP, 3, 3]},
         {"type": "Arena", "inicialChanceGas": 12,
-         "OpenGate": [hook("/Gates/Gate%d/Open" % k, "PlayFeedbacks", component="FeedbackSequence")],
-         "CloseGate": [hook("/Gates/Gate%d/Close" % k, "PlayFeedbacks", component="FeedbackSequence")]}],
+         "OpenGate": [hook("/Gates/Gate%d/Open" % k, "PlayFeedbacks", component="FeedbackSequence"),
+                      sound("gate_open")],
+         "CloseGate": [hook("/Gates/Gate%d/Close" % k, "PlayFeedbacks", component="FeedbackSequence"),
+                       sound("arena_switch")]}],
         "children": children}
 
 
@@ -463,7 +471,7 @@ def finish_yard():
               texture={"kind": "checks", "colors": [[1, 1, 1], [0.1, 0.1, 0.1]], "count": 8}),
         {"name": "FinishZone", "position": [0, 1.5, flag_z], "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": [2 * GAP, 3, 2]},
-            {"type": "TriggerFeel", "Feel": [hook("/Flow", "WinPhase", component="GameManager"),
+            {"type": "TriggerFeel", "Feel": [hook("/Flow", "WinPhase", component="GameManager"), sound("win"),
                                              hook("./Confetti", "Emit", 80)]}],
          "children": [{"name": "Confetti", "position": [0, 3, 0], "components": [{"type": "ParticleSystem",
                        "maxParticles": 120, "lifetime": 2.2, "speed": 7, "spread": 50, "gravity": 6, "size": 0.3,
@@ -477,7 +485,8 @@ def car():
     for n, x, z in (("FL", -0.75, 1.45), ("FR", 0.75, 1.45), ("RL", -0.75, -1.45), ("RR", 0.75, -1.45)):
         grinders.append({"name": "Grinder" + n, "layer": "Wheels", "position": [x, -0.2, z], "components": [
             {"type": "SphereCollider", "isTrigger": True, "radius": 0.55},
-            {"type": "WheelDestroy", "destructionForce": 1.5}]})
+            {"type": "WheelDestroy", "destructionForce": 1.5},
+            {"type": "TouchSound", "sound": "grind", "layers": ["Props"], "volume": 0.7}]})
     display = {"name": "Display", "position": [0, 2.3, 0], "children": [{"name": "Panel", "rotation": [0, 180, 0],
                "scale": [0.01, 0.01, 0.01], "components": [{"type": "Canvas", "renderMode": "WorldSpace"},
                                                             {"type": "UiRect", "sizeDelta": [260, 110]}],
@@ -533,13 +542,14 @@ def car():
         {"type": "UI_Personal", "myUI": "./Display", "lookatscreen": True, "Life": True, "Points": True,
          "textForLife": "./Display/Panel/FuelText", "sliderForLife": "./Display/Panel/FuelBar",
          "textForPoints": "./Display/Panel/MoneyText",
-         "thirdPercentOutOfGasUI": [hook("/UI/LowFuel", "SetActive", True)],
+         "thirdPercentOutOfGasUI": [hook("/UI/LowFuel", "SetActive", True), sound("low_fuel")],
          "outOfGasUI": [hook("/UI/LowFuel", "SetActive", False), hook("/UI/OutOfFuel", "SetActive", True)],
          "fuelUiWarningStop": [{"at": t, "duration": 0.35, "kind": "flash", "target": "/UI/Fuel/Blink",
                                 "color": [1, 0.15, 0.1, 0.9]} for t in (0.0, 0.5, 1.0)]},
         cosmetics,
         {"type": "FallRespawn", "fallHeight": -3, "respawnDelay": 0.5, "ground": ["Ground"], "groundProbe": 3},
-        {"type": "CarBodyRelay"}],
+        {"type": "CarBodyRelay"},
+        {"type": "EngineSound", "topSpeed": 12}],
         "children": [{"name": "Models", "children": [
             {"template": "templates/car_model%d.json" % i, "name": "Model%d" % i, "active": False}
             for i in range(car_models())]},
@@ -602,6 +612,8 @@ def scene():
         alerts(),
         grow_ui(),
         {"template": "templates/ui/win_panel.json", "name": "WinPanel", "active": False},
+        # The level's music; hooks play their sounds through it (sound()).
+        {"name": "Music", "components": [{"type": "AudioSource", "sound": "music_level", "playOnStart": True}]},
         {"name": "Flow", "components": [{"type": "GameManager", "uiWin": "/WinPanel"}, {"type": "VanticManager"},
                                         {"type": "CampaignFlow", "arenas": "/Arenas"}]},
     ]

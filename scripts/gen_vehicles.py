@@ -200,6 +200,7 @@ for _k in KINDS.values():
 def stage_fx(n, coins, smoke, shake):
     return {"name": "Stage%dFx" % n, "components": [{"type": "FeedbackSequence", "feedback": [
         {"at": 0, "kind": "log", "text": "prop stage %d" % n},
+        {"at": 0, "kind": "sound", "sound": "crunch%d" % n},
         {"at": 0, "kind": "emit", "target": "../Coins", "count": coins},
         {"at": 0, "kind": "emit", "target": "../Smoke", "count": smoke},
         {"at": 0, "duration": 0.3 + 0.1 * n, "kind": "shake", "amplitude": shake}]}]}

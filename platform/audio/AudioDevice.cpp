@@ -63,6 +63,10 @@ bool AudioDevice::useLoopback(int sampleRate) {
     return true;
 }
 
+void AudioDevice::stayClosed() {
+    if (!tried_) tried_ = true;
+}
+
 bool AudioDevice::open() {
     if (tried_) return available_;
     tried_ = true;

@@ -23,6 +23,8 @@ class AudioDevice {
     // Renders through a loopback device at 'sampleRate' (stereo float) instead of a
     // playback device. False when a playback device is already open.
     bool useLoopback(int sampleRate = 48000);
+    // Never opens a device in this process (headless runs that record no sound).
+    void stayClosed();
     // Opens the device if not yet tried; true when sound is produced (played or rendered).
     bool open();
     bool available() const { return available_; }

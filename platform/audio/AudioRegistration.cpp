@@ -16,6 +16,12 @@ void registerAudioComponents(ComponentRegistry& r) {
         .method("Play", &AudioSource::Play)
         .method("PlaySound", &AudioSource::PlaySound)
         .method("Stop", &AudioSource::Stop);
+    r.add<TouchSound>("TouchSound")
+        .field("sound", &TouchSound::sound)
+        .field("layers", &TouchSound::layers)
+        .field("volume", &TouchSound::volume)
+        .field("hold", &TouchSound::hold)
+        .readonly("touching", &TouchSound::touching);
     r.add<EngineSound>("EngineSound")
         .field("sound", &EngineSound::sound)
         .field("minPitch", &EngineSound::minPitch)

@@ -2,16 +2,13 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
-
-void AudioSource::Play() {
-    PlaySound(sound);
-}
 
 void AudioSource::PlaySound(std::string name) {
     if (!gameObject() || !gameObject()->world()) return;
@@ -20,12 +17,18 @@ void AudioSource::PlaySound(std::string name) {
         mixer.playMusic(name);
         return;
     }
-    if (!loop) {
-        mixer.play(name, volume, pitch);
+    mixer.play(name, volume, pitch);
+}
+
+void AudioSource::Play() {
+    if (!gameObject() || !gameObject()->world()) return;
+    AudioMixer& mixer = world().system<AudioMixer>();
+    if (!loop || (mixer.knows(sound) && mixer.busOf(sound) == AudioBus::Music)) {
+        PlaySound(sound);
         return;
     }
     mixer.stopLoop(loop_);
-    loop_ = mixer.startLoop(name, volume, pitch);
+    loop_ = mixer.startLoop(sound, volume, pitch);
 }
 
 void AudioSource::Stop() {
@@ -55,6 +58,28 @@ void AudioSource::onDeactivate() {
 
 void AudioSource::onLateFrame() {
     if (loop_) world().system<AudioMixer>().setLoop(loop_, volume, pitch);
+}
+
+void TouchSound::onZoneStay(Collider& other) {
+    if (!layers.contains(other.gameObject()->layer())) return;
+    lastTouch_ = world().time().unscaledTime();
+    if (!loop_) loop_ = world().system<AudioMixer>().startLoop(sound, volume, 1.0f);
+}
+
+void TouchSound::onDeactivate() {
+    if (AudioMixer* mixer = world().findSystem<AudioMixer>()) mixer->stopLoop(loop_);
+    loop_ = 0;
+}
+
+void TouchSound::onLateFrame() {
+    if (!loop_) return;
+    AudioMixer& mixer = world().system<AudioMixer>();
+    if (world().time().unscaledTime() - lastTouch_ > hold) {
+        mixer.stopLoop(loop_);
+        loop_ = 0;
+    } else {
+        mixer.setLoop(loop_, volume, 1.0f);
+    }
 }
 
 Rigidbody* EngineSound::body() {

@@ -1,11 +1,16 @@
 // Sound components for scenes.
 //
 // AudioSource plays its "sound" (a name from content/sounds/) when a hook calls
-// Play, or any sound by name with PlaySound("coin"); Stop ends its loop. With
-// "loop" it holds a looped voice while playing, at its volume and pitch, which are
-// applied every frame (a script or a hook may change them). A music-bus sound
+// Play; PlaySound("coin") plays any sound once, at the source's volume and pitch.
+// With "loop", Play holds a looped voice until Stop, at its volume and pitch, which
+// are applied every frame (a script or a hook may change them). A music-bus sound
 // switches the mixer's music track instead. playOnStart plays at on start; a
 // deactivated source stops its loop.
+//
+// TouchSound holds a looped voice while a trigger collider on its object stays in
+// a collider on one of "layers" (a wheel grinding a prop), and for "hold" seconds
+// after the last touch, so a touch that flickers between physics steps does not
+// restart the sound.
 //
 // EngineSound holds a looped voice whose pitch and volume follow the speed of the
 // nearest Rigidbody on its object or above it: from minPitch/minVolume at rest to
@@ -14,6 +19,7 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Component.h"
+#include "platform/core/Layers.h"
 
 #include <string>
 
@@ -40,6 +46,24 @@ class AudioSource : public Component {
 
   private:
     AudioMixer::LoopId loop_ = 0;
+};
+
+class TouchSound : public Component {
+  public:
+    std::string sound = "grind";
+    LayerMask layers = LayerMask::all();
+    float volume = 1.0f;
+    float hold = 0.15f;  // seconds
+
+    bool touching() const { return loop_ != 0; }
+
+    void onZoneStay(Collider& other) override;
+    void onDeactivate() override;
+    void onLateFrame() override;
+
+  private:
+    AudioMixer::LoopId loop_ = 0;
+    double lastTouch_ = -1e9;
 };
 
 class EngineSound : public Component {

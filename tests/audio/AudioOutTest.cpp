@@ -1,0 +1,150 @@
+// Headless runs that write their sound with --audio-out, read back as the player
+// would hear it: in step with the frames, never clipping, with the effects and
+// music buses apart.
+#include "platform/audio/WavFile.h"
+#include "platform/prefs/PrefsStore.h"
+#include "tests/support/GameRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using testing_support::GameRun;
+
+namespace {
+
+constexpr int kFrameSamples = 800;  // 48 kHz at 60 frames a second
+const std::string kData = std::string(SD_TEST_DIR) + "/data/";
+constexpr const char* kMoney = "/Car/Status_Player.currentPoints";
+
+struct Heard {
+    GameRun run;
+    engine::WavData wav;
+    // RMS of the left channel over frames [from, to] (1-based, as the trace counts them).
+    double rms(long from, long to) const {
+        double e = 0;
+        size_t n = 0;
+        for (long f = std::max(1L, from); f <= to; ++f)
+            for (size_t i = (f - 1) * kFrameSamples; i < static_cast<size_t>(f) * kFrameSamples; ++i) {
+                if (2 * i >= wav.samples.size()) break;
+                e += wav.samples[2 * i] * wav.samples[2 * i];
+                ++n;
+            }
+        return n ? std::sqrt(e / n) : 0.0;
+    }
+    double peak() const {
+        double p = 0;
+        for (float s : wav.samples) p = std::max(p, static_cast<double>(std::abs(s)));
+        return p;
+    }
+};
+
+// Runs 'args' headless with --audio-out; 'volumes' (effects, music) go in the store first.
+Heard hear(const std::string& tag, const std::string& args, const std::vector<std::string>& watches,
+           float effects = 1.0f, float music = 1.0f) {
+    Heard h;
+    const std::string dir = ::testing::TempDir();
+    const std::string wav = dir + "audio_" + tag + ".wav", prefs = dir + "audio_" + tag + ".db";
+    std::remove(prefs.c_str());
+    {
+        engine::PrefsStore store;
+        EXPECT_TRUE(store.open(prefs));
+        store.setFloat("settings.effectsVolume", effects);
+        store.setFloat("settings.musicVolume", music);
+    }
+    h.run = testing_support::runGame(
+        SD_GAME_BIN, "audio_" + tag,
+        "--headless " + args + " --seed 3 --prefs " + prefs + " --audio-out " + wav, watches);
+    EXPECT_EQ(h.run.status, 0) << h.run.err;
+    std::string error;
+    EXPECT_TRUE(engine::readWav(wav, h.wav, error)) << error;
+    return h;
+}
+
+// Frames at which the money rose by at least 'step' (a wreck's stage payment, not a coin).
+std::vector<long> paymentFrames(const GameRun& run, double step) {
+    std::vector<long> out;
+    for (size_t f = 2; f <= run.frames.size(); ++f)
+        if (run.num(f, kMoney) - run.num(f - 1, kMoney) >= step) out.push_back(static_cast<long>(f));
+    return out;
+}
+
+const std::string kWreckRun = "--scene 0 --frames 600 --input " + kData + "drive_into_wreck.json";
+
+TEST(AudioOut, DrivingIntoAWreckSoundsTheEngineAndACrunchAtEachStagePayment) {
+    Heard h = hear("wreck", kWreckRun, {kMoney});
+    ASSERT_EQ(h.run.frames.size(), 600u);
+    EXPECT_EQ(h.wav.channels, 2);
+    EXPECT_EQ(h.wav.sampleRate, 48000);
+    EXPECT_EQ(h.wav.frames(), 600u * kFrameSamples);  // in step with the simulated frames
+    EXPECT_LT(h.peak(), 0.99);                        // never clipped
+
+    // The engine loop (with the level's music) sounds from the first frame to the last.
+    for (long f = 1; f <= 600; f += 30) EXPECT_GT(h.rms(f, f + 29), 0.01) << "frame " << f;
+
+    const std::vector<long> stages = paymentFrames(h.run, 10.0);
+    ASSERT_FALSE(stages.empty()) << "the car should grind the wreck until it pays";
+    for (long f : stages) {
+        // The crunch starts in the frame the stage pays, well above what sounded just before.
+        EXPECT_GT(h.rms(f, f + 4), 1.6 * h.rms(f - 8, f - 1)) << "stage paid at frame " << f;
+        EXPECT_LT(h.rms(f - 8, f - 1), h.rms(f, f)) << "stage paid at frame " << f;
+    }
+    EXPECT_EQ(h.run.countLog("audio: loopback device open"), 1);
+}
+
+TEST(AudioOut, MutedEffectsLeaveOnlyTheMusicAndBothMutedIsSilent) {
+    Heard all = hear("all", kWreckRun, {kMoney});
+    Heard music = hear("music_only", kWreckRun, {kMoney}, 0.0f, 1.0f);
+    // The same level standing still: with the effects muted, grinding a wreck sounds the same.
+    Heard still = hear("still", "--scene 0 --frames 600", {kMoney}, 0.0f, 1.0f);
+    Heard none = hear("silent", kWreckRun, {kMoney}, 0.0f, 0.0f);
+    ASSERT_FALSE(paymentFrames(music.run, 10.0).empty());
+    ASSERT_EQ(music.wav.samples.size(), still.wav.samples.size());
+    double diff = 0;
+    for (size_t i = 0; i < music.wav.samples.size(); ++i)
+        diff = std::max(diff, static_cast<double>(std::abs(music.wav.samples[i] - still.wav.samples[i])));
+    EXPECT_LT(diff, 1e-3);
+    EXPECT_GT(music.rms(1, 600), 0.005);
+    EXPECT_LT(music.rms(1, 600), all.rms(1, 600));
+    EXPECT_LT(none.peak(), 1e-4);
+}
+
+TEST(AudioOut, EnginePitchRisesWithSpeed) {
+    // Music off: the engine alone, idling, then driving away across the open yard.
+    Heard h = hear("engine", "--scene 0 --frames 240 --input " + kData + "drive_away.json",
+                   {"/Car/EngineSound.pitch", "/Car/EngineSound.speed"}, 1.0f, 0.0f);
+    ASSERT_EQ(h.run.frames.size(), 240u);
+    auto crossings = [&](long from, long to) {
+        int n = 0;
+        for (size_t i = (from - 1) * kFrameSamples + 1; i < static_cast<size_t>(to) * kFrameSamples; ++i)
+            if ((h.wav.samples[2 * i - 2] < 0) != (h.wav.samples[2 * i] < 0)) ++n;
+        return n;
+    };
+    EXPECT_LT(h.run.num(20, "/Car/EngineSound.speed"), 0.5);
+    EXPECT_GT(h.run.num(200, "/Car/EngineSound.speed"), 5.0);
+    EXPECT_GT(h.run.num(200, "/Car/EngineSound.pitch"), h.run.num(20, "/Car/EngineSound.pitch") + 0.3);
+    // What is heard follows: the loop plays faster, so its waveform crosses zero more often.
+    EXPECT_GT(crossings(180, 220), 1.3 * crossings(10, 50));
+}
+
+TEST(AudioOut, ACoinSoundsWithinAFrameOfItsCollection) {
+    Heard h =
+        hear("coin", "--scene " + kData + "coin_scene.json --frames 60 --input " + kData + "take_coin.json",
+             {kMoney}, 1.0f, 0.0f);
+    ASSERT_EQ(h.run.frames.size(), 60u);
+    // The car is put onto the coin at frame 20: before, nothing sounds.
+    EXPECT_LT(h.rms(1, 19), 1e-4);
+    long onset = 0;
+    for (long f = 1; f <= 60 && !onset; ++f)
+        if (h.rms(f, f) > 0.01) onset = f;
+    long paid = 0;
+    for (long f = 2; f <= 60 && !paid; ++f)
+        if (h.run.num(f, kMoney) > h.run.num(f - 1, kMoney)) paid = f;
+    ASSERT_GT(paid, 0) << "the coin was never collected";
+    EXPECT_GE(onset, 20);
+    EXPECT_LE(onset, 21);
+    EXPECT_LE(onset, paid + 1);
+}
+
+}  // namespace
