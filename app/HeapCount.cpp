@@ -16,15 +16,45 @@ void* allocate(std::size_t size) {
 }
 }  // namespace
 
-// The replaceable global forms; the array, nothrow and sized forms of the standard
-// library forward to these.
+// The replaceable global forms, every plain, array and nothrow one: a sanitizer runtime
+// replaces whichever the program leaves out with its own allocator, and a block from it
+// freed here is an allocation mismatch. (The aligned forms are left to one side whole.)
 void* operator new(std::size_t size) {
     return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void operator delete(void* p) noexcept {
     std::free(p);
 }
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
 void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
