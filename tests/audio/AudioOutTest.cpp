@@ -147,4 +147,15 @@ TEST(AudioOut, ACoinSoundsWithinAFrameOfItsCollection) {
     EXPECT_LE(onset, paid + 1);
 }
 
+TEST(AudioOut, WithoutAnAudioDeviceTheGameSaysSoOnceAndPlaysOn) {
+    // A window run (offscreen here) under SDL_AUDIODRIVER=dummy, as CI runs it.
+    const std::string prefs = std::string(::testing::TempDir()) + "audio_nodevice.db";
+    std::remove(prefs.c_str());
+    const GameRun run =
+        testing_support::runGame(SD_GAME_BIN, "audio_nodevice", "--frames 30 --prefs " + prefs, {kMoney});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.frames.size(), 30u);
+    EXPECT_EQ(run.countLog("audio: no audio device"), 1) << run.log;
+}
+
 }  // namespace

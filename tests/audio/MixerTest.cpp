@@ -5,6 +5,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/feedback/FeedbackSequence.h"
@@ -197,6 +198,34 @@ TEST_F(MixerTest, SceneHooksFeedbackStepsAndEngineSoundPlay) {
     EXPECT_EQ(mixer->voiceCount("engine"), 1);
     car->setActive(false);
     EXPECT_EQ(mixer->voiceCount("engine"), 0);
+}
+
+TEST_F(MixerTest, TouchSoundGrindsWhileItsTriggerStaysInAProp) {
+    // A wheel trigger on a body driven through a prop box, then past it, then through a box of
+    // another layer.
+    layers::setName(8, "Ground");
+    layers::setName(10, "Props");
+    std::string error;
+    nlohmann::json doc = nlohmann::json::parse(R"({ "name": "Grind", "objects": [
+        { "name": "Prop", "layer": "Props", "position": [0, 0, 5], "components": [ { "type": "BoxCollider", "size": [2, 2, 2] } ] },
+        { "name": "Wall", "layer": "Ground", "position": [0, 0, 15], "components": [ { "type": "BoxCollider", "size": [2, 2, 2] } ] },
+        { "name": "Car", "components": [ { "type": "Rigidbody", "useGravity": false, "isKinematic": true } ],
+          "children": [ { "name": "Wheel", "components": [
+              { "type": "SphereCollider", "isTrigger": true, "radius": 0.5 },
+              { "type": "TouchSound", "layers": ["Props"] } ] } ] } ] })");
+    ASSERT_TRUE(SceneLoader::loadScene(*world, doc, "grind.json", error)) << error;
+    GameObject* car = world->find("/Car");
+    auto* touch = world->find("/Car/Wheel")->getComponent<TouchSound>();
+    struct Step {
+        float z;
+        bool grinding;
+    } steps[] = {{0, false}, {5, true}, {5.5f, true}, {10, false}, {15, false}};
+    for (const auto& st : steps) {
+        car->transform().setPosition({0, 0, st.z});
+        frames(30);
+        EXPECT_EQ(touch->touching(), st.grinding) << "at z " << st.z;
+        EXPECT_EQ(mixer->voiceCount("grind"), st.grinding ? 1 : 0) << "at z " << st.z;
+    }
 }
 
 TEST_F(MixerTest, AFeedbackStepNamingAMissingSoundIsALoadError) {
