@@ -53,11 +53,15 @@ void FirstRunHint::onFrame() {
         finish();
         return;
     }
-    clock += world().time().unscaledDeltaTime();
+    // Under the start screen and the pause menu (the clock stopped) the hint waits out of sight.
+    const bool shown = world().time().timeScale() > 0.0f;
+    for (const auto& child : gameObject()->children())
+        if (child.get() != ripple.get() && child->activeSelf() != shown) child->setActive(shown);
+    if (shown) clock += world().time().unscaledDeltaTime();
     const float phase = period > 0.0f ? std::fmod(clock, period) / period : 0.0f;
-    const float d = dragAt(phase);
-    if (hand) hand->setAnchoredPosition(dragFrom + (dragTo - dragFrom) * d);
-    if (ripple) ripple->setActive(pressedAt(phase));
+    if (hand) hand->setAnchoredPosition(dragFrom + (dragTo - dragFrom) * dragAt(phase));
+    const bool press = shown && pressedAt(phase);
+    if (ripple && ripple->activeSelf() != press) ripple->setActive(press);
 }
 
 }  // namespace game

@@ -138,13 +138,16 @@ TEST(ShellScene, PauseStopsTheGameClockAndTheCarUntilResumed) {
 TEST(ShellScene, StartScreenHoldsTheLevelUntilPlayAndReloadsGoStraightIn) {
     const std::string prefs = tmpPath("prefs.db");
     std::remove(prefs.c_str());
-    GameRun r = runArenas(prefs, data("start_then_reload.json"), 70, {kState, "/Shell/StartScreen.active"},
-                          " --start-screen");
+    const std::string hand = "/Shell/Overlay/Hint/Hand.active";
+    GameRun r = runArenas(prefs, data("start_then_reload.json"), 70,
+                          {kState, "/Shell/StartScreen.active", hand}, " --start-screen");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.at(10)[kState], "start");
     EXPECT_EQ(r.at(10)["/Shell/StartScreen.active"], true);
     EXPECT_EQ(r.time(19), 0.0);  // nothing runs behind the start screen
+    EXPECT_EQ(r.at(10)[hand], false) << "the drag hint waits for the level";
     EXPECT_EQ(r.at(25)[kState], "playing");
+    EXPECT_EQ(r.at(25)[hand], true);
     EXPECT_GT(r.time(30), 0.0);
     // W reloads the level: it comes back playing, not on the start screen.
     EXPECT_EQ(r.at(60)[kState], "playing");
