@@ -189,6 +189,7 @@ void Driver::watchMoney(const Sight& sight, double now) {
     } else if (delta < 0.0f) {
         summary_.moneySpent += -delta;
         if (now - lastBuyTap_ < 1.0) {
+            pendingBuy_.clear();
             ++summary_.upgradesBought;
             say("bought for ", -delta, " (", summary_.upgradesBought, " bought)");
             lastBuyTap_ = -10.0;
@@ -224,17 +225,33 @@ bool Driver::reachable(engine::World& world, const Sight& sight, const Seen& s, 
 
 const Seen* Driver::chooseProp(engine::World& world, const Sight& sight, double now) {
     if (goal_ == Goal::Prop)
-        if (const Seen* t = find(sight, target_.get()); t && !memo(t->object.get()).done) return t;
-    std::vector<const Seen*> standing;
-    for (const Seen* p : sight.all(Kind::Prop))
-        if (!memo(p->object.get()).done) standing.push_back(p);
-    std::stable_sort(standing.begin(), standing.end(), [&](const Seen* a, const Seen* b) {
-        return flatDistance(a->position, sight.carPosition) < flatDistance(b->position, sight.carPosition);
-    });
-    int tries = 0;
-    for (const Seen* p : standing) {
-        if (++tries > 6) break;
-        if (reachable(world, sight, *p, now)) return p;
+        if (const Seen* t = find(sight, target_.get());
+            t && !memo(t->object.get()).done && !memo(t->object.get()).givenUp)
+            return t;
+    // The nearest reachable standing wreck; the ones left for paying nothing once the others are done.
+    for (bool retry : {false, true}) {
+        std::vector<const Seen*> standing;
+        for (const Seen* p : sight.all(Kind::Prop)) {
+            PropMemo& m = memo(p->object.get());
+            if (m.done || m.givenUp != retry) continue;
+            standing.push_back(p);
+        }
+        std::stable_sort(standing.begin(), standing.end(), [&](const Seen* a, const Seen* b) {
+            return flatDistance(a->position, sight.carPosition) <
+                   flatDistance(b->position, sight.carPosition);
+        });
+        int tries = 0;
+        for (const Seen* p : standing) {
+            if (++tries > 6) break;
+            if (!reachable(world, sight, *p, now)) continue;
+            if (retry) {
+                PropMemo& m = memo(p->object.get());
+                m.givenUp = false;
+                m.unpaidGrind = 0.0;
+                m.stuckTimes = 0;
+            }
+            return p;
+        }
     }
     return nullptr;
 }
@@ -246,10 +263,19 @@ bool Driver::shop(engine::World& world, const Sight& sight, double now) {
     if (!canvas) return false;
     if (goal_ != Goal::Shopping) {
         tabsSeen_.clear();
+        visitPrices_.clear();
+        refused_.clear();
+        pendingBuy_.clear();
         setGoal(Goal::Shopping, nullptr, "shop open: browsing the prices");
     }
     shopVisited_ = true;
     hands_.letGo(world);
+    // A tap that took no money (the shop refused it silently) is not tried again on this visit.
+    if (!pendingBuy_.empty() && now - lastBuyTap_ > 0.5) {
+        say("the tap on ", pendingBuy_, " bought nothing");
+        refused_.insert(pendingBuy_);
+        pendingBuy_.clear();
+    }
     const float money = sight.money.value_or(0.0f);
     const SeenButton* buy = nullptr;
     const SeenButton* tab = nullptr;
@@ -258,15 +284,15 @@ bool Driver::shop(engine::World& world, const Sight& sight, double now) {
         if (b.canvas != canvas) continue;
         const std::string key = b.object ? b.object->path() : b.label;
         if (isPrice(b)) {
-            if (!b.interactable) {
-                prices_.erase(key);
+            if (!b.interactable || refused_.count(key) || key == pendingBuy_) {
+                visitPrices_.erase(key);
                 continue;
             }
             const float price = *labelNumber(b.label);
-            prices_[key] = price;
+            visitPrices_[key] = price;
             if (price <= money && (!buy || price < *labelNumber(buy->label))) buy = &b;
         } else if (isMax(b)) {
-            prices_.erase(key);
+            visitPrices_.erase(key);
         } else if (isClose(b)) {
             if (b.interactable) close = &b;
         } else if (!b.interactable) {
@@ -279,11 +305,16 @@ bool Driver::shop(engine::World& world, const Sight& sight, double now) {
         say("tap ", buy->label, " with ", money, " to spend");
         hands_.tap(world, *buy);
         lastBuyTap_ = now;
+        // Its next price (or none, once its panel hides) is read when it shows again.
+        pendingBuy_ = buy->object ? buy->object->path() : buy->label;
+        visitPrices_.erase(pendingBuy_);
     } else if (tab) {
         say("tap tab ", tab->label);
         tabsSeen_.insert(tab->label);
         hands_.tap(world, *tab);
     } else if (close) {
+        // What the shop sells now is what this visit saw on its tabs.
+        prices_ = visitPrices_;
         auto cheapest = cheapestPrice();
         say("close the shop; cheapest price ",
             cheapest ? std::to_string(static_cast<int>(*cheapest)) : std::string("none"));
@@ -312,7 +343,7 @@ Vector2 Driver::awayFrom(const Sight& sight, const Vector3& from, float spread) 
 }
 
 void Driver::travel(engine::World& world, const Sight& sight, const Vector3& to, const GameObject* goal,
-                    double now, float dt) {
+                    double now, float dt, float amount) {
     (void)dt;
     const float dist = flatDistance(sight.carPosition, to);
     if (move_ == Move::Unstick) {
@@ -338,6 +369,12 @@ void Driver::travel(engine::World& world, const Sight& sight, const Vector3& to,
             pickupsSkipped_.insert(keyOf(target_.get()));
             goal_ = Goal::None;
         }
+        if (goal_ == Goal::Prop && target_ && ++memo(target_.get()).stuckTimes >= 3) {
+            memo(target_.get()).givenUp = true;
+            ++summary_.propsGivenUp;
+            say(target_->name(), " cannot be reached, leaving it for now");
+            goal_ = Goal::None;
+        }
         router_.reset();
         reach_.clear();
         bestDist_ = 1e30f;
@@ -347,7 +384,7 @@ void Driver::travel(engine::World& world, const Sight& sight, const Vector3& to,
     auto next = router_.next(world, sight, to, goal);
     const Vector3 aim = next ? *next : to;
     const Vector2 d = flat(aim - sight.carPosition);
-    hands_.steer(world, sight, d, 1.0f);
+    hands_.steer(world, sight, d, amount);
 }
 
 float Driver::recentSpeed() const {
@@ -374,7 +411,8 @@ void Driver::grind(engine::World& world, const Sight& sight, const Seen& prop, d
     const float gap = flatDistance(sight.carPosition, prop.position) - prop.radius;
     const float speed = recentSpeed();
     if (move_ == Move::Travel || move_ == Move::Unstick) {
-        if (gap < 3.5f && move_ == Move::Travel) {
+        if (gap < 3.5f && move_ == Move::Travel &&
+            router_.clearTo(world, sight, prop.position, prop.object.get())) {
             move_ = Move::Ram;
             moveSince_ = now;
         } else {
@@ -383,15 +421,16 @@ void Driver::grind(engine::World& world, const Sight& sight, const Seen& prop, d
         }
     }
     PropMemo& m = memo(prop.object.get());
+    m.unpaidGrind += dt;
+    if (m.unpaidGrind > kGiveUpAfter) {
+        // Passes that pay nothing: the wreck is spent or out of reach. Others first.
+        m.givenUp = true;
+        ++summary_.propsGivenUp;
+        say(prop.object->name(), " pays nothing, leaving it for now");
+        goal_ = Goal::None;
+        return;
+    }
     if (move_ == Move::Ram) {
-        if (gap < 1.5f) m.unpaidGrind += dt;
-        if (m.unpaidGrind > kGiveUpAfter) {
-            m.done = true;
-            ++summary_.propsGivenUp;
-            say(prop.object->name(), " pays nothing any more, leaving it");
-            goal_ = Goal::None;
-            return;
-        }
         const double t = now - moveSince_;
         if ((t > 0.4 && speed < 1.0f) || t > 2.5) {
             // A pass is over: back off along a slightly different line for the next one.
@@ -408,9 +447,16 @@ void Driver::grind(engine::World& world, const Sight& sight, const Seen& prop, d
             hands_.steer(world, sight, backDir_, 1.0f);
             return;
         }
-        move_ = Move::Ram;
+        // Straight back at it when nothing stands in between, else round by the router.
         moveSince_ = now;
-        hands_.steer(world, sight, flat(prop.position - sight.carPosition), 1.0f);
+        if (router_.clearTo(world, sight, prop.position, prop.object.get())) {
+            move_ = Move::Ram;
+            hands_.steer(world, sight, flat(prop.position - sight.carPosition), 1.0f);
+        } else {
+            move_ = Move::Travel;
+            bestDist_ = 1e30f;
+            travel(world, sight, prop.position, prop.object.get(), now, dt);
+        }
     }
 }
 
@@ -488,8 +534,9 @@ void Driver::beforeFrame(engine::World& world) {
                     // the boost that letting go would give.
                     hands_.steer(world, sight, flat(best->position - sight.carPosition), 0.03f);
                 } else if (d < 4.0f) {
-                    hands_.steer(world, sight, flat(best->position - sight.carPosition),
-                                 std::max(0.15f, d / 4.0f));
+                    // Slowing down on the last metres, round the pump if it stands in the way.
+                    travel(world, sight, best->position, best->object.get(), now, dt,
+                           std::max(0.2f, d / 4.0f));
                 } else {
                     travel(world, sight, best->position, best->object.get(), now, dt);
                 }

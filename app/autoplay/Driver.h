@@ -45,8 +45,10 @@ class Driver {
     struct PropMemo {
         engine::Ref<engine::GameObject> object;
         int stages = 0;
-        double unpaidGrind = 0.0;  // seconds of ramming since it last paid
-        bool done = false;
+        double unpaidGrind = 0.0;  // seconds of passes since it last paid
+        bool done = false;         // paid its last stage
+        bool givenUp = false;      // left for paying nothing; tried again when nothing else stands
+        int stuckTimes = 0;        // times the way to it got stuck
     };
 
     // A debug log line for a decision, with the time and the money in view.
@@ -57,8 +59,10 @@ class Driver {
     void watchArenas(const Sight& sight);
     void setGoal(Goal g, const Seen* target, const std::string& why);
     bool shop(engine::World& world, const Sight& sight, double now);
+    // Drives towards 'to' along the router's way at a deflection of 'amount', backing off when
+    // it gets nowhere.
     void travel(engine::World& world, const Sight& sight, const engine::Vector3& to,
-                const engine::GameObject* goal, double now, float dt);
+                const engine::GameObject* goal, double now, float dt, float amount = 1.0f);
     // A direction to back off in, away from 'from' with a random spread (radians), keeping
     // out of the zones the router avoids.
     engine::Vector2 awayFrom(const Sight& sight, const engine::Vector3& from, float spread);
@@ -103,9 +107,12 @@ class Driver {
     std::set<ObjectKey> closedZones_;                     // arena zones seen closed off
     std::set<ObjectKey> futileZones_;                     // entered without effect
     double zoneEnteredAt_ = -1.0;
-    engine::Ref<engine::GameObject> zone_;  // the arena zone in play
-    std::map<std::string, float> prices_;   // buy button path -> price last seen
+    engine::Ref<engine::GameObject> zone_;      // the arena zone in play
+    std::map<std::string, float> prices_;       // buy button path -> price, as the last visit left them
+    std::map<std::string, float> visitPrices_;  // the same, seen on this visit
     std::set<std::string> tabsSeen_;
+    std::set<std::string> refused_;  // buy buttons whose tap took no money on this visit
+    std::string pendingBuy_;         // the buy button tapped last, until its money goes
     bool shopVisited_ = false;
     bool leavingShop_ = false;
     double lastBuyTap_ = -10.0;

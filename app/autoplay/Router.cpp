@@ -2,6 +2,7 @@
 
 #include "app/autoplay/Sight.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavSystem.h"
@@ -23,6 +24,7 @@ using engine::Vector3;
 namespace {
 
 constexpr float kRoom = 0.1f;        // kept between the car's body and the scenery
+constexpr float kClimb = 0.35f;      // metres above the ground the car drives over (kerbs, pads)
 constexpr double kCellLife = 3.0;    // seconds a cell's look at the scenery stays good (gates move)
 constexpr int kMaxExpanded = 60000;  // cells a search may expand
 constexpr int kMaxCells = 160000;
@@ -56,6 +58,8 @@ bool under(const GameObject* o, const GameObject* root) {
 bool isScenery(const engine::Collider& c, const Sight& sight) {
     const GameObject* o = c.gameObject();
     if (under(o, sight.car.get())) return false;
+    static const int groundLayer = engine::layers::indexOf("Ground");
+    if (groundLayer >= 0 && o->layer() == groundLayer) return false;
     for (const GameObject* p = o; p; p = p->parent())
         if (p->compareTag("Ground")) return false;
     if (engine::Rigidbody* rb = c.attachedRigidbody(); rb && !rb->isKinematic()) return false;
@@ -76,6 +80,10 @@ bool Router::avoided(const Vector3& p) const {
             std::fabs(p.z - z.position.z) <= z.extents.z + kAvoidMargin)
             return true;
     return false;
+}
+
+Vector3 Router::sightCar(const Sight& sight) {
+    return sight.carPosition;
 }
 
 void Router::reset() {
@@ -194,6 +202,8 @@ bool Router::solidAt(engine::World& world, const Sight& sight, int k, double now
     bool solid = false;
     for (engine::Collider* col : world.system<engine::PhysicsWorld>().overlapSphere(c, half_.x)) {
         if (!isScenery(*col, sight) || isProp(col->gameObject(), sight)) continue;
+        // Floors and kerbs the car drives over are not in the way.
+        if (col->bounds().max().y < g.y - 1.0f + kClimb) continue;
         solid = true;
         break;
     }

@@ -30,6 +30,11 @@ class Router {
     // Whether a way from the car to 'to' is known (the same search as next()).
     bool reachable(engine::World& world, const Sight& sight, const engine::Vector3& to,
                    const engine::GameObject* goal);
+    // Whether the car can drive straight at 'to' (the goal's own colliders aside).
+    bool clearTo(engine::World& world, const Sight& sight, const engine::Vector3& to,
+                 const engine::GameObject* goal) {
+        return clearLine(world, sight, sightCar(sight), to, goal);
+    }
     // Zones to keep out of (a shop or a gate zone that is not the goal): routes go round them.
     // The zones are copied: the Sight they come from is gone by the next frame.
     void setAvoid(const std::vector<const Seen*>& zones) {
@@ -42,6 +47,7 @@ class Router {
     void reset();
 
   private:
+    static engine::Vector3 sightCar(const Sight& sight);
     // The ground in cells of about a metre; each cell's look at the scenery is taken when a
     // search first needs it and taken again once it is a few seconds old.
     struct Grid {
