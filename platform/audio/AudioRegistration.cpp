@@ -22,6 +22,12 @@ void registerAudioComponents(ComponentRegistry& r) {
         .field("volume", &TouchSound::volume)
         .field("hold", &TouchSound::hold)
         .readonly("touching", &TouchSound::touching);
+    r.add<ProximitySound>("ProximitySound")
+        .field("sound", &ProximitySound::sound)
+        .field("tag", &ProximitySound::tag)
+        .field("radius", &ProximitySound::radius)
+        .field("rearm", &ProximitySound::rearm)
+        .readonly("playCount", &ProximitySound::playCount);
     r.add<EngineSound>("EngineSound")
         .field("sound", &EngineSound::sound)
         .field("minPitch", &EngineSound::minPitch)

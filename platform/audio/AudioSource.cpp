@@ -82,6 +82,20 @@ void TouchSound::onLateFrame() {
     }
 }
 
+void ProximitySound::onLateFrame() {
+    if (!target_) target_ = world().findWithTag(tag);
+    GameObject* t = target_.get();
+    if (!t) return;
+    const float d = Vector3::distance(t->transform().position(), transform().position());
+    if (armed_ && d <= radius) {
+        armed_ = false;
+        ++plays_;
+        world().system<AudioMixer>().play(sound);
+    } else if (!armed_ && d > radius + rearm) {
+        armed_ = true;
+    }
+}
+
 Rigidbody* EngineSound::body() {
     return gameObject()->getComponentInParent<Rigidbody>();
 }

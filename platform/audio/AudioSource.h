@@ -12,6 +12,10 @@
 // after the last touch, so a touch that flickers between physics steps does not
 // restart the sound.
 //
+// ProximitySound plays its sound once when the object tagged "tag" comes within
+// "radius" metres (an enemy spotting the car), and again only after it has gone
+// beyond radius + rearm.
+//
 // EngineSound holds a looped voice whose pitch and volume follow the speed of the
 // nearest Rigidbody on its object or above it: from minPitch/minVolume at rest to
 // maxPitch/maxVolume at topSpeed (m/s) and above.
@@ -64,6 +68,23 @@ class TouchSound : public Component {
   private:
     AudioMixer::LoopId loop_ = 0;
     double lastTouch_ = -1e9;
+};
+
+class ProximitySound : public Component {
+  public:
+    std::string sound = "enemy_alert";
+    std::string tag = "Player";
+    float radius = 7.0f;  // metres
+    float rearm = 2.0f;   // metres beyond radius
+
+    int playCount() const { return plays_; }
+
+    void onLateFrame() override;
+
+  private:
+    Ref<GameObject> target_;
+    bool armed_ = true;
+    int plays_ = 0;
 };
 
 class EngineSound : public Component {

@@ -228,6 +228,27 @@ TEST_F(MixerTest, TouchSoundGrindsWhileItsTriggerStaysInAProp) {
     }
 }
 
+TEST_F(MixerTest, ProximitySoundAlertsOncePerApproach) {
+    std::string error;
+    nlohmann::json doc = nlohmann::json::parse(R"({ "name": "Alert", "objects": [
+        { "name": "Bot", "position": [0, 0, 0], "components": [ { "type": "ProximitySound", "radius": 5, "rearm": 2 } ] },
+        { "name": "Car", "tag": "Player", "position": [0, 0, 20] } ] })");
+    ASSERT_TRUE(SceneLoader::loadScene(*world, doc, "alert.json", error)) << error;
+    GameObject* car = world->find("/Car");
+    auto* alert = world->find("/Bot")->getComponent<ProximitySound>();
+    // Far, inside, still inside, out but within the re-arm band, in again, out past it, in again.
+    struct Step {
+        float z;
+        int plays;
+    } steps[] = {{20, 0}, {4, 1}, {1, 1}, {6.5f, 1}, {3, 1}, {8, 1}, {4.9f, 2}};
+    for (const auto& st : steps) {
+        car->transform().setPosition({0, 0, st.z});
+        frames(2);
+        EXPECT_EQ(alert->playCount(), st.plays) << "at z " << st.z;
+    }
+    EXPECT_EQ(mixer->playCount("enemy_alert"), 2);
+}
+
 TEST_F(MixerTest, AFeedbackStepNamingAMissingSoundIsALoadError) {
     std::string error;
     nlohmann::json doc = nlohmann::json::parse(R"({ "name": "Bad", "objects": [
