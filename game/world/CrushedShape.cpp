@@ -75,6 +75,13 @@ void CrushedShape::onLateFrame() {
         if (!needsFit) return;
     }
     if (version == fittedVersion && !needsFit) return;
+    if (version != fittedVersion) {
+        // The Crumpler refreshes the normals around the last dent of a frame only; with
+        // several wheels grinding at once the others would keep the shading of the intact
+        // body. The whole body's normals follow the dents instead.
+        engine::Mesh& mesh = *c->DeformedMesh();
+        mesh.recalculateNormals();
+    }
     FitCollider();
 }
 

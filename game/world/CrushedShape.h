@@ -9,6 +9,8 @@
 // The prop's BoxCollider (on this object) follows what is left: after each mesh update or
 // sink step it is refitted to the bulk of the dented vertices (a few stray vertices do not
 // hold it open), never growing, so the crushed prop never blocks the car on empty space.
+// After each mesh update the body's normals are recomputed over the whole mesh, so every
+// dent of a frame shades as dented, not only the last one the Crumpler refreshed.
 #pragma once
 
 #include "platform/core/Component.h"

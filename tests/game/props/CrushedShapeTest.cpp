@@ -8,6 +8,7 @@
 #include "tests/game/props/PropFixture.h"
 
 #include <string>
+#include <vector>
 
 namespace props_test {
 namespace {
@@ -117,6 +118,27 @@ TEST_F(Crushed, ColliderFollowsTheFlattenedBulkButNotAFewStrayVertices) {
     EXPECT_LT(boxMax().y, 0.1f);
     EXPECT_NEAR(boxMin().y, 0.0f, 1e-5f) << "the box still stands on the ground";
     EXPECT_NEAR(propBox->size().z, 4.0f, 0.3f) << "the flat wreck keeps its length";
+}
+
+TEST_F(Crushed, EveryDentOfAFrameShadesAsDented) {
+    ASSERT_TRUE(loadBox());
+    const std::vector<Vector3> intact = crumpler->DeformedMesh()->normals();
+    // Two wheels grind the two ends in the same frame.
+    crumpler->MaxDeformationRadius = 0.8f;
+    crumpler->Deform(propObject->transform().transformPoint({0.6f, 1, -1.6f}), {0, -0.6f, 0.3f});
+    crumpler->Deform(propObject->transform().transformPoint({-0.6f, 1, 1.6f}), {0, -0.6f, -0.3f});
+    frames(2);
+    const engine::Mesh& mesh = *crumpler->DeformedMesh();
+    auto expected = mesh.clone();
+    expected->recalculateNormals();
+    int stale = 0, dentedAtFirst = 0;
+    for (size_t i = 0; i < mesh.normals().size(); ++i) {
+        stale += (mesh.normals()[i] - expected->normals()[i]).magnitude() > 1e-4f;
+        if (mesh.vertices()[i].z < -1.0f)
+            dentedAtFirst += (mesh.normals()[i] - intact[i]).magnitude() > 0.05f;
+    }
+    EXPECT_EQ(stale, 0) << "normals that do not follow the dented shape";
+    EXPECT_GT(dentedAtFirst, 0) << "the first dent of the frame shades as dented";
 }
 
 TEST_F(Crushed, ColliderNeverGrowsPastTheBoxItWasBuiltWith) {
