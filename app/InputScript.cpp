@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/FieldCodec.h"
+#include "platform/scene/JsonParse.h"
 #include "platform/scene/Registry.h"
 
 #include <algorithm>
@@ -17,10 +18,10 @@ using engine::Json;
 namespace {
 
 bool readPos(const Json& e, const char* key, engine::Vector2& out) {
-    if (!e.contains(key) || !e[key].is_array() || e[key].size() != 2 || !e[key][0].is_number() ||
-        !e[key][1].is_number())
-        return false;
-    out = {e[key][0].get<float>(), e[key][1].get<float>()};
+    if (!e.contains(key) || !e[key].is_array() || e[key].size() != 2) return false;
+    auto x = engine::jsonFloat(e[key][0]), y = engine::jsonFloat(e[key][1]);
+    if (!x || !y) return false;
+    out = {*x, *y};
     return true;
 }
 
@@ -31,18 +32,18 @@ std::string str(const Json& e, const char* key) {
 }  // namespace
 
 bool InputScript::load(const std::string& file, float dt, std::string& error) {
-    auto text = engine::content::readFile(file);
+    std::string why;
+    auto text = engine::content::readFile(file, &why);
     if (!text) {
-        error = file + ": cannot read the input script";
+        error = file + ": cannot read the input script (" + why + ")";
         return false;
     }
-    Json doc;
-    try {
-        doc = Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        error = file + ": " + engine::jsonErrorText(e);
+    auto parsed = engine::parseJson(*text, error);
+    if (!parsed) {
+        error = file + ": " + error;
         return false;
     }
+    const Json& doc = *parsed;
     if (!doc.is_array()) {
         error = file + ": expected a list of timed events";
         return false;
@@ -57,6 +58,7 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
         };
         if (!e.is_object()) return fail("expected an object");
         ScriptEvent ev;
+        ev.order = i;
         if (e.contains("frame")) {
             if (!e["frame"].is_number_integer() || e["frame"].get<long>() < 1)
                 return fail("\"frame\" must be >= 1");
@@ -74,41 +76,23 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
             ev.kind = type == "pointerDown" ? ScriptEvent::Kind::PointerDown
                       : type == "pointerUp" ? ScriptEvent::Kind::PointerUp
                                             : ScriptEvent::Kind::PointerMove;
-            if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number())
-                return fail(type + " needs numbers \"x\" and \"y\"");
-            ev.pos = {e["x"].get<float>(), e["y"].get<float>()};
+            auto x = e.contains("x") ? engine::jsonFloat(e["x"]) : std::nullopt;
+            auto y = e.contains("y") ? engine::jsonFloat(e["y"]) : std::nullopt;
+            if (!x || !y) return fail(type + " needs numbers \"x\" and \"y\"");
+            ev.pos = {*x, *y};
             out.push_back(ev);
         } else if (type == "drag") {
-            engine::Vector2 from, to;
-            if (!readPos(e, "from", from) || !readPos(e, "to", to))
+            if (!readPos(e, "from", ev.pos) || !readPos(e, "to", ev.to))
                 return fail("drag needs \"from\" and \"to\" as [x, y]");
-            if (!e.contains("duration") || !e["duration"].is_number() || e["duration"].get<double>() < 0)
-                return fail("drag needs a \"duration\" in seconds");
-            double dur = e["duration"].get<double>();
-            bool release = !e.contains("release") || (e["release"].is_boolean() && e["release"].get<bool>());
-            double t0 = ev.frame >= 0 ? (ev.frame - 1) * static_cast<double>(dt) : ev.time;
-            ScriptEvent down = ev;
-            down.kind = ScriptEvent::Kind::PointerDown;
-            down.pos = from;
-            down.frame = -1;
-            down.time = t0;
-            out.push_back(down);
-            long steps = std::max<long>(1, std::lround(dur / dt));
-            for (long s = 1; s <= steps; ++s) {
-                ScriptEvent mv = down;
-                mv.kind = ScriptEvent::Kind::PointerMove;
-                float f = static_cast<float>(s) / static_cast<float>(steps);
-                mv.pos = from + (to - from) * f;
-                mv.time = t0 + dur * f;
-                out.push_back(mv);
-            }
-            if (release) {
-                ScriptEvent up = down;
-                up.kind = ScriptEvent::Kind::PointerUp;
-                up.pos = to;
-                up.time = t0 + dur;
-                out.push_back(up);
-            }
+            if (!e.contains("duration") || !e["duration"].is_number() ||
+                !(e["duration"].get<double>() >= 0) || e["duration"].get<double>() > kMaxDragSeconds)
+                return fail("drag needs a \"duration\" from 0 to " +
+                            std::to_string(static_cast<int>(kMaxDragSeconds)) + " seconds");
+            ev.kind = ScriptEvent::Kind::Drag;
+            ev.duration = e["duration"].get<double>();
+            ev.release = !e.contains("release") || (e["release"].is_boolean() && e["release"].get<bool>());
+            ev.steps = std::max<long>(1, std::lround(ev.duration / dt));
+            out.push_back(ev);
         } else if (type == "keyDown" || type == "keyUp") {
             ev.kind = type == "keyDown" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
             ev.key = str(e, "key");
@@ -149,6 +133,7 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
     std::stable_sort(out.begin(), out.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
     events_ = std::move(out);
+    drags_.clear();
     next_ = 0;
     return true;
 }
@@ -201,33 +186,70 @@ void runCall(engine::World& world, const ScriptEvent& ev) {
 
 }  // namespace
 
+double InputScript::ActiveDrag::nextTime() const {
+    if (step > drag.steps) return drag.time + drag.duration;  // the release
+    return drag.time + drag.duration * static_cast<double>(step) / static_cast<double>(drag.steps);
+}
+
 void InputScript::apply(engine::World& world, long frame, double frameStart) {
     (void)frame;
-    while (next_ < events_.size() && events_[next_].time <= frameStart + 1e-6) {
-        const ScriptEvent& ev = events_[next_++];
-        switch (ev.kind) {
-            case ScriptEvent::Kind::PointerDown:
-            case ScriptEvent::Kind::PointerMove:
-            case ScriptEvent::Kind::PointerUp:
-                deliverPointer(world, ev.kind, ev.pos);
-                break;
-            case ScriptEvent::Kind::KeyDown:
-                deliverKey(world, ev.key, true);
-                break;
-            case ScriptEvent::Kind::KeyUp:
-                deliverKey(world, ev.key, false);
-                break;
-            case ScriptEvent::Kind::Stick:
-                world.system<engine::Input>().stickMove(ev.pos);
-                break;
-            case ScriptEvent::Kind::Click:
-                deliverClick(world, ev.path);
-                break;
-            case ScriptEvent::Kind::Call:
-            case ScriptEvent::Kind::Set:
-                runCall(world, ev);
-                break;
+    const double due = frameStart + 1e-6;
+    for (;;) {
+        // The earliest due item: the next listed event or a drag's next move, file order on ties.
+        ActiveDrag* drag = nullptr;
+        for (auto& d : drags_)
+            if (d.nextTime() <= due &&
+                (!drag || d.nextTime() < drag->nextTime() ||
+                 (d.nextTime() == drag->nextTime() && d.drag.order < drag->drag.order)))
+                drag = &d;
+        const ScriptEvent* ev =
+            next_ < events_.size() && events_[next_].time <= due ? &events_[next_] : nullptr;
+        if (!drag && !ev) break;
+        if (drag && (!ev || drag->nextTime() < ev->time ||
+                     (drag->nextTime() == ev->time && drag->drag.order < ev->order))) {
+            const ScriptEvent& d = drag->drag;
+            if (drag->step <= d.steps) {
+                float f = static_cast<float>(drag->step) / static_cast<float>(d.steps);
+                deliverPointer(world, ScriptEvent::Kind::PointerMove, d.pos + (d.to - d.pos) * f);
+            } else {
+                deliverPointer(world, ScriptEvent::Kind::PointerUp, d.to);
+            }
+            ++drag->step;
+            if (drag->done()) drags_.erase(drags_.begin() + (drag - drags_.data()));
+            continue;
         }
+        ++next_;
+        run(world, *ev);
+    }
+}
+
+void InputScript::run(engine::World& world, const ScriptEvent& ev) {
+    switch (ev.kind) {
+        case ScriptEvent::Kind::PointerDown:
+        case ScriptEvent::Kind::PointerMove:
+        case ScriptEvent::Kind::PointerUp:
+            deliverPointer(world, ev.kind, ev.pos);
+            break;
+        case ScriptEvent::Kind::KeyDown:
+            deliverKey(world, ev.key, true);
+            break;
+        case ScriptEvent::Kind::KeyUp:
+            deliverKey(world, ev.key, false);
+            break;
+        case ScriptEvent::Kind::Stick:
+            world.system<engine::Input>().stickMove(ev.pos);
+            break;
+        case ScriptEvent::Kind::Click:
+            deliverClick(world, ev.path);
+            break;
+        case ScriptEvent::Kind::Call:
+        case ScriptEvent::Kind::Set:
+            runCall(world, ev);
+            break;
+        case ScriptEvent::Kind::Drag:
+            deliverPointer(world, ScriptEvent::Kind::PointerDown, ev.pos);
+            drags_.push_back({ev, 1});
+            break;
     }
 }
 

@@ -15,7 +15,10 @@
 // Screen coordinates are pixels with the origin at the bottom left. An event at
 // "time" t runs before the first frame that starts at or after t; at "frame" n,
 // before frame n (frames count from 1). Script time is real time: it goes on
-// while the game is paused.
+// while the game is paused. A drag presses at "from", moves once per
+// frame length towards "to" over "duration" seconds (at most kMaxDragSeconds) and
+// releases there unless "release" is false; its moves are made as the script plays,
+// so a long drag costs no memory. Events due at the same time run in file order.
 #pragma once
 
 #include "platform/math/Vector2.h"
@@ -31,12 +34,20 @@ class World;
 
 namespace app {
 
+// Longest drag a script may ask for, in seconds.
+inline constexpr double kMaxDragSeconds = 3600.0;
+
 struct ScriptEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Stick, Click, Call, Set };
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Stick, Click, Call, Set, Drag };
     Kind kind = Kind::PointerMove;
     long frame = -1;     // run before this frame (when >= 0)
     double time = -1.0;  // or at this time
+    size_t order = 0;    // position in the file (ties between events due at the same time)
     engine::Vector2 pos;
+    engine::Vector2 to;     // drag: where it ends
+    double duration = 0.0;  // drag: seconds
+    long steps = 1;         // drag: moves, one per frame length
+    bool release = true;    // drag: lifts at the end
     std::string key;
     std::string path;
     std::string component;
@@ -53,7 +64,17 @@ class InputScript {
     bool empty() const { return events_.empty(); }
 
   private:
+    // A drag under way: its next move (1..steps), then its release.
+    struct ActiveDrag {
+        ScriptEvent drag;
+        long step = 1;
+        double nextTime() const;
+        bool done() const { return step > drag.steps + (drag.release ? 1 : 0); }
+    };
+    void run(engine::World& world, const ScriptEvent& ev);
+
     std::vector<ScriptEvent> events_;
+    std::vector<ActiveDrag> drags_;
     size_t next_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/JsonParse.h"
 #include "platform/scene/SceneManager.h"
 
 #include <nlohmann/json.hpp>
@@ -21,13 +22,20 @@ std::map<std::string, std::string> remoteDefaults() {
     auto path = content::resolve("remote_config.json");
     auto text = path ? content::readFile(*path) : std::nullopt;
     if (!text) return out;
-    try {
-        auto j = nlohmann::json::parse(*text);
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.value().is_string()) out[it.key()] = it.value().get<std::string>();
-    } catch (const nlohmann::json::exception& e) {
-        log::warning("analytics: remote_config.json: ", e.what());
+    std::string error;
+    auto j = parseJson(*text, error);
+    if (!j) {
+        log::warning("analytics: remote_config.json: ", error, "; using no remote defaults");
+        return out;
     }
+    if (!j->is_object()) {
+        log::warning(
+            "analytics: remote_config.json: expected an object of \"key\": \"value\"; using no remote "
+            "defaults");
+        return out;
+    }
+    for (auto it = j->begin(); it != j->end(); ++it)
+        if (it.value().is_string()) out[it.key()] = it.value().get<std::string>();
     return out;
 }
 }  // namespace

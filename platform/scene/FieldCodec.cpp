@@ -1,5 +1,6 @@
 #include "platform/scene/FieldCodec.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/Log.h"
@@ -28,6 +29,37 @@ const char* jsonKind(const Json& j) {
     }
 }
 
+std::optional<long long> jsonIntegerIn(const Json& j, long long lo, long long hi) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<unsigned long long>();
+        if (hi < 0 || u > static_cast<unsigned long long>(hi)) return std::nullopt;
+        const auto v = static_cast<long long>(u);
+        return v >= lo ? std::optional<long long>(v) : std::nullopt;
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<long long>();
+        return v >= lo && v <= hi ? std::optional<long long>(v) : std::nullopt;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        // Compared as doubles first: casting a double outside the target's range is undefined.
+        if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) || std::trunc(d) != d)
+            return std::nullopt;
+        if (d >= 9.2e18 || d <= -9.2e18) return std::nullopt;  // near the limits of long long
+        const auto v = static_cast<long long>(d);
+        return v >= lo && v <= hi ? std::optional<long long>(v) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<float> jsonFloat(const Json& j) {
+    if (!j.is_number()) return std::nullopt;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(d);
+}
+
 bool readNumbers(const Json& j, float* out, size_t n, LoadContext& ctx) {
     if (!j.is_array() || j.size() != n) {
         ctx.error("expected a list of " + std::to_string(n) + " numbers, got " + jsonKind(j));
@@ -39,7 +71,12 @@ bool readNumbers(const Json& j, float* out, size_t n, LoadContext& ctx) {
                       jsonKind(j[i]));
             return false;
         }
-        out[i] = j[i].get<float>();
+        auto v = jsonFloat(j[i]);
+        if (!v) {
+            ctx.error("item " + std::to_string(i) + " (" + j[i].dump() + ") is out of range for a float");
+            return false;
+        }
+        out[i] = *v;
     }
     return true;
 }
@@ -77,7 +114,10 @@ void FieldCodec<Color>::read(const Json& j, Color& out, LoadContext& ctx) {
 
 void FieldCodec<LayerMask>::read(const Json& j, LayerMask& out, LoadContext& ctx) {
     if (j.is_number_integer()) {
-        out.bits = static_cast<uint32_t>(j.get<int64_t>());
+        if (auto v = jsonIntegerIn(j, 0, 0xFFFFFFFFLL))
+            out.bits = static_cast<uint32_t>(*v);
+        else
+            ctx.error("layer mask " + j.dump() + " is not a 32-bit mask");
         return;
     }
     auto one = [&](const Json& n) -> bool {

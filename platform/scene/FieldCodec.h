@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -64,28 +66,37 @@ struct FieldCodec<bool> {
     static Json write(bool v) { return v; }
 };
 
+// The value of an integer, or of a number with no fraction ("3.0"), when it lies in
+// lo..hi; nullopt otherwise. Ranges are checked before any cast.
+std::optional<long long> jsonIntegerIn(const Json& j, long long lo, long long hi);
+
 template <>
 struct FieldCodec<int> {
     static constexpr const char* kName = "int";
     static void read(const Json& j, int& out, LoadContext& ctx) {
-        if (j.is_number_integer())
-            out = j.get<int>();
-        else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
-            out = static_cast<int>(j.get<double>());
+        if (auto v = jsonIntegerIn(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+            out = static_cast<int>(*v);
+        else if (j.is_number() && (j.is_number_integer() || std::trunc(j.get<double>()) == j.get<double>()))
+            ctx.error("integer " + j.dump() + " is out of range (a 32-bit integer)");
         else
             ctx.error(std::string("expected an integer, got ") + jsonKind(j));
     }
     static Json write(int v) { return v; }
 };
 
+// The float nearest to a JSON number, or nullopt beyond float range.
+std::optional<float> jsonFloat(const Json& j);
+
 template <>
 struct FieldCodec<float> {
     static constexpr const char* kName = "float";
     static void read(const Json& j, float& out, LoadContext& ctx) {
-        if (j.is_number())
-            out = j.get<float>();
-        else
+        if (!j.is_number())
             ctx.error(std::string("expected a number, got ") + jsonKind(j));
+        else if (auto v = jsonFloat(j))
+            out = *v;
+        else
+            ctx.error("number " + j.dump() + " is out of range for a float");
     }
     static Json write(float v) { return floatJson(v); }
 };

@@ -1,11 +1,13 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/JsonParse.h"
 #include "platform/scene/Registry.h"
 
 namespace engine {
@@ -33,18 +35,19 @@ std::shared_ptr<const Json> parseFile(const std::string& file, bool contentOnly,
         error = file + ": not a path inside the content folder";
         return nullptr;
     }
-    std::optional<std::string> text = path ? content::readFile(*path) : std::nullopt;
-    if (!text && !contentOnly) text = content::readFile(file);
+    std::string why;
+    std::optional<std::string> text = path ? content::readFile(*path, &why) : std::nullopt;
+    if (!text && !contentOnly) text = content::readFile(file, &why);
     if (!text) {
-        error = file + ": cannot read the file";
+        error = file + ": cannot read the file (" + why + ")";
         return nullptr;
     }
-    try {
-        return std::make_shared<const Json>(Json::parse(*text));
-    } catch (const Json::parse_error& e) {
-        error = file + ": " + jsonErrorText(e);
+    auto doc = parseJson(*text, error);
+    if (!doc) {
+        error = file + ": " + error;
         return nullptr;
     }
+    return std::make_shared<const Json>(std::move(*doc));
 }
 
 std::shared_ptr<const Json> loadTemplate(const std::string& path, std::string& error) {
@@ -77,16 +80,26 @@ public:
 
     std::vector<std::string> errors;
 
+    // 'depth' counts objects from the load's root, across templates.
     std::unique_ptr<GameObject> build(const std::shared_ptr<const Json>& doc, const Json::json_pointer& ptr,
                                       const std::string& file, const std::string& parentPath, int depth) {
+        if (stopped_) return nullptr;
         const Json& spec = (*doc)[ptr];
         std::string at = file + ": at " + (ptr.empty() ? std::string("/") : ptr.to_string());
         if (!spec.is_object()) {
             errors.push_back(at + ": expected an object description, got " + jsonKind(spec));
             return nullptr;
         }
-        if (depth > 32) {
-            errors.push_back(at + ": templates nest more than 32 deep (a template that includes itself?)");
+        if (depth >= kMaxObjectDepth) {
+            errors.push_back(at + ": objects nest deeper than the limit of " +
+                             std::to_string(kMaxObjectDepth));
+            stopped_ = true;
+            return nullptr;
+        }
+        if (++created_ > kMaxObjectsPerLoad) {
+            errors.push_back(at + ": the load creates more than the limit of " +
+                             std::to_string(kMaxObjectsPerLoad) + " objects");
+            stopped_ = true;
             return nullptr;
         }
         std::string name = "GameObject";
@@ -105,13 +118,24 @@ public:
                 return nullptr;
             }
             std::string tplPath = spec["template"].get<std::string>();
+            if (std::find(templateStack_.begin(), templateStack_.end(), tplPath) != templateStack_.end()) {
+                std::string chain;
+                for (const auto& t : templateStack_) chain += t + " -> ";
+                errors.push_back(file + ": " + objPath + ": template cycle: " + chain + tplPath);
+                stopped_ = true;
+                return nullptr;
+            }
             std::string err;
             auto tdoc = loadTemplate(tplPath, err);
             if (!tdoc) {
                 errors.push_back(file + ": " + objPath + ": template \"" + tplPath + "\": " + err);
                 return nullptr;
             }
-            obj = build(tdoc, Json::json_pointer(), tplPath, parentPath, depth + 1);
+            // The template's root is this object: it takes this object's place (and count).
+            --created_;
+            templateStack_.push_back(tplPath);
+            obj = build(tdoc, Json::json_pointer(), tplPath, parentPath, depth);
+            templateStack_.pop_back();
             if (!obj) return nullptr;
             if (spec.contains("name")) obj->setName(name);
             objPath = parentPath + "/" + obj->name();
@@ -136,8 +160,8 @@ public:
         if (readInto("tag", tag)) obj->setTag(tag);
         if (spec.contains("layer")) {
             const Json& l = spec["layer"];
-            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32)
-                obj->setLayer(l.get<int>());
+            if (auto idx = l.is_number_integer() ? jsonIntegerIn(l, 0, 31) : std::nullopt)
+                obj->setLayer(static_cast<int>(*idx));
             else if (l.is_string() && layers::indexOf(l.get<std::string>()) >= 0)
                 obj->setLayer(layers::indexOf(l.get<std::string>()));
             else
@@ -200,8 +224,9 @@ public:
             } else {
                 for (size_t i = 0; i < ch.size(); ++i) {
                     Json::json_pointer cp = ptr / "children" / i;
-                    auto child = build(doc, cp, file, objPath, depth);
+                    auto child = build(doc, cp, file, objPath, depth + 1);
                     if (child) obj->adoptDetachedChild(std::move(child));
+                    if (stopped_) break;
                 }
             }
         }
@@ -237,9 +262,15 @@ public:
         pending_.clear();
     }
 
+    // Starts the template chain at the file being built (an instantiated template's own path).
+    void enterFile(const std::string& file) { templateStack_.assign(1, file); }
+
 private:
     World& world_;
     std::vector<PendingFields> pending_;
+    std::vector<std::string> templateStack_;  // templates being built, outermost first
+    int created_ = 0;                         // objects this load has created
+    bool stopped_ = false;                    // a limit was passed: build nothing more
 };
 
 std::string joinErrors(const std::vector<std::string>& errors) {
@@ -278,21 +309,19 @@ GameObject* finishInstance(World& world, Builder& b, std::unique_ptr<GameObject>
 
 }  // namespace
 
-bool SceneLoader::loadScene(World& world, const std::string& file, std::string& error) {
-    auto doc = parseFile(file, false, error);
-    if (!doc) return false;
-    return loadScene(world, *doc, file, error);
-}
-
-bool SceneLoader::loadScene(World& world, const Json& docIn, const std::string& file, std::string& error) {
-    auto doc = std::make_shared<const Json>(docIn);
+namespace {
+bool loadSceneDoc(World& world, const std::shared_ptr<const Json>& doc, const std::string& file,
+                  std::string& error) {
     if (!doc->is_object()) {
         error = file + ": expected a scene object { \"name\": ..., \"objects\": [...] }";
         return false;
     }
     std::vector<std::string> errors;
     for (auto it = doc->begin(); it != doc->end(); ++it)
-        if (it.key() != "name" && it.key() != "objects") errors.push_back(file + ": unknown scene key \"" + it.key() + "\"");
+        if (it.key() != "name" && it.key() != "objects")
+            errors.push_back(file + ": unknown scene key \"" + it.key() + "\"");
+    if (doc->contains("name") && !(*doc)["name"].is_string())
+        errors.push_back(file + ": \"name\": expected a string, got " + jsonKind((*doc)["name"]));
     if (!doc->contains("objects") || !(*doc)["objects"].is_array()) {
         error = file + ": expected \"objects\": a list of objects";
         return false;
@@ -317,6 +346,17 @@ bool SceneLoader::loadScene(World& world, const Json& docIn, const std::string& 
     world.notifySceneLoaded();
     return true;
 }
+}  // namespace
+
+bool SceneLoader::loadScene(World& world, const std::string& file, std::string& error) {
+    auto doc = parseFile(file, false, error);
+    if (!doc) return false;
+    return loadSceneDoc(world, doc, file, error);
+}
+
+bool SceneLoader::loadScene(World& world, const Json& docIn, const std::string& file, std::string& error) {
+    return loadSceneDoc(world, std::make_shared<const Json>(docIn), file, error);
+}
 
 namespace {
 GameObject* instantiateImpl(World& world, const TemplateRef& tpl, GameObject* parent, const Vector3* pos,
@@ -328,6 +368,7 @@ GameObject* instantiateImpl(World& world, const TemplateRef& tpl, GameObject* pa
         log::error("scene: cannot instantiate \"", tpl.path, "\": ", err);
         return nullptr;
     }
+    b.enterFile(tpl.path);
     auto root = b.build(doc, Json::json_pointer(), tpl.path, parent ? parent->path() : "", 0);
     return finishInstance(world, b, std::move(root), parent, parent, pos, rot, "\"" + tpl.path + "\"");
 }

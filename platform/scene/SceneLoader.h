@@ -19,6 +19,12 @@
 
 namespace engine {
 
+// Bounds on one load (a scene, an instantiation or a copy), so that no file can make the
+// builder run out of stack or memory: objects nested deeper than this (counted across
+// templates), or more objects than this, refuse the load with an error naming the limit.
+inline constexpr int kMaxObjectDepth = 64;
+inline constexpr int kMaxObjectsPerLoad = 200000;
+
 class SceneLoader {
 public:
     // Replaces the world's scene with the one in 'file' (content-relative or a path on disk).

@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/FieldCodec.h"
+#include "platform/scene/JsonParse.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace engine {
@@ -20,18 +21,18 @@ SceneManager::SceneManager(World& world) : Subsystem(world) {
 bool SceneManager::loadBuildList(std::string& error) {
     const std::string file = "build.json";
     auto path = content::resolve(file);
-    auto text = path ? content::readFile(*path) : std::nullopt;
+    std::string why = "no such file";
+    auto text = path ? content::readFile(*path, &why) : std::nullopt;
     if (!text) {
-        error = content::root() + "/build.json: cannot read the build list";
+        error = content::root() + "/build.json: cannot read the build list (" + why + ")";
         return false;
     }
-    Json doc;
-    try {
-        doc = Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        error = "build.json: " + jsonErrorText(e);
+    auto parsed = parseJson(*text, error);
+    if (!parsed) {
+        error = "build.json: " + error;
         return false;
     }
+    Json doc = std::move(*parsed);
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         error = "build.json: expected { \"scenes\": [ { \"name\": ..., \"file\": ... } ] }";
         return false;
@@ -63,6 +64,10 @@ bool SceneManager::loadBuildList(std::string& error) {
         }
     }
     if (doc.contains("collisions")) {
+        if (!doc["collisions"].is_array()) {
+            error = "build.json: collisions: expected a list of [layer, layer, bool] entries";
+            return false;
+        }
         for (const auto& c : doc["collisions"]) {
             if (!c.is_array() || c.size() != 3 || !c[0].is_string() || !c[1].is_string() || !c[2].is_boolean()) {
                 error = "build.json: collisions: expected [layer, layer, bool] entries";
@@ -78,10 +83,27 @@ bool SceneManager::loadBuildList(std::string& error) {
     }
     if (doc.contains("physics")) {
         const Json& p = doc["physics"];
-        if (p.contains("fixedStep") && p["fixedStep"].is_number())
-            world().time().setFixedDeltaTime(p["fixedStep"].get<float>());
-        if (p.contains("maxStepsPerFrame") && p["maxStepsPerFrame"].is_number_integer())
-            world().time().setMaxStepsPerFrame(p["maxStepsPerFrame"].get<int>());
+        if (!p.is_object()) {
+            error = "build.json: physics: expected an object";
+            return false;
+        }
+        if (p.contains("fixedStep")) {
+            const Json& f = p["fixedStep"];
+            if (!f.is_number() || !(f.get<double>() >= 0.001 && f.get<double>() <= 1.0)) {
+                error = "build.json: physics.fixedStep: expected seconds from 0.001 to 1, got " + f.dump();
+                return false;
+            }
+            world().time().setFixedDeltaTime(f.get<float>());
+        }
+        if (p.contains("maxStepsPerFrame")) {
+            auto n = jsonIntegerIn(p["maxStepsPerFrame"], 1, 100);
+            if (!n) {
+                error = "build.json: physics.maxStepsPerFrame: expected an integer from 1 to 100, got " +
+                        p["maxStepsPerFrame"].dump();
+                return false;
+            }
+            world().time().setMaxStepsPerFrame(static_cast<int>(*n));
+        }
     }
     scenes_ = std::move(scenes);
     build_ = std::move(doc);

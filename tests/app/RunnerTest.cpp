@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -89,6 +90,10 @@ TEST(Runner, InputScriptCallsMethodsSetsFieldsAndFiresHooks) {
 }
 
 TEST(Runner, BadInputFailsWithOneLineAndStatusOne) {
+    // A FIFO would block a plain read for ever; it is refused before it is opened.
+    const std::string fifo = tmpPath("fifo.json");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         const char* what;
         std::string args;
@@ -105,6 +110,14 @@ TEST(Runner, BadInputFailsWithOneLineAndStatusOne) {
         {"bad watch", "--headless --frames 5 --scene sandbox --watch Spinner",
          "expected OBJECT/Component.field"},
         {"unknown argument", "--fly", "unknown argument \"--fly\""},
+        {"input script a FIFO", "--headless --frames 5 --scene sandbox --input " + fifo,
+         "fifo.json: cannot read the input script (not a regular file)"},
+        {"input script a device", "--headless --frames 5 --scene sandbox --input /dev/zero",
+         "/dev/zero: cannot read the input script (not a regular file)"},
+        {"number beyond double in a scene", "--headless --frames 5 --scene " + kData + "overflow_scene.json",
+         "overflow_scene.json: number overflow parsing '1e400'"},
+        {"scene name an object", "--headless --frames 5 --scene " + kData + "name_object.json",
+         "name_object.json: \"name\": expected a string, got an object"},
     };
     for (const auto& c : cases) {
         RunResult r = run(SD_GAME_BIN, c.args);

@@ -131,7 +131,8 @@ TEST_F(SceneLoaderTest, BrokenScenesFailWholeWithFileAndObjectPath) {
         {"unknown key", R"({"name":"S","objects":[{"name":"A","colour":1}]})", "/A: unknown object key \"colour\""},
         {"template escape", R"({"name":"S","objects":[{"template":"../secrets.json"}]})",
          "not a path inside the content folder"},
-        {"template loop", R"({"name":"S","objects":[{"template":"templates/loop.json"}]})", "nest more than 32"},
+        {"template loop", R"({"name":"S","objects":[{"template":"templates/loop.json"}]})",
+         "template cycle: templates/loop.json -> templates/loop.json"},
         {"unknown layer", R"({"name":"S","objects":[{"name":"A","layer":"Lava"}]})", "/A.layer: unknown layer"},
     };
     // A good scene first: a failed load must leave it in place.
