@@ -11,7 +11,9 @@ namespace app {
 bool openStore(engine::World& world, const std::string& path, std::string&) {
     auto& store = world.system<engine::PrefsSystem>();
     std::string file = path.empty() ? engine::PrefsStore::defaultPath() : path;
-    if (!store.open(file)) engine::log::error("prefs: progress will not be saved this run (", file, ")");
+    // A store that is only readable has said so itself (progress loaded, nothing saved).
+    if (!store.open(file) && !store.readOnly())
+        engine::log::error("prefs: progress will not be saved this run (", file, ")");
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -50,7 +51,31 @@ enum class OpenStatus { Ok, NotAStore, Failed };
 struct OpenOutcome {
     OpenStatus status = OpenStatus::Ok;
     std::string reason;
+    int code = 0;  // SQLite's result code when it failed
 };
+
+// Failures that leave the file readable: it only cannot be written (now).
+bool isUnwritableCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+           primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_IOERR ||
+           primary == SQLITE_AUTH;
+}
+
+// "file:" URI for a path with a query ("mode=ro", "immutable=1").
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?" + query;
+}
 
 // Binds text verbatim; an empty view binds "" (a null data pointer would bind NULL).
 void bindText(sqlite3_stmt* st, int index, std::string_view text) {
@@ -121,6 +146,7 @@ struct PrefsStore::Impl {
     std::string path;  // "" while in memory
     std::string setAsidePath;
     bool warnedUnopened = false;
+    bool readOnly = false;  // loaded from a file that cannot be written
 
     ~Impl() { closeDb(false); }
 
@@ -140,7 +166,7 @@ struct PrefsStore::Impl {
     std::string message() const { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 
     OpenOutcome fail(int rc) const {
-        return {isCorruptionCode(rc) ? OpenStatus::NotAStore : OpenStatus::Failed, message()};
+        return {isCorruptionCode(rc) ? OpenStatus::NotAStore : OpenStatus::Failed, message(), rc};
     }
 
     // Runs a statement without parameters; 'row' sees each result row.
@@ -158,9 +184,11 @@ struct PrefsStore::Impl {
     }
 
     // Opens 'file' and checks that it is a healthy store of ours (or empty), without writing
-    // to it until it has passed. Creates the table in a new or empty database.
-    OpenOutcome openFile(const std::string& file, bool inMemory) {
-        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // to it until it has passed. Creates the table in a new or empty database. 'readOnlyUri'
+    // opens a "file:" URI read-only instead and only checks (no table, no statements).
+    OpenOutcome openFile(const std::string& file, bool inMemory, bool readOnlyUri = false) {
+        const int flags = readOnlyUri ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
@@ -213,6 +241,7 @@ struct PrefsStore::Impl {
             return {OpenStatus::NotAStore, "a database without a prefs table"};
         }
 
+        if (readOnlyUri) return {};
         // Passed: now it may be written.
         if (!inMemory) {
             std::string mode;
@@ -238,6 +267,38 @@ struct PrefsStore::Impl {
         if (rc == SQLITE_OK)
             rc = sqlite3_prepare_v3(db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
+        return {};
+    }
+
+    // Loads a store that cannot be written into memory: its rows are copied into a fresh
+    // in-memory store, and the file is closed untouched.
+    OpenOutcome loadReadOnly(const std::string& file) {
+        Impl src;
+        OpenOutcome out = src.openFile(fileUri(file, "mode=ro"), false, true);
+        if (out.status != OpenStatus::Ok) {
+            // No lock or shared-memory file can be made beside it: read the file as it lies.
+            src.closeDb(true);
+            out = src.openFile(fileUri(file, "immutable=1"), false, true);
+        }
+        if (out.status != OpenStatus::Ok) return out;
+        openMemory();
+        if (db == nullptr || upsert == nullptr) return {OpenStatus::Failed, "out of memory"};
+        sqlite3_stmt* rows = nullptr;
+        int rc = sqlite3_prepare_v2(src.db, "SELECT key, type, value FROM prefs", -1, &rows, nullptr);
+        if (rc != SQLITE_OK) {
+            // An empty database (no prefs table yet) holds no progress.
+            return {};
+        }
+        while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+            sqlite3_bind_value(upsert, 1, sqlite3_column_value(rows, 0));
+            sqlite3_bind_value(upsert, 2, sqlite3_column_value(rows, 1));
+            sqlite3_bind_value(upsert, 3, sqlite3_column_value(rows, 2));
+            sqlite3_step(upsert);  // a row the table's checks refuse is left out
+            sqlite3_reset(upsert);
+            sqlite3_clear_bindings(upsert);
+        }
+        sqlite3_finalize(rows);
+        if (rc != SQLITE_DONE) return {OpenStatus::Failed, src.message(), rc};
         return {};
     }
 
@@ -333,6 +394,7 @@ bool PrefsStore::open(const std::string& file) {
     s.closeDb(false);
     s.path.clear();
     s.setAsidePath.clear();
+    s.readOnly = false;
     s.warnedUnopened = true;  // an explicit open decides where the values go
 
     if (file.empty()) {
@@ -366,6 +428,20 @@ bool PrefsStore::open(const std::string& file) {
                      "' and started a fresh store");
         out = s.openFile(file, false);
     }
+    // Readable but not writable: the player keeps the progress, only new progress is lost.
+    const bool writable = out.status == OpenStatus::Ok && sqlite3_db_readonly(s.db, "main") == 0;
+    if (!writable && (out.status == OpenStatus::Ok || isUnwritableCode(out.code))) {
+        const std::string why = out.status == OpenStatus::Ok ? "the file is read-only" : out.reason;
+        s.closeDb(true);
+        OpenOutcome ro = s.loadReadOnly(file);
+        if (ro.status == OpenStatus::Ok) {
+            s.readOnly = true;
+            log::warning("prefs: '", file, "' cannot be written (", why,
+                         "); its progress is loaded, but nothing will be saved this run");
+            return false;
+        }
+        out = {OpenStatus::Failed, why + "; reading it failed too: " + ro.reason, ro.code};
+    }
     if (out.status != OpenStatus::Ok) {
         log::error("prefs: cannot open the store '", file, "': ", out.reason,
                    "; progress this run is kept in memory only");
@@ -391,6 +467,9 @@ const std::string& PrefsStore::path() const {
 }
 const std::string& PrefsStore::setAsidePath() const {
     return impl().setAsidePath;
+}
+bool PrefsStore::readOnly() const {
+    return impl().readOnly;
 }
 
 bool PrefsStore::hasKey(std::string_view key) const {

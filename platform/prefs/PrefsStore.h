@@ -13,8 +13,12 @@
 // A file that is not a readable store (not a database, damaged, or holding
 // another layout) is never overwritten: it is renamed to
 // "<file>.corrupt-YYYYMMDD-HHMMSS[-N]" (UTC), a warning names both files, and a
-// fresh store is created in its place. When no file can be used at all, the
-// store keeps its values in memory for the run and logs an error.
+// fresh store is created in its place. A store that can be read but not written
+// (a read-only or immutable file, a folder without write access, another program
+// holding the write lock) is loaded read-only into memory: progress is there, later
+// sets last for the run only, and one warning says nothing will be saved. When no
+// file can be used at all, the store keeps its values in memory for the run and
+// logs an error.
 //
 // Single-threaded: use from the main thread only.
 #pragma once
@@ -48,6 +52,8 @@ class PrefsStore {
     const std::string& path() const;
     // Where the last open() kept a bad file ("" when it found none).
     const std::string& setAsidePath() const;
+    // True when the last open() loaded a file it cannot write (values now in memory).
+    bool readOnly() const;
 
     bool hasKey(std::string_view key) const;
     ValueType type(std::string_view key) const;
