@@ -100,9 +100,10 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
             out.push_back(ev);
         } else if (type == "stick") {
             ev.kind = ScriptEvent::Kind::Stick;
-            if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number())
-                return fail("stick needs numbers \"x\" and \"y\" (-1..1)");
-            ev.pos = {e["x"].get<float>(), e["y"].get<float>()};
+            auto x = e.contains("x") ? engine::jsonFloat(e["x"]) : std::nullopt;
+            auto y = e.contains("y") ? engine::jsonFloat(e["y"]) : std::nullopt;
+            if (!x || !y) return fail("stick needs numbers \"x\" and \"y\" (-1..1)");
+            ev.pos = {*x, *y};
             out.push_back(ev);
         } else if (type == "click") {
             ev.kind = ScriptEvent::Kind::Click;

@@ -9,12 +9,24 @@
 namespace engine::log {
 namespace {
 
+// Orders fault keys by their three texts, so a lookup by views needs no copies. (Compared
+// as views: clang cannot order a tuple of strings against a tuple of views.)
+struct FaultKeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        using Views = std::tuple<std::string_view, std::string_view, std::string_view>;
+        return Views(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+               Views(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+    }
+};
+
 struct State {
     LogLevel consoleLevel = LogLevel::Info;
     std::ofstream file;
     std::vector<Entry> recent;
     // Transparent, so a repeated fault is found from its views without building strings.
-    std::set<std::tuple<std::string, std::string, std::string>, std::less<>> faults;
+    std::set<std::tuple<std::string, std::string, std::string>, FaultKeyLess> faults;
 };
 
 State& state() {
