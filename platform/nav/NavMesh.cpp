@@ -229,9 +229,10 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavMeshSourceGeometry& geometry, c
         fail(error, "source geometry has no horizontal extent");
         return nullptr;
     }
-    if (static_cast<long long>(cfg.width) * cfg.height > 16LL * 1024 * 1024) {
-        fail(error,
-             "area too large for one bake at this cell size: increase cellSize or bake a smaller area");
+    if (static_cast<long long>(cfg.width) * cfg.height > kMaxBakeCells) {
+        fail(error, "area of " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
+                        " cells is past the bake limit of " + std::to_string(kMaxBakeCells) +
+                        " cells: increase cellSize or bake a smaller area");
         return nullptr;
     }
 

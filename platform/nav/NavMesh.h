@@ -25,6 +25,11 @@ namespace navcache {
 struct Key;
 }
 
+// Most cells one bake may cover across (width x depth): 2048 x 2048, a 512 m square at the
+// default 0.25 m cell. A bake's time grows with its cells (a 500 m square took 6 s on a busy
+// machine, a 1 km one over a minute), so a larger surface is refused up front.
+inline constexpr long long kMaxBakeCells = 4LL * 1024 * 1024;
+
 // What a bake needs to know about the agents that will walk the mesh.
 struct NavMeshBuildSettings {
     float agentRadius = 0.5f;  // metres; walls are kept this far from the walkable area

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using engine::NavMesh;
 using engine::NavMeshBuildSettings;
 using engine::NavMeshHit;
@@ -184,6 +186,22 @@ TEST(NavMeshTest, BakeFailuresSayWhy) {
     ground.addGround({0, 0, 0}, 10, 10);
     EXPECT_FALSE(NavMesh::build(ground, bad, &error));
     EXPECT_NE(error.find("cellSize"), std::string::npos) << error;
+
+    // A surface past the bake's cell limit is refused before any work, naming the limit.
+    const struct {
+        float size, cellSize;
+    } tooLarge[] = {{600, 0.25f}, {1000, 0.25f}, {100000, 10.0f}};
+    for (const auto& c : tooLarge) {
+        NavMeshSourceGeometry huge;
+        huge.addGround({0, 0, 0}, c.size, c.size);
+        NavMeshBuildSettings s;
+        s.cellSize = c.cellSize;
+        error.clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_FALSE(NavMesh::build(huge, s, &error)) << c.size;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.5) << c.size;
+        EXPECT_NE(error.find("past the bake limit of 4194304 cells: increase cellSize"), std::string::npos) << error;
+    }
 
     // Indices outside the vertex list are dropped when added.
     NavMeshSourceGeometry g;
