@@ -38,12 +38,16 @@ void Enemy_Basics::onFrame() {
     fov();
 }
 
-void Enemy_Basics::onLateFrame() { drawFieldOfView(); }
+void Enemy_Basics::onLateFrame() {
+    drawFieldOfView();
+}
 
 void Enemy_Basics::Movement() {
     if (!player || !agent || !anim) {
         engine::log::configFault(gameObject()->path(), kName,
-                                 !player ? "no object tagged \"Player\"" : !agent ? "no NavMeshAgent" : "no Animator");
+                                 !player  ? "no object tagged \"Player\""
+                                 : !agent ? "no NavMeshAgent"
+                                          : "no Animator");
         return;
     }
     float d = Vector3::distance(transform().position(), player->transform().position());
@@ -111,21 +115,27 @@ void Enemy_Basics::drawFieldOfView() {
     }
     float step = fovAngle / static_cast<float>(n);
     float yaw = transform().eulerAngles().y;
-    std::vector<Vector3> vertices(static_cast<size_t>(n) + 1);
-    std::vector<int> triangles(static_cast<size_t>(3 * (n - 1)));
+    // The cone is redrawn in place every frame: the vertex array keeps its storage, and the
+    // fan of triangles is rebuilt only when the number of rays changed.
+    const size_t vertexCount = static_cast<size_t>(n) + 1, indexCount = static_cast<size_t>(3 * (n - 1));
+    std::vector<Vector3>& vertices = viewMesh->editVertices();
+    const bool sameFan = vertices.size() == vertexCount && viewMesh->triangles().size() == indexCount;
+    vertices.resize(vertexCount);
     vertices[0] = Vector3::zero();
     for (int i = 0; i < n; ++i) {
         viewCastInfo cast = ViewCast(yaw - fovAngle / 2.0f + step * static_cast<float>(i));
         vertices[static_cast<size_t>(i) + 1] = transform().inverseTransformPoint(cast.point);
     }
-    for (int i = 0; i < n - 1; ++i) {
-        triangles[static_cast<size_t>(3 * i)] = 0;
-        triangles[static_cast<size_t>(3 * i + 1)] = i + 1;
-        triangles[static_cast<size_t>(3 * i + 2)] = i + 2;
+    viewMesh->markModified();
+    if (!sameFan) {
+        std::vector<int> triangles(indexCount);
+        for (int i = 0; i < n - 1; ++i) {
+            triangles[static_cast<size_t>(3 * i)] = 0;
+            triangles[static_cast<size_t>(3 * i + 1)] = i + 1;
+            triangles[static_cast<size_t>(3 * i + 2)] = i + 2;
+        }
+        viewMesh->setTriangles(std::move(triangles));
     }
-    viewMesh->clear();
-    viewMesh->setVertices(std::move(vertices));
-    viewMesh->setTriangles(std::move(triangles));
     viewMesh->recalculateNormals();
     viewMesh->recalculateBounds();
 }

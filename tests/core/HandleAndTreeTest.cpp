@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "platform/core/EventHook.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "tests/support/TestComponents.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -99,6 +99,32 @@ TEST(Hooks, PersistentCallsThenListenersAndSafeWhileChanging) {
     hook.invoke();
     hook.invoke();
     EXPECT_EQ(order, (std::vector<std::string>{"call", "listener", "second", "call", "second"}));
+}
+
+TEST(Hooks, CopiesChangeApartAndAListenerAddedWhileRunningWaitsForTheNextInvoke) {
+    engine::EventHook hook;
+    std::vector<std::string> order;
+    hook.addCall("call", [&] { order.push_back("call"); });
+    bool added = false;
+    hook.addListener([&] {
+        order.push_back("adder");
+        if (!added) hook.addListener([&] { order.push_back("added"); });
+        added = true;
+    });
+    engine::EventHook copy = hook;
+    copy.addListener([&] { order.push_back("copy only"); });
+    copy.clearCalls();
+    hook.invoke();
+    EXPECT_EQ(order, (std::vector<std::string>{"call", "adder"}));
+    order.clear();
+    hook.invoke();
+    EXPECT_EQ(order, (std::vector<std::string>{"call", "adder", "added"}));
+    order.clear();
+    copy.invoke();
+    EXPECT_EQ(order, (std::vector<std::string>{"adder", "copy only"}));
+    EXPECT_EQ(hook.calls().size(), 1u);
+    EXPECT_EQ(hook.listenerCount(), 2);
+    EXPECT_EQ(copy.listenerCount(), 2);
 }
 
 TEST(Log, ConfigFaultIsReportedOncePerObjectComponentAndFault) {
