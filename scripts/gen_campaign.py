@@ -547,7 +547,7 @@ def car():
          "fuelUiWarningStop": [{"at": t, "duration": 0.35, "kind": "flash", "target": "/UI/Fuel/Blink",
                                 "color": [1, 0.15, 0.1, 0.9]} for t in (0.0, 0.5, 1.0)]},
         cosmetics,
-        {"type": "FallRespawn", "fallHeight": -3, "respawnDelay": 0.5, "ground": ["Ground"], "groundProbe": 3},
+        {"type": "FallRespawn", "fallHeight": -3, "respawnDelay": 0.5, "ground": ["Ground"], "groundProbe": 8},
         {"type": "CarBodyRelay"},
         {"type": "EngineSound", "topSpeed": 12}],
         "children": [{"name": "Models", "children": [
