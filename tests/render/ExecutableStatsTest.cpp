@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -19,10 +19,13 @@ std::string runAndCapture(const std::string& args, int& status) {
     return out;
 }
 
-double figure(const std::string& text, const std::string& pattern) {
-    std::smatch m;
-    if (!std::regex_search(text, m, std::regex(pattern))) return -1.0;
-    return std::stod(m[1].str());
+// The first number after 'label' in the text; -1 when the label is missing.
+double figure(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return -1.0;
+    const char* p = text.c_str() + at + label.size();
+    while (*p && !(*p >= '0' && *p <= '9')) ++p;
+    return *p ? std::strtod(p, nullptr) : -1.0;
 }
 
 TEST(ExecutableStats, HeadlessStatsRendersAndSummarisesEveryFrame) {
@@ -33,12 +36,11 @@ TEST(ExecutableStats, HeadlessStatsRendersAndSummarisesEveryFrame) {
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("over 5 frames"), std::string::npos) << out;
     // The sample scene draws a ground and boxes, each in the shadow and the scene pass.
-    EXPECT_GE(figure(out, R"(draw calls\s+(\d+) /)"), 3.0) << out;
-    EXPECT_GT(figure(out, R"(shadow triangles\s+(\d+) /)"), 0.0) << out;
-    EXPECT_GT(figure(out, R"(triangles\s+(\d+) / \S+\s+\(scene)"),
-              figure(out, R"(shadow triangles\s+(\d+) /)"));
+    EXPECT_GE(figure(out, "draw calls"), 3.0) << out;
+    EXPECT_GT(figure(out, "shadow triangles"), 0.0) << out;
+    EXPECT_GT(figure(out, "\n  triangles"), figure(out, "shadow triangles")) << out;
     EXPECT_NE(out.find("budget 150 draw calls, 150000 triangles: within"), std::string::npos) << out;
-    EXPECT_GE(figure(out, R"(frame time .*: median ([0-9.]+) ms)"), 0.0) << out;
+    EXPECT_GE(figure(out, "): median"), 0.0) << out;
     EXPECT_NE(out.find("heap allocations per frame"), std::string::npos) << out;
 }
 
