@@ -23,6 +23,13 @@ void recordFailure(const AssertInfo& info) {
     g_lastMessage = info.message;
 }
 
+// Leaves the failing call, so the code after a failed assert never runs (as in a real abort).
+struct AssertFired {};
+void recordAndLeave(const AssertInfo& info) {
+    recordFailure(info);
+    throw AssertFired{};
+}
+
 class AssertTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -66,14 +73,14 @@ TEST_F(AssertTest, DereferencingADeadRefAbortsWithTheDefaultHandler) {
 }
 
 TEST_F(AssertTest, ReplacedHandlerSeesDeadDereferenceButNotLiveOne) {
-    engine::setAssertHandler(&recordFailure);
+    engine::setAssertHandler(&recordAndLeave);
     GameObject* obj = world.createObject("Target");
     Ref<GameObject> ref(obj);
     EXPECT_EQ(&*ref, obj);
     EXPECT_EQ(g_failures, 0);
 
     Ref<GameObject> empty;
-    [[maybe_unused]] GameObject* p = &*empty;
+    EXPECT_THROW({ [[maybe_unused]] GameObject& g = *empty; }, AssertFired);
     EXPECT_EQ(g_failures, 1);
     EXPECT_NE(g_lastMessage.find("dereferenced a Ref"), std::string::npos);
 }
