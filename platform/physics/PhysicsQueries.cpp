@@ -22,6 +22,22 @@ using namespace physics_detail;
 
 namespace {
 
+// Broadphase filter shared by the queries: triggers only when asked, scenery by layer; a body's
+// children are checked one by one when a hit comes in.
+bool queryWants(const btBroadphaseProxy* proxy, LayerMask mask, bool includeTriggers) {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    switch (o->getUserIndex()) {
+        case kTriggerObject:
+            return includeTriggers && mask.contains(layerOf(o));
+        case kStaticObject:
+            return mask.contains(layerOf(o));
+        case kBodyObject:
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct RayQuery : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     LayerMask mask;
@@ -30,17 +46,7 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
     btVector3 normal;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        switch (o->getUserIndex()) {
-            case kTriggerObject:
-                return includeTriggers && mask.contains(layerOf(o));
-            case kStaticObject:
-                return mask.contains(layerOf(o));
-            case kBodyObject:
-                return true;  // children are checked one by one
-            default:
-                return false;
-        }
+        return queryWants(proxy, mask, includeTriggers);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -65,17 +71,7 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*>* out = nullptr;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        switch (o->getUserIndex()) {
-            case kTriggerObject:
-                return includeTriggers && mask.contains(layerOf(o));
-            case kStaticObject:
-                return mask.contains(layerOf(o));
-            case kBodyObject:
-                return true;
-            default:
-                return false;
-        }
+        return queryWants(proxy, mask, includeTriggers);
     }
 
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
