@@ -2,10 +2,10 @@
 
 #include "game/economy/ActiveCar.h"
 #include "game/economy/ButtonUpgrade.h"
-#include "game/economy/SavedProgress.h"
 #include "game/economy/UpgradeCatalogue.h"
 #include "game/player/Player_Basics.h"
 #include "game/player/Status_Player.h"
+#include "game/progress/SavedProgress.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"

@@ -4,7 +4,7 @@
 // fuel tracks (4, 5) carry over.
 #pragma once
 
-#include "game/economy/SaveKeys.h"
+#include "game/progress/SaveKeys.h"
 
 #include <algorithm>
 #include <array>

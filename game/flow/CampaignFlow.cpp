@@ -1,8 +1,8 @@
 #include "game/flow/CampaignFlow.h"
 
-#include "game/economy/SaveKeys.h"
-#include "game/economy/SavedProgress.h"
 #include "game/flow/GameManager.h"
+#include "game/progress/SaveKeys.h"
+#include "game/progress/SavedProgress.h"
 #include "game/world/ArenaManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

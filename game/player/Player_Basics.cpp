@@ -1,11 +1,11 @@
 #include "game/player/Player_Basics.h"
 
-#include "game/economy/SavedProgress.h"
-#include "game/economy/SaveKeys.h"
 #include "game/player/CarControllerr.h"
 #include "game/player/GrowupAUX.h"
 #include "game/player/Joystick_Inputs.h"
 #include "game/player/Status_Player.h"
+#include "game/progress/SaveKeys.h"
+#include "game/progress/SavedProgress.h"
 #include "game/world/WheelDestroy.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

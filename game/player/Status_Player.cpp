@@ -1,7 +1,7 @@
 #include "game/player/Status_Player.h"
 
-#include "game/economy/SavedProgress.h"
 #include "game/player/Player_Basics.h"
+#include "game/progress/SavedProgress.h"
 #include "game/ui/UI_Personal.h"
 #include "game/ui/Ui_General.h"
 #include "platform/core/GameObject.h"

@@ -1,6 +1,6 @@
 #include "game/world/Arena.h"
 
-#include "game/economy/SavedProgress.h"
+#include "game/progress/SavedProgress.h"
 #include "game/world/ArenaManager.h"
 #include "game/world/ImpactAUX.h"
 #include "platform/core/GameObject.h"

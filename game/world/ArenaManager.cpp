@@ -1,6 +1,6 @@
 #include "game/world/ArenaManager.h"
 
-#include "game/economy/SavedProgress.h"
+#include "game/progress/SavedProgress.h"
 #include "game/world/Arena.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,6 @@
 #include "game/world/FallRespawn.h"
 
-#include "game/economy/SavedProgress.h"
+#include "game/progress/SavedProgress.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"

@@ -1,7 +1,7 @@
 #include "game/world/ImpactAUX.h"
 
-#include "game/economy/SavedProgress.h"
 #include "game/player/Status_Player.h"
+#include "game/progress/SavedProgress.h"
 #include "game/world/Arena.h"
 #include "game/world/PropPayments.h"
 #include "platform/core/GameObject.h"

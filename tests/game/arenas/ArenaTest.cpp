@@ -1,8 +1,8 @@
 // Arena selection at start and on entering a trigger zone, the gate count-down with
 // its one advance of "currentArena", the spawn point store and the drop chances.
 #include "game/economy/PopUpBuyArea.h"
-#include "game/economy/SaveKeys.h"
 #include "game/player/Status_Player.h"
+#include "game/progress/SaveKeys.h"
 #include "game/world/Arena.h"
 #include "game/world/ArenaManager.h"
 #include "game/world/ImpactAUX.h"

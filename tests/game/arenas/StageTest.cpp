@@ -1,7 +1,7 @@
 // The stage logic of a prop part: a payment of moneyToGive + "Income" per stage, the
 // stage hooks, haptic presets, drops, the arena count-down and the destroyed-prop record.
-#include "game/economy/SaveKeys.h"
 #include "game/player/Status_Player.h"
+#include "game/progress/SaveKeys.h"
 #include "game/world/Arena.h"
 #include "game/world/ImpactAUX.h"
 #include "platform/feedback/Haptics.h"

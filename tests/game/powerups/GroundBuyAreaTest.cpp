@@ -1,8 +1,8 @@
 // Pay-to-unlock ground areas in a small scene: the player's car (kinematic, moved by
 // the test) and one area with its label, bar and the game's coin template.
-#include "game/economy/SaveKeys.h"
-#include "game/economy/SavedProgress.h"
 #include "game/player/Status_Player.h"
+#include "game/progress/SaveKeys.h"
+#include "game/progress/SavedProgress.h"
 #include "game/registry/AllComponents.h"
 #include "game/world/Collectable.h"
 #include "game/world/GroundBuyArea.h"

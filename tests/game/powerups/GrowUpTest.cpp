@@ -1,10 +1,10 @@
 // The grow-up: fuel burn, wheel destruction forces and flags during and after the ten
 // seconds, on scaled time; the countdown display on real time.
-#include "game/economy/SaveKeys.h"
-#include "game/economy/SavedProgress.h"
 #include "game/player/CarControllerr.h"
 #include "game/player/GrowUpItem.h"
 #include "game/player/TimerGrowUpUI.h"
+#include "game/progress/SaveKeys.h"
+#include "game/progress/SavedProgress.h"
 #include "game/world/WheelDestroy.h"
 #include "tests/game/player/CarRig.h"
 

@@ -1,4 +1,4 @@
-#include "game/economy/SavedProgress.h"
+#include "game/progress/SavedProgress.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"

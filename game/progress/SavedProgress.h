@@ -3,7 +3,7 @@
 // type and absent rule are applied the same way everywhere.
 #pragma once
 
-#include "game/economy/SaveKeys.h"
+#include "game/progress/SaveKeys.h"
 #include "platform/math/Vector3.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 // The saved-key registry and its typed access: key strings, types and absent rules.
-#include "game/economy/SaveKeys.h"
-#include "game/economy/SavedProgress.h"
+#include "game/progress/SaveKeys.h"
+#include "game/progress/SavedProgress.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsSystem.h"
