@@ -1,7 +1,7 @@
 #include "game/economy/ActiveCar.h"
 
 #include "game/player/CarControllerr.h"
-#include "game/world/WheelDestroy.h"
+#include "game/player/WheelGrind.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -47,7 +47,7 @@ ActiveCar ActiveCar::of(engine::GameObject* player) {
 void ActiveCar::addDestructionForce(float amount) const {
     if (!controller_) return;
     for (const auto& wheel : controller_->meshWheels) {
-        auto* trigger = wheel ? wheel->getComponent<WheelDestroy>() : nullptr;
+        auto* trigger = wheel ? wheel->getComponent<WheelGrind>() : nullptr;
         if (!trigger) {
             engine::log::configFault(wheel ? wheel->path() : controller_->gameObject()->path(),
                                      "CarControllerr", "a mesh wheel without a WheelDestroy");
@@ -60,7 +60,7 @@ void ActiveCar::addDestructionForce(float amount) const {
 float ActiveCar::destructionForce(int i) const {
     if (!controller_ || i < 0 || i >= static_cast<int>(controller_->meshWheels.size())) return -1.0f;
     const auto& wheel = controller_->meshWheels[static_cast<size_t>(i)];
-    auto* trigger = wheel ? wheel->getComponent<WheelDestroy>() : nullptr;
+    auto* trigger = wheel ? wheel->getComponent<WheelGrind>() : nullptr;
     return trigger ? trigger->DestructionForce() : -1.0f;
 }
 

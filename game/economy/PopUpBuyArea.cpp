@@ -5,9 +5,9 @@
 #include "game/economy/PPrefsUpgrades.h"
 #include "game/economy/UpgradeCatalogue.h"
 #include "game/player/Player_Basics.h"
+#include "game/player/StatDisplay.h"
 #include "game/player/Status_Player.h"
 #include "game/progress/SavedProgress.h"
-#include "game/ui/UI_Personal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
@@ -78,7 +78,7 @@ void PopUpBuyArea::GetReferences() {
     if (engine::GameObject* p = player.get()) {
         _statusPlayer = p->getComponent<Status_Player>();
         _playerBasics = p->getComponent<Player_Basics>();
-        _uiPersonal = p->getComponent<UI_Personal>();
+        _uiPersonal = p->getComponent<PersonalStatDisplay>();
     }
 }
 

@@ -27,8 +27,8 @@ namespace game {
 class ButtonUpgrade;
 class PPrefsUpgrades;
 class Player_Basics;
+class PersonalStatDisplay;
 class Status_Player;
-class UI_Personal;
 
 class PopUpBuyArea : public engine::Component {
   public:
@@ -135,7 +135,7 @@ class PopUpBuyArea : public engine::Component {
     engine::Ref<PPrefsUpgrades> pPrefsUpgrades;
     engine::Ref<Status_Player> _statusPlayer;
     engine::Ref<Player_Basics> _playerBasics;
-    engine::Ref<UI_Personal> _uiPersonal;
+    engine::Ref<PersonalStatDisplay> _uiPersonal;  // the car's own display (UI_Personal)
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/player/GasStationScript.h"
 
+#include "game/player/StatDisplay.h"
 #include "game/player/Status_Player.h"
-#include "game/ui/UI_Personal.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -62,7 +62,7 @@ void GasColletable::GiveGas(float amount, engine::Collider& other) {
     car->gasRecharge(amount / 100.0f * car->Gas);
     if (car->CurrentGas > 0.3f * car->Gas) {
         // At or below the band gasRecharge stops the warning itself.
-        if (UI_Personal* ui = car->getComponent<UI_Personal>())
+        if (PersonalStatDisplay* ui = car->getComponent<PersonalStatDisplay>())
             ui->fuelUiWarningStop.stop();
         else
             engine::log::configFault(car->gameObject()->path(), "Status_Player", "no UI_Personal on the car");

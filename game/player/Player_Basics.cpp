@@ -4,9 +4,9 @@
 #include "game/player/GrowupAUX.h"
 #include "game/player/Joystick_Inputs.h"
 #include "game/player/Status_Player.h"
+#include "game/player/WheelGrind.h"
 #include "game/progress/SaveKeys.h"
 #include "game/progress/SavedProgress.h"
-#include "game/world/WheelDestroy.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -152,7 +152,7 @@ engine::Routine Player_Basics::WaitForGas(float oldValue) {
     growTimeIn.play();
     if (CarControllerr* car = activeCarController()) {
         const auto& wheels = car->MeshWheels();
-        WheelDestroy* first = wheels.empty() || !wheels[0] ? nullptr : wheels[0]->getComponent<WheelDestroy>();
+        WheelGrind* first = wheels.empty() || !wheels[0] ? nullptr : wheels[0]->getComponent<WheelGrind>();
         if (first) oldDestructionValue = first->DestructionForce();
         else engine::log::configFault(car->gameObject()->path(), "Player_Basics", "no WheelDestroy on the first mesh wheel");
         setWheelForces(*car, 8.0f);
@@ -179,7 +179,7 @@ CarControllerr* Player_Basics::activeCarController() {
 
 void Player_Basics::setWheelForces(CarControllerr& car, float force) {
     for (const auto& wheel : car.MeshWheels()) {
-        WheelDestroy* w = wheel ? wheel->getComponent<WheelDestroy>() : nullptr;
+        WheelGrind* w = wheel ? wheel->getComponent<WheelGrind>() : nullptr;
         if (w) w->setDestructionForce(force);
         else engine::log::configFault(car.gameObject()->path(), "Player_Basics", "a mesh wheel without WheelDestroy");
     }

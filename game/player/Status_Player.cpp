@@ -1,9 +1,8 @@
 #include "game/player/Status_Player.h"
 
 #include "game/player/Player_Basics.h"
+#include "game/player/StatDisplay.h"
 #include "game/progress/SavedProgress.h"
-#include "game/ui/UI_Personal.h"
-#include "game/ui/Ui_General.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -29,8 +28,8 @@ void Status_Player::onStart() {
     currentDamage = Damage;
 
     engine::GameObject* ui = world().findWithTag("UI");
-    uiGeneral = ui ? ui->getComponent<Ui_General>() : nullptr;
-    myui = getComponent<UI_Personal>();
+    uiGeneral = ui ? ui->getComponent<GeneralStatDisplay>() : nullptr;
+    myui = getComponent<PersonalStatDisplay>();
     if (!uiGeneral)
         engine::log::configFault(gameObject()->path(), "Status_Player",
                                  "no Ui_General on an object tagged \"UI\"");

@@ -15,9 +15,9 @@ class Rigidbody;
 
 namespace game {
 
+class GeneralStatDisplay;
+class PersonalStatDisplay;
 class Player_Basics;
-class Ui_General;
-class UI_Personal;
 
 class Status_Player : public engine::Component {
   public:
@@ -88,12 +88,12 @@ class Status_Player : public engine::Component {
 
   private:
     void OutFuel();
-    // Ui_General first, then UI_Personal.
+    // The screen display first, then the car's own (StatDisplay.h).
     void refreshDisplays();
     engine::Rigidbody* body();
 
-    engine::Ref<Ui_General> uiGeneral;
-    engine::Ref<UI_Personal> myui;
+    engine::Ref<GeneralStatDisplay> uiGeneral;
+    engine::Ref<PersonalStatDisplay> myui;
     engine::Ref<Player_Basics> player_Basics;
     bool runOnce = true;  // the low-fuel warning is armed
 

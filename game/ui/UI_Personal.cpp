@@ -1,7 +1,6 @@
 #include "game/ui/UI_Personal.h"
 
 #include "game/player/Status_Player.h"
-#include "game/ui/Ui_General.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
@@ -27,37 +26,18 @@ void UI_Personal::attUI() {
                                  "no Status_Player on the display's object");
         return;
     }
-    if (Life) {
-        // The bar rescales to the tank before taking the fuel, so a bigger tank shows at once.
-        if (sliderForLife) {
-            sliderForLife->setMaxValue(stat->Gas);
-            sliderForLife->setValue(stat->CurrentGas);
-        }
-        if (textForLife)
-            textForLife->setText(engine::numtext::rounded(stat->CurrentGas) + " / " +
-                                 engine::numtext::rounded(stat->Gas));
-        lifeFeel.invoke();
-    }
-    if (Points) {
-        if (sliderForPoints) sliderForPoints->setValue(stat->currentPoints);
-        if (textForPoints) textForPoints->setText(engine::numtext::general(stat->currentPoints));
-        pointsFeel.invoke();
-    }
-    if (Level) {
-        if (sliderForLevel) sliderForLevel->setValue(static_cast<float>(stat->currentLevel));
-        if (textForLevel) textForLevel->setText(engine::numtext::integer(stat->currentLevel));
-        levelFeel.invoke();
-    }
+    refreshGroups(*stat);
 }
 
-void UI_Personal::lookingatscreen() {
-    if (!lookatscreen) return;
-    if (!myUI || !cam) {
-        engine::log::configFault(gameObject()->path(), "UI_Personal",
-                                 "lookatscreen needs myUI and a \"MainCamera\"");
-        return;
+void UI_Personal::showFuel(const Status_Player& stat) {
+    // The bar rescales to the tank before taking the fuel, so a bigger tank shows at once.
+    if (sliderForLife) {
+        sliderForLife->setMaxValue(stat.Gas);
+        sliderForLife->setValue(stat.CurrentGas);
     }
-    faceTowards(*myUI, *cam);
+    if (textForLife)
+        textForLife->setText(engine::numtext::rounded(stat.CurrentGas) + " / " +
+                             engine::numtext::rounded(stat.Gas));
 }
 
 }  // namespace game

@@ -3,51 +3,29 @@
 // "Player". It never polls: Status_Player calls attUI after every change.
 #pragma once
 
-#include "platform/core/Component.h"
-#include "platform/core/EventHook.h"
+#include "game/player/StatDisplay.h"
+#include "game/ui/StatPanel.h"
 #include "platform/core/Handle.h"
 
 #include <string>
 
-namespace engine {
-class TextLabel;
-class ProgressSlider;
-class Transform;
-}  // namespace engine
-
 namespace game {
 
-class Ui_General : public engine::Component {
+class Ui_General : public GeneralStatDisplay, public StatPanel {
   public:
-    engine::EventHook lifeFeel;            // after each refresh of the Life (fuel) group
-    engine::EventHook pointsFeel;          // after each refresh of the Points group
-    engine::EventHook levelFeel;           // after each refresh of the Level group
-    std::string UINAME;                    // a configured name; no logic reads it
-    engine::Ref<engine::GameObject> myUI;  // the panel turned toward the camera
-    bool Life = false;
-    bool Points = false;
-    bool Level = false;
-    engine::Ref<engine::TextLabel> textForLife;
-    engine::Ref<engine::ProgressSlider> sliderForLife;
-    engine::Ref<engine::TextLabel> textForPoints;
-    engine::Ref<engine::ProgressSlider> sliderForPoints;
-    engine::Ref<engine::TextLabel> textForLevel;
-    engine::Ref<engine::ProgressSlider> sliderForLevel;
-    bool lookatscreen = false;  // turn myUI toward the camera every frame
+    std::string UINAME;  // a configured name; no logic reads it
 
     void onCreate() override;
     void onFrame() override { lookingatscreen(); }
 
     // Refreshes the enabled groups from the player's Status_Player.
-    void attUI();
-    void lookingatscreen();
+    void attUI() override;
+    void lookingatscreen() { turnToCamera(*this, "Ui_General"); }
 
   private:
-    engine::Ref<engine::GameObject> cam;  // the object tagged "MainCamera"
+    void showFuel(const Status_Player& stat) override;
+
     engine::Ref<engine::GameObject> player;
 };
-
-// Turns 'panel' so its forward axis points at 'target', world up as up (shared by the displays).
-void faceTowards(engine::GameObject& panel, const engine::GameObject& target);
 
 }  // namespace game

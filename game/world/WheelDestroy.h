@@ -2,10 +2,11 @@
 // a prop it dents the prop (Crumpler.Deform, which first runs the prop's stage logic)
 // with a force from the car's velocity, and slows the car by the prop's hardness; the
 // speed comes back at most 0.5 s after the grinding stops. In reserve the car is not
-// slowed (the prop is still dented).
+// slowed (the prop is still dented). The destruction force it grinds with is the car's
+// (WheelGrind, game/player).
 #pragma once
 
-#include "platform/core/Component.h"
+#include "game/player/WheelGrind.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Vector3.h"
@@ -18,7 +19,7 @@ namespace game {
 
 class Status_Player;
 
-class WheelDestroy : public engine::Component {
+class WheelDestroy : public WheelGrind {
   public:
     engine::EventHook Onhit;      // configured; no operation plays it
     engine::EventHook OnHitExit;  // configured; no operation plays it
@@ -26,8 +27,6 @@ class WheelDestroy : public engine::Component {
     // Seconds between two speed resets while grinding goes on.
     static constexpr float kResetCooldown = 0.5f;
 
-    float DestructionForce() const { return destructionForce; }
-    void setDestructionForce(float v) { destructionForce = v; }
     bool IsCol() const { return isCol; }
     float TimerCol() const { return timerCol; }
 
@@ -43,9 +42,8 @@ class WheelDestroy : public engine::Component {
   private:
     engine::Ref<Status_Player> player;
     engine::Ref<engine::Rigidbody> rb;
-    float destructionForce = 1.0f;  // scales the deforming force and divides the slow-down
-    bool isCol = false;             // a prop was ground since the last speed reset
-    float timerCol = 0.0f;          // cool-down between speed resets (s)
+    bool isCol = false;     // a prop was ground since the last speed reset
+    float timerCol = 0.0f;  // cool-down between speed resets (s)
 };
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #include "game/world/WorldComponents.h"
 
-#include "game/economy/LoadCars.h"
 #include "game/world/Arena.h"
 #include "game/world/ArenaManager.h"
 #include "game/world/BallDestroy.h"
@@ -11,6 +10,7 @@
 #include "game/world/FallRespawn.h"
 #include "game/world/GroundBuyArea.h"
 #include "game/world/ImpactAUX.h"
+#include "game/world/LoadCars.h"
 #include "game/world/MeshDeformer.h"
 #include "game/world/Seesaw.h"
 #include "game/world/TriggerFeel.h"

@@ -1,6 +1,5 @@
 // The "arenas" level as shipped: its chain of arenas, their props and the drops the
 // props' hooks release.
-#include "game/economy/LoadCars.h"
 #include "game/enemies/Generator_Enemie.h"
 #include "game/player/GasStationScript.h"
 #include "game/registry/AllComponents.h"
@@ -9,6 +8,7 @@
 #include "game/world/Crumpler.h"
 #include "game/world/GroundBuyArea.h"
 #include "game/world/ImpactAUX.h"
+#include "game/world/LoadCars.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsSystem.h"
 #include "platform/scene/Content.h"

@@ -2,13 +2,13 @@
 // on create before the arenas count their props, and the arena manager's start runs
 // after the player's stats start and before the components of the default order.
 #include "game/economy/ButtonUpgrade.h"
-#include "game/economy/LoadCars.h"
 #include "game/economy/PopUpBuyArea.h"
 #include "game/player/Status_Player.h"
 #include "game/progress/SaveKeys.h"
 #include "game/world/Arena.h"
 #include "game/world/ArenaManager.h"
 #include "game/world/ImpactAUX.h"
+#include "game/world/LoadCars.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Content.h"

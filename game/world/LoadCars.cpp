@@ -1,4 +1,4 @@
-#include "game/economy/LoadCars.h"
+#include "game/world/LoadCars.h"
 
 #include "game/progress/SavedProgress.h"
 #include "game/world/Arena.h"
