@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <memory>
@@ -103,7 +104,7 @@ bool startRenderer(engine::World& world, bool window, int width, int height, std
             strength = std::max(strength, pulse.strength);
             seconds += pulse.seconds + pulse.gap;
         }
-        engine::RenderSystem::rumble(strength, seconds);
+        engine::Window::rumble(strength, seconds);
     });
     return true;
 }

@@ -1,6 +1,9 @@
-// Rendering module (SDL2 window or offscreen surface, OpenGL 3.3 core through
-// libepoxy). Reached with world.system<engine::RenderSystem>(); until init()
+// Rendering module. Reached with world.system<engine::RenderSystem>(); until init()
 // succeeds it draws nothing, so headless runs keep the same objects and logic.
+//
+// Three parts: the window module (platform/window: window or offscreen surface, GL
+// context, event pump), the frontend (DrawList.h: gathers, culls and sorts the frame
+// without GL) and the GL backend (gl/: GPU resources and passes, private).
 //
 // Each frame's render() hook draws, into an off-screen framebuffer of the window
 // size: the shadow map of the first active Light, the opaque MeshRenderers of the
@@ -13,7 +16,8 @@
 
 #include "platform/core/Subsystem.h"
 #include "platform/math/Color.h"
-#include "platform/render/WindowEvent.h"
+#include "platform/render/DrawList.h"
+#include "platform/window/WindowEvent.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,14 +28,17 @@
 namespace engine {
 
 class Camera;
+class GlBackend;
 class Light;
+class Window;
 class MeshRenderer;
 class ParticleSystem;
 struct UiDrawList;
 
 enum class RenderMode : uint8_t {
-    Window,    // a visible SDL window (needs a display, or Xvfb)
-    Offscreen  // SDL's offscreen video driver (EGL, no X server); frames are only read back
+    Window,    // a visible window (natively needs a display, or Xvfb)
+    Offscreen  // an offscreen surface (natively SDL's offscreen driver: EGL, no X server);
+               // frames are only read back
 };
 
 struct RenderSettings {
@@ -85,14 +92,12 @@ class RenderSystem : public Subsystem {
     using UiProvider = std::function<const UiDrawList*()>;
     void setUiProvider(UiProvider provider) { uiProvider_ = std::move(provider); }
 
-    // Window events: pollEvents() turns pending SDL events into WindowEvents for the
-    // handler (pointer, keys, resize) and returns false once the window asked to close.
+    // Window events: pollEvents() hands the window's pending events to the handler
+    // (pointer, keys, resize; the frame follows a resize first) and returns false once
+    // the window asked to close.
     using EventHandler = std::function<void(const WindowEvent&)>;
     void setEventHandler(EventHandler handler) { eventHandler_ = std::move(handler); }
     bool pollEvents();
-    // Rumbles the connected game controller (strength 0..1 for 'seconds'); false without one.
-    // Process-wide, like the controller itself, so a haptics backend may call it at any time.
-    static bool rumble(float strength, float seconds);
 
     // The frame: draws everything (see the banner); a no-op until init() succeeded, and
     // while drawing is paused (a headless run that only saves a few frames draws those).
@@ -120,14 +125,18 @@ class RenderSystem : public Subsystem {
     void remove(Light* l);
     void add(ParticleSystem* p);
     void remove(ParticleSystem* p);
+    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+    const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
     // Highest-priority active camera (ties: first activated); null when none.
     Camera* currentCamera() const;
     // First active light; null when none.
     Light* currentLight() const;
 
   private:
-    struct Gpu;  // SDL window, GL context and GPU resources (RenderSystem.cpp)
-    std::unique_ptr<Gpu> gpu_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlBackend> backend_;
+    RenderFrontend frontend_;
+    DrawList drawList_;  // the frame's, kept so its arrays keep their capacity
     RenderSettings settings_;
     int width_ = 0;
     int height_ = 0;

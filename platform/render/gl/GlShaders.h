@@ -1,9 +1,26 @@
-// GLSL sources of the renderer (OpenGL 3.3 core). Private to the render module.
+// GLSL sources of the renderer, private to the GL backend. The bodies are written in
+// the common subset of GLSL 3.30 core and GLSL ES 3.00 (explicit attribute locations,
+// one fragment output, no default-precision assumptions); glslHeader() puts the version
+// line and, for ES, the precision qualifiers before them.
 #pragma once
 
 namespace engine::gl {
 
-inline constexpr const char* kMeshVs = R"(#version 330 core
+enum class Glsl {
+    Core330,  // desktop OpenGL 3.3 core
+    Es300     // OpenGL ES 3.0 / WebGL2
+};
+
+inline const char* glslHeader(Glsl dialect) {
+    return dialect == Glsl::Core330 ? "#version 330 core\n"
+                                    : "#version 300 es\n"
+                                      "precision highp float;\n"
+                                      "precision highp int;\n"
+                                      "precision highp sampler2D;\n"
+                                      "precision highp sampler2DShadow;\n";
+}
+
+inline constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -24,7 +41,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFs = R"(#version 330 core
+inline constexpr const char* kMeshFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadowPos;
@@ -65,19 +82,19 @@ void main() {
 }
 )";
 
-inline constexpr const char* kDepthVs = R"(#version 330 core
+inline constexpr const char* kDepthVs = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
 )";
 
-inline constexpr const char* kDepthFs = R"(#version 330 core
+inline constexpr const char* kDepthFs = R"(
 void main() {}
 )";
 
 // Particles: world-space quads built on the CPU; round, soft-edged sprites.
-inline constexpr const char* kParticleVs = R"(#version 330 core
+inline constexpr const char* kParticleVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aCorner;
 layout(location = 2) in vec4 aColor;
@@ -91,7 +108,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kParticleFs = R"(#version 330 core
+inline constexpr const char* kParticleFs = R"(
 in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
@@ -104,7 +121,7 @@ void main() {
 )";
 
 // UI: one quad per draw item; the fragment shader cuts the shape out with a distance field.
-inline constexpr const char* kUiVs = R"(#version 330 core
+inline constexpr const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aLocal;  // pixels from the item's centre
 layout(location = 2) in vec2 aHalf;   // half size in pixels
@@ -127,7 +144,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFs = R"(#version 330 core
+inline constexpr const char* kUiFs = R"(
 in vec2 vLocal;
 flat in vec2 vHalf;
 in vec4 vColor;

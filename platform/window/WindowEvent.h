@@ -1,5 +1,5 @@
-// Window and input events in the engine's own terms, as the render system's
-// event pump delivers them (positions in window pixels, origin bottom-left).
+// Window and input events in the engine's own terms, as the window's event pump
+// delivers them (positions in frame pixels, origin bottom-left).
 #pragma once
 
 #include "platform/math/Vector2.h"
