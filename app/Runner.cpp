@@ -5,6 +5,7 @@
 #include "app/HeapCount.h"
 #include "app/InputScript.h"
 #include "app/RenderBridge.h"
+#include "app/StartScreenDemo.h"
 #include "app/StoreBridge.h"
 #include "app/Watch.h"
 #include "app/autoplay/Driver.h"
@@ -99,7 +100,9 @@ int run(const Options& o) {
     // The player's settings apply from the first frame; a window run opens on the start screen.
     audio.start(world);
     game::GameSettings::applyStored(world);
-    world.system<game::ShellSession>().startScreenWanted = (!o.headless || o.startScreen) && !o.autoplay;
+    const bool startScreen = (!o.headless || o.startScreen) && !o.autoplay;
+    world.system<game::ShellSession>().startScreenWanted = startScreen;
+    StartScreenDemo demo(world, startScreen, o.seed.value_or(1));
 
     const bool window = !o.headless;
     const bool wantRender = window || o.offscreen || o.stats || !o.screenshots.empty();
@@ -167,8 +170,10 @@ int run(const Options& o) {
             return false;
         };
         for (long frame = 1; frame <= o.frames; ++frame) {
+            demo.beforeInput();
             script.apply(world, frame, world.time().unscaledTime());
             if (bot) bot->beforeFrame(world);
+            demo.drive();
             const bool draw = drawAll || saved(frame);
             setDrawing(world, draw);
             tick(o.dt);
@@ -192,8 +197,10 @@ int run(const Options& o) {
         last = now;
         if (dt > 0.1f) dt = 0.1f;
         ++frame;
+        demo.beforeInput();
         script.apply(world, frame, world.time().unscaledTime());
         if (bot) bot->beforeFrame(world);
+        demo.drive();
         tick(dt);
         writeTrace(frame);
         for (const auto& s : o.screenshots)

@@ -38,6 +38,8 @@ class Driver {
     // Takes in what the last frame changed (money paid on it) before the summary is read.
     void afterLastFrame(engine::World& world);
     const Summary& summary() const { return summary_; }
+    // Plays through the UI's own pointer, under the start screen (the demo behind it).
+    void playUnderOverlay() { hands_.setSynthetic(true); }
 
   private:
     enum class Goal { None, Next, Shopping, Refuel, Collect, ToShop, ToZone, Prop };

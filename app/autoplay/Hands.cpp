@@ -3,6 +3,7 @@
 #include "app/autoplay/Sight.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +12,37 @@ namespace app::autoplay {
 
 using engine::Vector2;
 
+void Hands::down(engine::World& world, Vector2 p) {
+    if (synthetic_)
+        world.system<engine::UiSystem>().syntheticDown(p);
+    else
+        world.system<engine::Input>().pointerDown(p);
+}
+
+void Hands::move(engine::World& world, Vector2 p) {
+    if (synthetic_)
+        world.system<engine::UiSystem>().syntheticMove(p);
+    else
+        world.system<engine::Input>().pointerMove(p);
+}
+
+void Hands::up(engine::World& world, Vector2 p) {
+    if (synthetic_)
+        world.system<engine::UiSystem>().syntheticUp(p);
+    else
+        world.system<engine::Input>().pointerUp(p);
+}
+
 void Hands::steer(engine::World& world, const Sight& sight, Vector2 dir, float amount) {
     if (tapAt_) return;
-    auto& in = world.system<engine::Input>();
     if (!sight.stickArea) return;
+    // A scene change lifts the UI's own pointer with the scene.
+    if (synthetic_ && stickHeld_ && !world.system<engine::UiSystem>().syntheticHeld()) stickHeld_ = false;
     const engine::LayoutRect area = *sight.stickArea;
     if (!stickHeld_) {
         // A thumb's place: the middle of the area, a little below its centre.
         anchor_ = {area.center().x, area.min.y + area.height() * 0.4f};
-        in.pointerDown(anchor_);
+        down(world, anchor_);
         stickHeld_ = true;
         finger_ = anchor_;
         return;  // the stick takes its centre from the press; the drag follows next frame
@@ -36,12 +59,12 @@ void Hands::steer(engine::World& world, const Sight& sight, Vector2 dir, float a
     target.y = std::clamp(target.y, 1.0f, sight.screen.y - 1.0f);
     if (Vector2::distance(target, finger_) < 0.25f) return;
     finger_ = target;
-    in.pointerMove(finger_);
+    move(world, finger_);
 }
 
 void Hands::letGo(engine::World& world) {
     if (!stickHeld_) return;
-    world.system<engine::Input>().pointerUp(finger_);
+    up(world, finger_);
     stickHeld_ = false;
 }
 
@@ -49,13 +72,13 @@ bool Hands::tap(engine::World& world, const SeenButton& button) {
     if (tapAt_) return false;
     letGo(world);
     tapAt_ = button.rect.center();
-    world.system<engine::Input>().pointerDown(*tapAt_);
+    down(world, *tapAt_);
     return true;
 }
 
 void Hands::step(engine::World& world) {
     if (!tapAt_) return;
-    world.system<engine::Input>().pointerUp(*tapAt_);
+    up(world, *tapAt_);
     tapAt_.reset();
 }
 

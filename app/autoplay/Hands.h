@@ -1,5 +1,7 @@
 // The autoplay driver's hands: a finger on the joystick area and taps on buttons, given
-// to the engine's input module exactly as the window's event pump gives a player's.
+// to the engine's input module exactly as the window's event pump gives a player's; or,
+// for the demo behind the start screen, to the UI's own pointer, which passes under the
+// start screen and leaves the player's input alone (see UiSystem::syntheticDown).
 #pragma once
 
 #include "platform/math/Vector2.h"
@@ -30,9 +32,15 @@ class Hands {
     void step(engine::World& world);
 
     bool steering() const { return stickHeld_; }
+    // Acts through the UI's own pointer instead of the player's input.
+    void setSynthetic(bool on) { synthetic_ = on; }
     bool tapping() const { return tapAt_.has_value(); }
 
   private:
+    void down(engine::World& world, engine::Vector2 p);
+    void move(engine::World& world, engine::Vector2 p);
+    void up(engine::World& world, engine::Vector2 p);
+    bool synthetic_ = false;
     bool stickHeld_ = false;
     engine::Vector2 anchor_;  // where the finger went down on the stick
     engine::Vector2 finger_;

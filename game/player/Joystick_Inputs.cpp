@@ -54,8 +54,20 @@ void Joystick_Inputs::placeAt(Vector2 knob, Vector2 background) {
     if (JoystickBG) JoystickBG->transform().setPosition(Vector3(background.x, background.y, 0.0f));
 }
 
+engine::PointerArea* Joystick_Inputs::area() {
+    // The area may sit on this object, below it (a full-width touch strip) or above it.
+    engine::PointerArea* a = getComponent<engine::PointerArea>();
+    if (!a) a = getComponentInChildren<engine::PointerArea>();
+    if (!a) a = getComponentInParent<engine::PointerArea>();
+    return a;
+}
+
 void Joystick_Inputs::PointerDown() {
-    const Vector2 p = world().system<engine::Input>().pointerPosition();
+    // Where the press being delivered went down (the player's finger or the UI's own pointer);
+    // the first pointer's place when called from elsewhere.
+    engine::PointerArea* a = area();
+    const Vector2 p = a && a->pressed() ? a->lastEvent().position
+                                         : world().system<engine::Input>().pointerPosition();
     // Shown and laid out first: the layout keeps a place set by code only on elements it has
     // already placed, and the hidden ring and knob were never placed.
     if (joystickPack && !joystickPack->activeSelf()) {
@@ -71,15 +83,12 @@ void Joystick_Inputs::Drag(const engine::PointerEvent& eventData) {
 }
 
 void Joystick_Inputs::Drag() {
-    // The area may sit on this object, below it (a full-width touch strip) or above it.
-    engine::PointerArea* area = getComponent<engine::PointerArea>();
-    if (!area) area = getComponentInChildren<engine::PointerArea>();
-    if (!area) area = getComponentInParent<engine::PointerArea>();
-    if (!area) {
+    engine::PointerArea* a = area();
+    if (!a) {
         engine::log::configFault(gameObject()->path(), "Joystick_Inputs", "no PointerArea delivers the drag");
         return;
     }
-    dragTo(area->lastEvent().position);
+    dragTo(a->lastEvent().position);
 }
 
 void Joystick_Inputs::dragTo(Vector2 p) {

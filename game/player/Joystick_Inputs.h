@@ -11,6 +11,7 @@
 #include "platform/math/Vector2.h"
 
 namespace engine {
+class PointerArea;
 struct PointerEvent;
 }
 
@@ -50,6 +51,7 @@ class Joystick_Inputs : public engine::Component {
     float Radius() const { return joystickRadius; }
 
   private:
+    engine::PointerArea* area();
     void placeAt(engine::Vector2 knob, engine::Vector2 background);
     void dragTo(engine::Vector2 p);
 

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefsSystem.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/UiSystem.h"
 
 namespace game {
 
@@ -24,12 +25,27 @@ void ShellFlow::onStart() {
     show(settingsPanel, false);
     show(confirmReset, false);
     show(pauseMenu, false);
+    using After = ShellSession::AfterDemo;
+    const After after = session.afterDemo;
+    session.afterDemo = After::StartScreen;
+    if (session.demoRunning) {
+        // The level plays itself behind the start screen; the demo's hands pass under it.
+        screen = Screen::Start;
+        show(startScreen, true);
+        show(pauseButton, false);
+        show(hud, true);
+        setClock(true);
+        world().system<engine::UiSystem>().setSyntheticPassThrough(startScreen.get());
+        return;
+    }
+    if (after == After::Play) session.startScreenDone = true;
     if (session.startScreenWanted && !session.startScreenDone && startScreen) {
         screen = Screen::Start;
         show(startScreen, true);
         show(pauseButton, false);
         show(hud, false);
         setClock(false);
+        if (after == After::Settings) OpenSettings();
     } else {
         screen = Screen::Playing;
         show(startScreen, false);
@@ -44,21 +60,79 @@ void ShellFlow::onDestroy() {
     if (screen != Screen::Playing) setClock(true);
 }
 
+bool ShellFlow::Demo() const {
+    return world().system<ShellSession>().demoRunning;
+}
+
 void ShellFlow::onFrame() {
     const engine::Input& in = world().system<engine::Input>();
+    if (Demo()) {
+        endDemoOnInput();
+        return;
+    }
     if (in.keyWentDown("Escape") || in.keyWentDown("AC Back") || in.keyWentDown("Pad Start")) Back();
+    watchIdle();
+}
+
+void ShellFlow::watchIdle() {
+    ShellSession& session = world().system<ShellSession>();
+    const engine::Input& in = world().system<engine::Input>();
+    const bool waiting = screen == Screen::Start && startScreen && startScreen->activeSelf() &&
+                         session.demoAvailable && demoAfter > 0.0f &&
+                         session.demoRequest == ShellSession::DemoRequest::None;
+    const bool touched = in.pointerHeld() || !in.frameEvents().empty() || in.anyKeyWentDown() ||
+                         in.stick() != engine::Vector2::zero();
+    if (!waiting || touched) {
+        idle = 0.0f;
+        return;
+    }
+    idle += world().time().unscaledDeltaTime();
+    if (idle < demoAfter) return;
+    engine::log::info("shell: the start screen sat idle for ", demoAfter, " s: the demo plays behind it");
+    session.demoRequest = ShellSession::DemoRequest::Start;
+}
+
+void ShellFlow::endDemoOnInput() {
+    const engine::Input& in = world().system<engine::Input>();
+    using After = ShellSession::AfterDemo;
+    if (in.pointerWentDown()) {
+        // Where the press went down decides; the demo's own UI never gets it.
+        engine::Vector2 at = in.pointerPosition();
+        for (const auto& e : in.frameEvents())
+            if (e.kind == engine::PointerEvent::Kind::Down) {
+                at = e.position;
+                break;
+            }
+        engine::LayoutRect r;
+        const bool onSettings = startSettings &&
+                                world().system<engine::UiSystem>().screenRect(*startSettings, r) &&
+                                r.contains(at);
+        return endDemo(onSettings ? After::Settings : After::Play);
+    }
+    if (in.keyWentDown("Escape") || in.keyWentDown("AC Back") || in.keyWentDown("Pad Start"))
+        return endDemo(After::StartScreen);
+    if (in.anyKeyWentDown()) return endDemo(After::Play);
+}
+
+void ShellFlow::endDemo(ShellSession::AfterDemo after) {
+    ShellSession& session = world().system<ShellSession>();
+    if (!session.demoRunning || session.demoRequest == ShellSession::DemoRequest::Stop) return;
+    session.afterDemo = after;
+    session.demoRequest = ShellSession::DemoRequest::Stop;
 }
 
 std::string ShellFlow::State() const {
     const bool settings = settingsPanel && settingsPanel->activeSelf();
     const bool confirm = confirmReset && confirmReset->activeSelf();
     std::string s = screen == Screen::Start ? "start" : screen == Screen::Paused ? "paused" : "playing";
+    if (Demo()) s += "+demo";
     if (settings) s += "+settings";
     if (confirm) s += "+confirm";
     return s;
 }
 
 void ShellFlow::Play() {
+    if (Demo()) return endDemo(ShellSession::AfterDemo::Play);
     if (screen != Screen::Start) return;
     world().system<ShellSession>().startScreenDone = true;
     screen = Screen::Playing;
@@ -98,6 +172,7 @@ void ShellFlow::Restart() {
 }
 
 void ShellFlow::OpenSettings() {
+    if (Demo()) return endDemo(ShellSession::AfterDemo::Settings);
     if (screen == Screen::Playing) Pause();
     show(pauseMenu, false);
     show(startScreen, false);

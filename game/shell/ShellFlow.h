@@ -6,9 +6,15 @@
 //
 // The start screen shows once per run, and only when the run asks for it (a
 // window run, or --start-screen); reloads and restarts go straight into the level.
+// Left idle for demoAfter seconds it asks for the demo (ShellSession): the level
+// plays itself behind the start screen, on a throw-away store, until the player's
+// first press or key, which brings the player's own level back: playing (Play, or a
+// press anywhere), with the settings open (a press on startSettings), or on the
+// idle start screen (Escape or back).
 // Sits on the shell's root object; the panels are its configured children.
 #pragma once
 
+#include "game/shell/ShellSession.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 
@@ -26,6 +32,8 @@ class ShellFlow : public engine::Component {
     engine::Ref<engine::GameObject> settingsPanel;
     engine::Ref<engine::GameObject> confirmReset;  // "reset progress?" Yes / No
     engine::Ref<engine::GameObject> hud;           // hidden under the start screen (optional)
+    engine::Ref<engine::GameObject> startSettings;  // the start screen's Settings button
+    float demoAfter = 8.0f;  // idle seconds on the start screen before the demo plays; 0: never
 
     void onStart() override;
     void onFrame() override;
@@ -44,6 +52,7 @@ class ShellFlow : public engine::Component {
     void Back();
 
     Screen current() const { return screen; }
+    bool Demo() const;
     std::string State() const;
     bool Paused() const { return screen != Screen::Playing; }
 
@@ -51,7 +60,12 @@ class ShellFlow : public engine::Component {
     void show(engine::Ref<engine::GameObject>& obj, bool on);
     void setClock(bool running);
 
+    void watchIdle();
+    void endDemoOnInput();
+    void endDemo(ShellSession::AfterDemo after);
+
     Screen screen = Screen::Playing;
+    float idle = 0.0f;  // real seconds the start screen sat without input
 };
 
 }  // namespace game

@@ -233,7 +233,16 @@ void AudioMixer::lateUpdate(float) {
 }
 
 void AudioMixer::sceneUnloading() {
-    stopAll();
+    // Everything of the scene stops, but for the one-shots meant to outlast it.
+    std::vector<Voice> keep;
+    for (auto& v : voices_) {
+        if (v.loop == 0 && !v.music && v.sound->def.acrossScenes && !ended(v))
+            keep.push_back(v);
+        else
+            release(v);
+    }
+    voices_ = std::move(keep);
+    musicName_.clear();
 }
 
 }  // namespace engine

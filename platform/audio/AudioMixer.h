@@ -15,7 +15,8 @@
 // a one-shot past the cap restarts the oldest one-shot of that sound. Voices are
 // timed on unscaled time, so bookkeeping is the same with or without a device;
 // without one nothing is heard. Every play is recorded for tests and traces.
-// Leaving a scene stops its one-shots, loops and music.
+// Leaving a scene stops its one-shots, loops and music (but for the one-shots of sounds
+// marked "acrossScenes", which play out).
 #pragma once
 
 #include "platform/audio/Synth.h"

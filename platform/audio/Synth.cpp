@@ -301,7 +301,7 @@ bool parseSynthSound(const std::string& text, SynthSound& out, std::string& erro
         error = "a sound must be an object with \"layers\"";
         return false;
     }
-    p.keys(j, "sound", {"bus", "loop", "peak", "maxVoices", "length", "tempo", "layers"});
+    p.keys(j, "sound", {"bus", "loop", "peak", "maxVoices", "length", "tempo", "acrossScenes", "layers"});
     if (j.contains("bus")) {
         const std::string b = j["bus"].is_string() ? j["bus"].get<std::string>() : "";
         if (b == "effects")
@@ -316,6 +316,12 @@ bool parseSynthSound(const std::string& text, SynthSound& out, std::string& erro
             p.fail("sound", "\"loop\" must be true or false");
         else
             out.loop = j["loop"].get<bool>();
+    }
+    if (j.contains("acrossScenes")) {
+        if (!j["acrossScenes"].is_boolean())
+            p.fail("sound", "\"acrossScenes\" must be true or false");
+        else
+            out.acrossScenes = j["acrossScenes"].get<bool>();
     }
     p.number(j, "peak", out.peak, "sound", 0, 1);
     float voices = static_cast<float>(out.maxVoices);

@@ -3,6 +3,7 @@
 // mixed and rendered into mono float samples. Sounds come from JSON:
 //
 //   { "bus": "effects", "loop": false, "peak": 0.5, "maxVoices": 3, "length": 0.4, "tempo": 120,
+//     "acrossScenes": false,
 //     "layers": [
 //       { "wave": "square", "freq": 988, "freqEnd": 1319, "sweepTime": 0.08,
 //         "attack": 0.002, "decay": 0.1, "sustain": 0.6, "release": 0.2, "start": 0, "length": 0.2,
@@ -62,6 +63,8 @@ struct SynthSound {
     float peak = 0.5f;    // peak of the rendered mix, 0..1
     int maxVoices = 4;    // voices of this sound that may sound at once
     float length = 0.0f;  // seconds; 0: up to the end of the last release
+    // A one-shot that sounds on when its scene is left (the click of a button that loads one).
+    bool acrossScenes = false;
     std::vector<SynthLayer> layers;
 
     // Seconds the rendered sound lasts (the loop length for a looped sound).

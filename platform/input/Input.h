@@ -63,6 +63,8 @@ class Input : public Subsystem {
     bool keyHeld(std::string_view key) const;
     bool keyWentDown(std::string_view key) const;
     bool keyWentUp(std::string_view key) const;
+    // Some key (or controller button) went down this frame.
+    bool anyKeyWentDown() const { return !down_.empty(); }
     Vector2 stick() const { return stick_; }
     // Pointer events of the stream applied this frame, in order.
     const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }

@@ -459,6 +459,18 @@ void PrefsStore::close() {
     s.path.clear();
 }
 
+void PrefsStore::openInMemory() {
+    Impl& s = impl();
+    s.setAsidePath.clear();
+    s.readOnly = false;
+    s.warnedUnopened = true;
+    s.openMemory();
+}
+
+void PrefsStore::swap(PrefsStore& other) noexcept {
+    impl_.swap(other.impl_);
+}
+
 bool PrefsStore::isOpen() const {
     return impl().db != nullptr && !impl().path.empty();
 }

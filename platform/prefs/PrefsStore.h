@@ -46,6 +46,12 @@ class PrefsStore {
     bool open(const std::string& path);
     // Closes the file (a later use without open() keeps values in memory).
     void close();
+    // Starts a fresh, empty store in memory, without a file and without a warning (a
+    // throw-away store, e.g. for a demo that must not touch the player's file).
+    void openInMemory();
+    // Exchanges everything the two stores hold (their files, values and state), so a run can
+    // set the player's store aside, untouched, while another stands in for it.
+    void swap(PrefsStore& other) noexcept;
     // True while backed by a file.
     bool isOpen() const;
     // The file backing the store ("" when in memory).

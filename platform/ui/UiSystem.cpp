@@ -38,6 +38,12 @@ struct UiSystem::Impl {
     UiFont font;
     UiDrawList list;
     Ref<GameObject> press;  // object holding the current press
+    // The game's own pointer: its queued events, its press and what its presses pass through.
+    std::vector<PointerEvent> synthQueue;
+    Ref<GameObject> synthPress;
+    Ref<GameObject> synthSkip;
+    Vector2 synthPos, synthPressPos;
+    bool synthHeld = false;
     std::vector<GlyphQuad> glyphs;
 };
 
@@ -117,6 +123,10 @@ void UiSystem::removeCanvas(Canvas* c) {
 void UiSystem::sceneUnloading() {
     impl_->elements.clear();
     impl_->press = nullptr;
+    impl_->synthQueue.clear();
+    impl_->synthPress = nullptr;
+    impl_->synthSkip = nullptr;
+    impl_->synthHeld = false;
     canvases_.clear();
     flashLeft_ = 0.0f;
     layoutDirty_ = true;
@@ -328,13 +338,72 @@ bool UiSystem::screenRect(const GameObject& obj, LayoutRect& out) {
 }
 
 GameObject* UiSystem::raycast(Vector2 p) {
+    return raycastSkipping(p, nullptr);
+}
+
+namespace {
+bool under(const GameObject* o, const GameObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+}  // namespace
+
+GameObject* UiSystem::raycastSkipping(Vector2 p, const GameObject* skip) {
     ensureLayout();
     for (auto it = impl_->elements.rbegin(); it != impl_->elements.rend(); ++it) {
         const Element& e = *it;
         if (!e.visible || !e.hitTarget || !e.obj || !e.obj->activeInHierarchy()) continue;
+        if (skip && under(e.obj.get(), skip)) continue;
         if (e.screen.contains(p)) return e.obj.get();
     }
     return nullptr;
+}
+
+void UiSystem::syntheticDown(Vector2 p) {
+    Impl& s = *impl_;
+    if (s.synthHeld) return;
+    PointerEvent e;
+    e.kind = PointerEvent::Kind::Down;
+    e.position = p;
+    e.delta = p - s.synthPos;
+    e.pressPosition = p;
+    s.synthPos = s.synthPressPos = p;
+    s.synthHeld = true;
+    s.synthQueue.push_back(e);
+}
+
+void UiSystem::syntheticMove(Vector2 p) {
+    Impl& s = *impl_;
+    if (!s.synthHeld) return;
+    PointerEvent e;
+    e.kind = PointerEvent::Kind::Move;
+    e.position = p;
+    e.delta = p - s.synthPos;
+    e.pressPosition = s.synthPressPos;
+    s.synthPos = p;
+    s.synthQueue.push_back(e);
+}
+
+void UiSystem::syntheticUp(Vector2 p) {
+    Impl& s = *impl_;
+    if (!s.synthHeld) return;
+    PointerEvent e;
+    e.kind = PointerEvent::Kind::Up;
+    e.position = p;
+    e.delta = p - s.synthPos;
+    e.pressPosition = s.synthPressPos;
+    s.synthPos = p;
+    s.synthHeld = false;
+    s.synthQueue.push_back(e);
+}
+
+void UiSystem::setSyntheticPassThrough(GameObject* obj) {
+    impl_->synthSkip = obj;
+}
+
+bool UiSystem::syntheticHeld() const {
+    return impl_->synthHeld;
 }
 
 bool UiSystem::click(const GameObject& obj) {
@@ -364,15 +433,22 @@ GameObject* handlerFor(GameObject* hit) {
 
 void UiSystem::routeInput() {
     Input* in = world().findSystem<Input>();
-    if (!in || in->frameEvents().empty()) return;
+    const bool player = in && !in->frameEvents().empty();
+    if (!player && impl_->synthQueue.empty()) return;
     updateLayout();
-    // Handlers may push more events or change the tree; walk a copy of this frame's events.
-    const std::vector<PointerEvent> events = in->frameEvents();
-    for (const PointerEvent& e : events) routeEvent(e);
+    if (player) {
+        // Handlers may push more events or change the tree; walk a copy of this frame's events.
+        const std::vector<PointerEvent> events = in->frameEvents();
+        for (const PointerEvent& e : events) routeEvent(e, impl_->press, nullptr);
+    }
+    // Events the handlers queue for the game's own pointer wait for the next frame.
+    std::vector<PointerEvent> synth;
+    synth.swap(impl_->synthQueue);
+    for (const PointerEvent& e : synth) routeEvent(e, impl_->synthPress, impl_->synthSkip.get());
 }
 
-void UiSystem::routeEvent(const PointerEvent& e) {
-    Ref<GameObject>& press = impl_->press;
+void UiSystem::routeEvent(const PointerEvent& e, Ref<GameObject>& press, const GameObject* skip) {
+    auto raycast = [&](Vector2 p) { return raycastSkipping(p, skip); };
     switch (e.kind) {
         case PointerEvent::Kind::Down: {
             GameObject* h = handlerFor(raycast(e.position));

@@ -12,6 +12,7 @@
 //    ancestor) with an active PointerArea and/or an interactable Button. That
 //    object keeps the press: drags and the release go to it wherever the pointer
 //    is; a Button clicks when the release is over it.
+//    Then the game's own pointer (below) is routed the same way with a press of its own.
 //  - lateUpdate: layout of every active canvas (anchors, layout groups, transform
 //    sync), after on late frame so it sees this frame's changes.
 //  - drawList(): rebuilt on demand when stale; in draw order (world-space canvases,
@@ -74,6 +75,18 @@ class UiSystem : public Subsystem {
     // (the runner's "click on an object"); false when it is not on screen.
     bool click(const GameObject& obj);
 
+    // --- the game's own pointer (the autoplay demo's hands), apart from the player's ---
+    // Queued like Input's events and routed at the next input step, after the player's, with
+    // a press of its own. Its presses pass through every element under the pass-through
+    // object (the start screen a demo plays behind) to what lies beneath. Nothing of it
+    // reaches Input: pointer state that game code reads there stays the player's alone.
+    void syntheticDown(Vector2 screenPos);
+    void syntheticMove(Vector2 screenPos);
+    void syntheticUp(Vector2 screenPos);
+    // nullptr: nothing passed through.
+    void setSyntheticPassThrough(GameObject* obj);
+    bool syntheticHeld() const;
+
     // --- drawing ---
     const UiDrawList& drawList();
     const UiAtlas& atlas();
@@ -94,7 +107,9 @@ class UiSystem : public Subsystem {
     void projectElements();
     bool toScreen(const Element& e, Vector2 p, Vector2& out) const;
     bool toScreenBox(const Element& e, const LayoutRect& r, LayoutRect& out) const;
-    void routeEvent(const PointerEvent& e);
+    // Routes one event for the pointer whose press 'press' holds; hits under 'skip' do not count.
+    void routeEvent(const PointerEvent& e, Ref<GameObject>& press, const GameObject* skip);
+    GameObject* raycastSkipping(Vector2 screenPos, const GameObject* skip);
     void buildDrawList();
     std::unique_ptr<Impl> impl_;
     std::vector<Ref<Canvas>> canvases_;

@@ -576,6 +576,44 @@ TEST_F(PrefsStoreTest, UnopenedStoreWorksInMemoryAndSaysSo) {
     EXPECT_TRUE(filesStartingWith("prefs.db").empty());
 }
 
+TEST_F(PrefsStoreTest, ThrowAwayStoreStandsInWhileTheFileBackedOneWaitsUntouched) {
+    {
+        PrefsStore s;
+        ASSERT_TRUE(s.open(path_));
+        s.setFloat("playerMoney", 480.0f);
+    }
+    PrefsStore player;
+    ASSERT_TRUE(player.open(path_));
+    const std::string before = readFile(path_);
+    const auto mtime = fs::last_write_time(path_);
+
+    PrefsStore stand;
+    stand.openInMemory();
+    EXPECT_FALSE(stand.isOpen());
+    EXPECT_FALSE(stand.hasKey("playerMoney")) << "a throw-away store starts empty";
+    player.swap(stand);  // 'player' now the throw-away one, 'stand' holds the file
+    player.setFloat("playerMoney", 9999.0f);
+    player.setInt("Income", 7);
+    EXPECT_EQ(player.eraseKeysOutsidePrefix("settings."), 2);
+    player.setString("destroyed Wreck0 in Arena0", "car");
+    EXPECT_EQ(stand.path(), path_);
+    EXPECT_FLOAT_EQ(stand.getFloat("playerMoney"), 480.0f);
+
+    player.swap(stand);  // back: the file's store again, as it was
+    EXPECT_TRUE(player.isOpen());
+    EXPECT_FLOAT_EQ(player.getFloat("playerMoney"), 480.0f);
+    EXPECT_FALSE(player.hasKey("Income"));
+    EXPECT_FALSE(player.hasKey("destroyed Wreck0 in Arena0"));
+    EXPECT_TRUE(stand.hasKey("destroyed Wreck0 in Arena0"));
+    stand.close();
+    player.close();
+    EXPECT_EQ(readFile(path_), before);
+    EXPECT_EQ(fs::last_write_time(path_), mtime);
+    // No warning about an unopened store: the throw-away one was opened on purpose.
+    for (const auto& e : engine::log::recent())
+        EXPECT_EQ(e.text.find("used before it was opened"), std::string::npos) << e.text;
+}
+
 // Runs a program with arguments (no shell) and returns its standard output, or nullopt when it
 // could not be started.
 std::optional<std::string> runProgram(const std::vector<std::string>& argv, int* exitCode) {

@@ -100,6 +100,56 @@ TEST_F(RoutingTest, DeactivatedAreaGetsNoMoreDragsOrRelease) {
     EXPECT_EQ(got.size(), 1u);
 }
 
+TEST_F(RoutingTest, GameOwnPointerPassesUnderTheOverlayAndLeavesThePlayersInputAlone) {
+    // A full-screen overlay (a start screen) in front of the area blocks the player's presses.
+    GameObject* overlay = world.createObject("StartScreen", canvasObj);
+    auto* full = overlay->addComponent<UiRect>();
+    full->anchorMin = {0, 0};
+    full->anchorMax = {1, 1};
+    full->sizeDelta = {0, 0};
+    overlay->addComponent<Image>();
+    ui().setSyntheticPassThrough(overlay);
+    input().pointerDown({100, 100});
+    input().pointerUp({100, 100});
+    frame();
+    EXPECT_TRUE(got.empty()) << "the player's press stays on the overlay";
+
+    // The game's own pointer reaches the area under it: press, drag and release in order,
+    // with the drag's press position, while the player's pointer shows nothing of it.
+    ui().syntheticDown({100, 100});
+    frame();
+    EXPECT_TRUE(ui().syntheticHeld());
+    EXPECT_FALSE(input().pointerHeld());
+    EXPECT_FALSE(input().pointerWentDown());
+    ui().syntheticMove({160, 130});
+    // The player's press meanwhile still lands on the overlay, and does not take the drag.
+    input().pointerDown({300, 50});
+    frame();
+    input().pointerUp({300, 50});
+    ui().syntheticUp({170, 140});
+    frame();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].kind, 'd');
+    EXPECT_EQ(got[0].pos, Vector2(100, 100));
+    EXPECT_EQ(positionSeenByHook, Vector2(100, 100));
+    EXPECT_EQ(got[1].kind, 'm');
+    EXPECT_EQ(got[1].pos, Vector2(160, 130));
+    EXPECT_EQ(pa->lastEvent().pressPosition, Vector2(100, 100));
+    EXPECT_EQ(got[2].kind, 'u');
+    EXPECT_FALSE(pa->pressed());
+
+    // Without the pass-through the overlay blocks it like any press; a move or release
+    // without a press of its own is nothing.
+    ui().setSyntheticPassThrough(nullptr);
+    ui().syntheticMove({120, 100});
+    ui().syntheticUp({120, 100});
+    ui().syntheticDown({100, 100});
+    frame();
+    ui().syntheticUp({100, 100});
+    frame();
+    EXPECT_EQ(got.size(), 3u);
+}
+
 struct ButtonTest : UiFixture {
     GameObject* btnObj = nullptr;
     Button* btn = nullptr;

@@ -1,8 +1,9 @@
 // The shell run headless in the "arenas" level as a player would use it: settings
 // changed through the panel are stored under their own keys and applied at the next
 // start, reset progress clears the game's keys and keeps the settings, pausing stops
-// the game clock, the start screen holds the level until Play, and a stage payment
-// raises a "+$" popup while a cleared arena shows its gate banner and arrow.
+// the game clock, the start screen holds the level until Play and plays the demo
+// behind it when left idle, and a stage payment raises a "+$" popup while a cleared
+// arena shows its gate banner and arrow.
 #include "platform/prefs/PrefsStore.h"
 #include "tests/support/GameRun.h"
 
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,11 @@ GameRun runArenas(const std::string& prefs, const std::string& input, int frames
         "--headless --scene arenas --seed 7 --frames " + std::to_string(frames) + " --prefs " + prefs;
     if (!input.empty()) args += " --input " + input;
     return testing_support::runGame(SD_GAME_BIN, "shell", args + extra, watches);
+}
+
+std::string bytesOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 constexpr const char* kState = "/Shell/ShellFlow.state";
@@ -153,6 +161,84 @@ TEST(ShellScene, StartScreenHoldsTheLevelUntilPlayAndReloadsGoStraightIn) {
     EXPECT_EQ(r.at(60)[kState], "playing");
     EXPECT_EQ(r.at(60)["/Shell/StartScreen.active"], false);
     EXPECT_GT(r.time(60), r.time(30));
+}
+
+// A player's store with progress the demo must neither see nor change.
+void writeProgress(const std::string& prefs) {
+    std::remove(prefs.c_str());
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(prefs));
+    store.setFloat("playerMoney", 480.0f);
+    store.setInt("Income", 3);
+    store.setFloat("settings.musicVolume", 0.4f);
+}
+
+TEST(ShellScene, IdleStartScreenPlaysTheDemoOnAThrowAwayStoreAndLeavesThePlayersFileAlone) {
+    // What the level itself writes on the start screen, before any demo, is the reference.
+    const std::string seen = tmpPath("seen.db");
+    writeProgress(seen);
+    GameRun before = runArenas(seen, "", 400, {kState}, " --start-screen");
+    ASSERT_EQ(before.status, 0) << before.err;
+    ASSERT_EQ(before.at(400)[kState], "start");
+    const std::string prefs = tmpPath("prefs.db");
+    writeProgress(prefs);
+    GameRun r = runArenas(prefs, "", 1000, {kState, kPos, kMoney}, " --start-screen");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Eight idle seconds on the start screen, the level frozen, on the player's progress.
+    EXPECT_EQ(r.at(470)[kState], "start");
+    EXPECT_EQ(r.time(470), 0.0);
+    EXPECT_EQ(r.num(470, kMoney), 480.0);
+    EXPECT_EQ(r.countLog("the demo plays behind it"), 1);
+    // Then the level plays itself behind the start screen, from a fresh start.
+    const size_t from = 520, to = 1000;
+    EXPECT_EQ(r.at(from)[kState], "start+demo");
+    EXPECT_EQ(r.at(to)[kState], "start+demo");
+    EXPECT_LT(r.num(from, kMoney), 480.0);
+    EXPECT_GT(r.time(to), r.time(from) + 7.0);
+    double travelled = 0.0;
+    for (size_t f = from + 1; f <= to; ++f) {
+        const auto& a = r.at(f - 1)[kPos];
+        const auto& b = r.at(f)[kPos];
+        travelled += std::hypot(b[0].get<double>() - a[0].get<double>(), b[2].get<double>() - a[2].get<double>());
+    }
+    EXPECT_GT(travelled, 10.0) << "the demo drives the car";
+    // The run ended inside the demo: the player's file is byte for byte what the start
+    // screen alone leaves.
+    EXPECT_TRUE(bytesOf(prefs) == bytesOf(seen)) << "the store file changed";
+    EXPECT_TRUE(bytesOf(prefs + "-wal") == bytesOf(seen + "-wal")) << "the store's log changed";
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(prefs));
+    EXPECT_FLOAT_EQ(store.getFloat("playerMoney"), 480.0f);
+    EXPECT_FALSE(store.hasKey("shell.firstDrag")) << "the demo's drag is not the player's";
+}
+
+TEST(ShellScene, APressDuringTheDemoBringsBackThePlayersLevelOnWhatItAskedFor) {
+    const std::string hint = "/Shell/Overlay/Hint.active";
+    struct Case {
+        const char* script;
+        const char* state;  // two frames after the press
+        bool clockRuns;
+    } cases[] = {
+        {"press_during_demo.json", "playing", true},            // a press anywhere plays
+        {"settings_during_demo.json", "start+settings", false},  // on Settings: the settings
+        {"escape_during_demo.json", "start", false},             // Escape: the idle start screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string prefs = tmpPath("prefs.db");
+        writeProgress(prefs);
+        GameRun r = runArenas(prefs, data(c.script), 760, {kState, kMoney, hint}, " --start-screen");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.at(699)[kState], "start+demo");
+        EXPECT_EQ(r.at(702)[kState], std::string(c.state));
+        EXPECT_EQ(r.at(760)[kState], std::string(c.state)) << "no second demo yet, nor a stray click";
+        // The player's own level: the stored money, and the first-run hint the demo's drag did not end.
+        EXPECT_EQ(r.num(702, kMoney), 480.0);
+        EXPECT_EQ(r.num(760, kMoney), 480.0);
+        EXPECT_EQ(r.at(760)[hint], true);
+        EXPECT_EQ(r.time(760) > r.time(702), c.clockRuns);
+        EXPECT_EQ(r.countLog("demo over: the level is back on the player's store"), 1);
+    }
 }
 
 TEST(ShellScene, StagePaymentsRaiseMoneyPopupsAndAClearedArenaShowsItsGate) {
