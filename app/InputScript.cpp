@@ -6,20 +6,23 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/JsonParse.h"
+#include "platform/scene/JsonView.h"
 #include "platform/scene/Registry.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 
 namespace app {
 
-using engine::Json;
+using Json = nlohmann::json;
 
 namespace {
 
 bool readPos(const Json& e, const char* key, engine::Vector2& out) {
     if (!e.contains(key) || !e[key].is_array() || e[key].size() != 2) return false;
-    auto x = engine::jsonFloat(e[key][0]), y = engine::jsonFloat(e[key][1]);
+    auto x = engine::viewOf(e[key][0]).floatValue(), y = engine::viewOf(e[key][1]).floatValue();
     if (!x || !y) return false;
     out = {*x, *y};
     return true;
@@ -76,8 +79,8 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
             ev.kind = type == "pointerDown" ? ScriptEvent::Kind::PointerDown
                       : type == "pointerUp" ? ScriptEvent::Kind::PointerUp
                                             : ScriptEvent::Kind::PointerMove;
-            auto x = e.contains("x") ? engine::jsonFloat(e["x"]) : std::nullopt;
-            auto y = e.contains("y") ? engine::jsonFloat(e["y"]) : std::nullopt;
+            auto x = e.contains("x") ? engine::viewOf(e["x"]).floatValue() : std::nullopt;
+            auto y = e.contains("y") ? engine::viewOf(e["y"]).floatValue() : std::nullopt;
             if (!x || !y) return fail(type + " needs numbers \"x\" and \"y\"");
             ev.pos = {*x, *y};
             out.push_back(ev);
@@ -100,8 +103,8 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
             out.push_back(ev);
         } else if (type == "stick") {
             ev.kind = ScriptEvent::Kind::Stick;
-            auto x = e.contains("x") ? engine::jsonFloat(e["x"]) : std::nullopt;
-            auto y = e.contains("y") ? engine::jsonFloat(e["y"]) : std::nullopt;
+            auto x = e.contains("x") ? engine::viewOf(e["x"]).floatValue() : std::nullopt;
+            auto y = e.contains("y") ? engine::viewOf(e["y"]).floatValue() : std::nullopt;
             if (!x || !y) return fail("stick needs numbers \"x\" and \"y\" (-1..1)");
             ev.pos = {*x, *y};
             out.push_back(ev);
@@ -121,8 +124,8 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
                 return fail("unknown component type \"" + ev.component + "\"");
             if (type == "set" && ev.component.empty() && ev.name != "active" && ev.name != "position")
                 return fail("set without a component can only set \"active\" or \"position\"");
-            ev.value = type == "call" ? (e.contains("arg") ? e["arg"] : Json())
-                                      : (e.contains("value") ? e["value"] : Json());
+            const char* valueKey = type == "call" ? "arg" : "value";
+            if (e.contains(valueKey)) ev.value = engine::FieldData::copyOf(engine::viewOf(e[valueKey]));
             out.push_back(ev);
         } else {
             return fail("unknown event type \"" + type + "\"");
@@ -155,10 +158,10 @@ void runCall(engine::World& world, const ScriptEvent& ev) {
     ctx.where = ev.path + "/" + ev.component + "." + ev.name;
     if (ev.kind == ScriptEvent::Kind::Set && ev.component.empty()) {
         if (ev.name == "active") {
-            if (ev.value.is_boolean()) obj->setActive(ev.value.get<bool>());
+            if (ev.value.view().isBool()) obj->setActive(ev.value.view().asBool());
         } else {
             engine::Vector3 p;
-            engine::FieldCodec<engine::Vector3>::read(ev.value, p, ctx);
+            engine::FieldCodec<engine::Vector3>::read(ev.value.view(), p, ctx);
             if (ctx.ok()) obj->transform().setPosition(p);
         }
     } else {
@@ -168,12 +171,12 @@ void runCall(engine::World& world, const ScriptEvent& ev) {
             if (ev.kind == ScriptEvent::Kind::Call) {
                 const engine::MethodInfo* m = t->method(ev.name);
                 if (!m) continue;
-                auto fn = m->bind(ev.value, ctx);
+                auto fn = m->bind(ev.value.view(), ctx);
                 if (ctx.ok()) fn(*c);
             } else {
                 const engine::FieldInfo* f = t->field(ev.name);
                 if (!f || !f->read) continue;
-                f->read(*c, ev.value, ctx);
+                f->read(*c, ev.value.view(), ctx);
             }
             for (const auto& e : ctx.errors) engine::log::warning("input: ", e);
             return;

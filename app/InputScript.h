@@ -22,8 +22,7 @@
 #pragma once
 
 #include "platform/math/Vector2.h"
-
-#include <nlohmann/json.hpp>
+#include "platform/scene/FieldValue.h"
 
 #include <string>
 #include <vector>
@@ -51,8 +50,8 @@ struct ScriptEvent {
     std::string key;
     std::string path;
     std::string component;
-    std::string name;  // method or field
-    nlohmann::json value;
+    std::string name;         // method or field
+    engine::FieldData value;  // set / call: the value or argument (null when absent)
 };
 
 class InputScript {

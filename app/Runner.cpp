@@ -14,9 +14,13 @@
 #include "game/shell/ShellSession.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/FieldCodec.h"
+#include "platform/scene/JsonView.h"
 #include "platform/scene/SceneManager.h"
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -80,6 +84,7 @@ int run(const Options& o) {
     auto& scenes = world.system<engine::SceneManager>();
     std::string error;
     if (!scenes.loadBuildList(error)) return fail(error);
+    world.system<engine::PhysicsWorld>().applySettings(scenes.physics());
 
     InputScript script;
     if (!o.input.empty() && !script.load(o.input, o.dt, error)) return fail(error);
@@ -117,9 +122,10 @@ int run(const Options& o) {
         if (!trace.is_open() || watches.empty() || frame % o.traceEvery != 0) return;
         nlohmann::json line;
         line["frame"] = frame;
-        line["time"] = engine::FieldCodec<float>::write(static_cast<float>(world.time().time()));
+        line["time"] =
+            engine::toJson(engine::FieldCodec<float>::write(static_cast<float>(world.time().time())));
         nlohmann::json values = nlohmann::json::object();
-        for (const auto& w : watches) values[w.text()] = w.read(world);
+        for (const auto& w : watches) values[w.text()] = engine::toJson(w.read(world));
         line["values"] = std::move(values);
         trace << line.dump() << '\n';
     };

@@ -41,7 +41,7 @@ bool Watch::parse(const std::string& text, std::string& error) {
     return true;
 }
 
-nlohmann::json Watch::read(engine::World& world) const {
+engine::FieldData Watch::read(engine::World& world) const {
     engine::GameObject* obj = world.find(objectPath_);
     if (!obj) return nullptr;
     if (component_.empty()) {
@@ -57,7 +57,7 @@ nlohmann::json Watch::read(engine::World& world) const {
         const engine::ComponentType* t = reg.typeOf(*c);
         if (t && t->name == component_) {
             const engine::FieldInfo* f = t->field(field_);
-            return f ? f->write(*c) : nlohmann::json();
+            return f ? f->write(*c) : engine::FieldData();
         }
     }
     return nullptr;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "platform/scene/FieldValue.h"
 
 namespace engine {
 class World;
@@ -18,7 +18,7 @@ public:
     bool parse(const std::string& text, std::string& error);
     const std::string& text() const { return text_; }
     // The current value, or null when the object or component is not there.
-    nlohmann::json read(engine::World& world) const;
+    engine::FieldData read(engine::World& world) const;
 
 private:
     std::string text_, objectPath_, component_, field_;

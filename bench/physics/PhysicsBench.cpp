@@ -29,17 +29,17 @@ constexpr int kRays = 20;
 constexpr int kSteps = 100;
 constexpr float kDt = 0.02f;
 
-struct BodySpec {
+struct BodySetup {
     Vector3 pos;
     Vector3 vel;
     bool ball;
 };
 
-std::vector<BodySpec> bodySpecs() {
-    std::vector<BodySpec> out;
+std::vector<BodySetup> bodySetups() {
+    std::vector<BodySetup> out;
     for (int i = 0; i < kBodies; ++i) {
         const int gx = i % 10, gz = (i / 10) % 20;
-        BodySpec s;
+        BodySetup s;
         s.pos = {-9.0f + 2.0f * static_cast<float>(gx), 1.0f + 1.5f * static_cast<float>(i % 3),
                  -19.0f + 2.0f * static_cast<float>(gz)};
         s.vel = {static_cast<float>((i * 7) % 5) - 2.0f, 0.0f, static_cast<float>((i * 3) % 5) - 2.0f};
@@ -82,7 +82,7 @@ void engineStep(benchmark::State& state) {
             c->setIsTrigger(true);
             counters.push_back(t->addComponent<ZoneCounter>());
         }
-        for (const auto& s : bodySpecs()) {
+        for (const auto& s : bodySetups()) {
             GameObject* o = world->createObject("Body");
             o->transform().setPosition(s.pos);
             if (s.ball)
@@ -153,7 +153,7 @@ void rawBullet(benchmark::State& state) {
         shapes.push_back(std::make_unique<btSphereShape>(0.4f));
         btCollisionShape* ballShape = shapes.back().get();
         std::vector<std::unique_ptr<btRigidBody>> bodies;
-        for (const auto& s : bodySpecs()) {
+        for (const auto& s : bodySetups()) {
             btCollisionShape* shape = s.ball ? ballShape : boxShape;
             btVector3 inertia;
             shape->calculateLocalInertia(1.0f, inertia);

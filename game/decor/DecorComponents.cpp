@@ -13,9 +13,9 @@ namespace engine {
 template <>
 struct FieldCodec<game::carTheme> {
     static constexpr const char* kName = "carTheme";
-    static void read(const Json& j, game::carTheme& out, LoadContext& ctx) {
-        if (!j.is_object()) {
-            ctx.error(std::string("expected a theme { \"Mat\": index, ... }, got ") + jsonKind(j));
+    static void read(const FieldValue& j, game::carTheme& out, LoadContext& ctx) {
+        if (!j.isObject()) {
+            ctx.error(std::string("expected a theme { \"Mat\": index, ... }, got ") + j.kindText());
             return;
         }
         struct Slot {
@@ -24,19 +24,19 @@ struct FieldCodec<game::carTheme> {
         } slots[] = {{"Mat", &game::carTheme::Mat},       {"aFront", &game::carTheme::aFront},
                      {"aMiddle", &game::carTheme::aMiddle}, {"aBack", &game::carTheme::aBack},
                      {"wheelF", &game::carTheme::wheelF},   {"wheelB", &game::carTheme::wheelB}};
-        for (auto it = j.begin(); it != j.end(); ++it) {
+        j.forEachMember([&](const std::string& key, const FieldValue& value) {
             bool known = false;
             for (const auto& s : slots)
-                if (it.key() == s.key) {
+                if (key == s.key) {
                     known = true;
-                    FieldCodec<int>::read(it.value(), out.*(s.member), ctx);
+                    FieldCodec<int>::read(value, out.*(s.member), ctx);
                 }
-            if (!known) ctx.error("unknown theme key \"" + it.key() + "\"");
-        }
+            if (!known) ctx.error("unknown theme key \"" + key + "\"");
+        });
     }
-    static Json write(const game::carTheme& t) {
-        return Json{{"Mat", t.Mat},       {"aFront", t.aFront}, {"aMiddle", t.aMiddle},
-                    {"aBack", t.aBack},   {"wheelF", t.wheelF}, {"wheelB", t.wheelB}};
+    static FieldData write(const game::carTheme& t) {
+        return FieldData(FieldData::Object{{"Mat", t.Mat},     {"aFront", t.aFront}, {"aMiddle", t.aMiddle},
+                                           {"aBack", t.aBack}, {"wheelF", t.wheelF}, {"wheelB", t.wheelB}});
     }
 };
 }  // namespace engine

@@ -8,7 +8,7 @@
 #include "platform/core/Handle.h"
 #include "platform/feedback/FeedbackPlayer.h"
 #include "platform/math/Color.h"
-#include "platform/scene/FieldCodec.h"
+#include "platform/scene/TemplateRef.h"
 
 namespace engine {
 class TextLabel;

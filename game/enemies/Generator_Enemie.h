@@ -7,7 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Vector3.h"
-#include "platform/scene/FieldCodec.h"
+#include "platform/scene/TemplateRef.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "platform/core/Handle.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
-#include "platform/scene/FieldCodec.h"
+#include "platform/scene/TemplateRef.h"
 
 #include <string>
 #include <vector>

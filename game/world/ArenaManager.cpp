@@ -133,7 +133,7 @@ void ArenaManager::CallLoadGame() {
     if (!target) return;
     engine::LoadContext ctx;
     ctx.world = &world();
-    auto call = loadGame->bind(engine::Json(), ctx);
+    auto call = loadGame->bind(engine::FieldValue(), ctx);
     if (call) call(*target);
 }
 

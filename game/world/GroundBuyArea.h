@@ -10,7 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Handle.h"
-#include "platform/scene/FieldCodec.h"
+#include "platform/scene/TemplateRef.h"
 
 namespace engine {
 class TextLabel;

@@ -14,7 +14,7 @@
 #include "platform/core/Handle.h"
 #include "platform/feedback/FeedbackPlayer.h"
 #include "platform/math/Vector3.h"
-#include "platform/scene/FieldCodec.h"
+#include "platform/scene/TemplateRef.h"
 
 #include <cstdint>
 

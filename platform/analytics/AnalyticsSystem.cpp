@@ -59,9 +59,7 @@ void AnalyticsSystem::sceneUnloading() {
 std::string AnalyticsSystem::apiKey(const World& world) {
     if (const char* env = std::getenv("SCRAPDASH_ANALYTICS_KEY"); env && *env) return env;
     if (auto* sm = world.findSystem<SceneManager>()) {
-        const auto& a = sm->section("analytics");
-        if (a.is_object() && a.contains("apiKey") && a["apiKey"].is_string())
-            return a["apiKey"].get<std::string>();
+        if (sm->analyticsKey()) return *sm->analyticsKey();
     }
     return kDefaultApiKey;
 }

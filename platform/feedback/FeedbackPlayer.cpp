@@ -102,7 +102,7 @@ void fireInstant(State& s, const FeedbackStep& st, Run& r, World& w) {
                     break;
                 }
                 LoadContext ctx;
-                call = m->bind(Json(st.count), ctx);
+                call = m->bind(FieldData(st.count).view(), ctx);
                 if (!ctx.ok()) break;
             }
             call(*c);

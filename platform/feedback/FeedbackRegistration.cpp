@@ -32,12 +32,12 @@ const char* kindName(Kind k) {
     return "log";
 }
 
-void readStep(const Json& j, FeedbackStep& st, LoadContext& ctx) {
-    if (!j.is_object() || !j.contains("kind") || !j["kind"].is_string()) {
+void readStep(const FieldValue& j, FeedbackStep& st, LoadContext& ctx) {
+    if (!j.isObject() || !j.has("kind") || !j["kind"].isString()) {
         ctx.error("expected a feedback step { \"at\": s, \"kind\": name, ... }");
         return;
     }
-    const std::string kind = j["kind"].get<std::string>();
+    const std::string kind = j["kind"].asString();
     bool known = false;
     for (const auto& n : kKinds)
         if (kind == n.name || (kind == "scalePunch" && n.kind == Kind::Scale)) {
@@ -51,39 +51,41 @@ void readStep(const Json& j, FeedbackStep& st, LoadContext& ctx) {
     static const std::set<std::string> keys = {
         "at",        "duration",  "kind",  "target", "component", "amount", "to",    "relative", "ease",
         "amplitude", "frequency", "color", "count",  "text",      "preset", "sound", "volume",   "pitch"};
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (!keys.count(it.key())) ctx.error("unknown feedback step key \"" + it.key() + "\"");
-    if (j.contains("at")) FieldCodec<float>::read(j["at"], st.at, ctx);
-    if (j.contains("duration")) FieldCodec<float>::read(j["duration"], st.duration, ctx);
+    j.forEachMember([&](const std::string& key, const FieldValue&) {
+        if (!keys.count(key)) ctx.error("unknown feedback step key \"" + key + "\"");
+    });
+    if (j.has("at")) FieldCodec<float>::read(j["at"], st.at, ctx);
+    if (j.has("duration")) FieldCodec<float>::read(j["duration"], st.duration, ctx);
     if (st.at < 0.0f || st.duration < 0.0f) ctx.error("feedback step times must not be negative");
-    if (j.contains("target")) FieldCodec<Ref<GameObject>>::read(j["target"], st.target, ctx);
-    if (j.contains("component")) FieldCodec<std::string>::read(j["component"], st.component, ctx);
-    if (j.contains("relative")) FieldCodec<bool>::read(j["relative"], st.relative, ctx);
-    if (j.contains("amplitude")) FieldCodec<float>::read(j["amplitude"], st.amplitude, ctx);
-    if (j.contains("frequency")) FieldCodec<float>::read(j["frequency"], st.frequency, ctx);
-    if (j.contains("color")) FieldCodec<Color>::read(j["color"], st.color, ctx);
-    if (j.contains("count")) FieldCodec<int>::read(j["count"], st.count, ctx);
-    if (j.contains("text")) FieldCodec<std::string>::read(j["text"], st.text, ctx);
-    if (j.contains("preset")) FieldCodec<std::string>::read(j["preset"], st.text, ctx);
-    if (j.contains("sound")) FieldCodec<std::string>::read(j["sound"], st.text, ctx);
-    if (j.contains("volume")) FieldCodec<float>::read(j["volume"], st.volume, ctx);
-    if (j.contains("pitch")) FieldCodec<float>::read(j["pitch"], st.pitch, ctx);
-    if (j.contains("ease")) {
+    if (j.has("target")) FieldCodec<Ref<GameObject>>::read(j["target"], st.target, ctx);
+    if (j.has("component")) FieldCodec<std::string>::read(j["component"], st.component, ctx);
+    if (j.has("relative")) FieldCodec<bool>::read(j["relative"], st.relative, ctx);
+    if (j.has("amplitude")) FieldCodec<float>::read(j["amplitude"], st.amplitude, ctx);
+    if (j.has("frequency")) FieldCodec<float>::read(j["frequency"], st.frequency, ctx);
+    if (j.has("color")) FieldCodec<Color>::read(j["color"], st.color, ctx);
+    if (j.has("count")) FieldCodec<int>::read(j["count"], st.count, ctx);
+    if (j.has("text")) FieldCodec<std::string>::read(j["text"], st.text, ctx);
+    if (j.has("preset")) FieldCodec<std::string>::read(j["preset"], st.text, ctx);
+    if (j.has("sound")) FieldCodec<std::string>::read(j["sound"], st.text, ctx);
+    if (j.has("volume")) FieldCodec<float>::read(j["volume"], st.volume, ctx);
+    if (j.has("pitch")) FieldCodec<float>::read(j["pitch"], st.pitch, ctx);
+    if (j.has("ease")) {
         std::string e;
         FieldCodec<std::string>::read(j["ease"], e, ctx);
         if (ctx.ok() && !easeFromName(e, st.ease)) ctx.error("unknown ease \"" + e + "\"");
     }
-    const Json* amount = j.contains("amount") ? &j["amount"] : (j.contains("to") ? &j["to"] : nullptr);
-    if (amount) {
-        if (amount->is_number()) {
-            float a = amount->get<float>();
+    const bool hasAmount = j.has("amount") || j.has("to");
+    if (hasAmount) {
+        const FieldValue amount = j.has("amount") ? j["amount"] : j["to"];
+        if (amount.isNumber()) {
+            float a = amount.asFloat();
             st.amount = {a, a, a};
         } else {
-            FieldCodec<Vector3>::read(*amount, st.amount, ctx);
+            FieldCodec<Vector3>::read(amount, st.amount, ctx);
         }
     }
-    if (st.kind == Kind::Move && !amount) ctx.error("a move step needs \"to\"");
-    if (st.kind == Kind::Scale && !amount) st.amount = {0.2f, 0.2f, 0.2f};
+    if (st.kind == Kind::Move && !hasAmount) ctx.error("a move step needs \"to\"");
+    if (st.kind == Kind::Scale && !hasAmount) st.amount = {0.2f, 0.2f, 0.2f};
     if ((st.kind == Kind::Enable || st.kind == Kind::Disable) && st.component.empty())
         ctx.error("an " + kind + " step needs \"component\"");
     if (st.kind == Kind::Haptic) {
@@ -100,40 +102,39 @@ void readStep(const Json& j, FeedbackStep& st, LoadContext& ctx) {
         if (!m)
             ctx.error("emit step: " + type + " has no registered method \"Emit\"");
         else
-            st.call = m->bind(Json(st.count), ctx);
+            st.call = m->bind(FieldData(st.count).view(), ctx);
     }
 }
 
 }  // namespace
 
-void FieldCodec<FeedbackPlayer>::read(const Json& j, FeedbackPlayer& out, LoadContext& ctx) {
+void FieldCodec<FeedbackPlayer>::read(const FieldValue& j, FeedbackPlayer& out, LoadContext& ctx) {
     out = FeedbackPlayer();
     out.setOwner(ctx.self);
-    const Json* list = &j;
-    if (j.is_object() && j.contains("steps")) list = &j["steps"];
-    if (list->is_null()) return;
-    if (!list->is_array()) {
-        ctx.error(std::string("expected a list of feedback steps, got ") + jsonKind(j));
+    const FieldValue list = j.isObject() && j.has("steps") ? j["steps"] : j;
+    if (list.isNull()) return;
+    if (!list.isList()) {
+        ctx.error(std::string("expected a list of feedback steps, got ") + j.kindText());
         return;
     }
     const std::string base = ctx.where;
-    for (size_t i = 0; i < list->size(); ++i) {
+    for (size_t i = 0; i < list.size(); ++i) {
         ctx.where = base + "[" + std::to_string(i) + "]";
         FeedbackStep st;
-        readStep((*list)[i], st, ctx);
+        readStep(list[i], st, ctx);
         out.addStep(std::move(st));
     }
     ctx.where = base;
 }
 
-Json FieldCodec<FeedbackPlayer>::write(const FeedbackPlayer& v) {
-    Json a = Json::array();
+FieldData FieldCodec<FeedbackPlayer>::write(const FeedbackPlayer& v) {
+    FieldData::List a;
     for (const auto& st : v.steps()) {
-        Json s = {{"at", st.at}, {"duration", st.duration}, {"kind", kindName(st.kind)}};
+        FieldData s(FieldData::Object{{"at", st.at}, {"duration", st.duration}, {"kind", kindName(st.kind)}});
         if (st.target) s["target"] = st.target->path();
         a.push_back(std::move(s));
     }
-    return a;
+    return FieldData(std::move(a));
 }
 
 void registerFeedbackComponents(ComponentRegistry& r) {

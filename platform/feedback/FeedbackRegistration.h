@@ -14,8 +14,8 @@ void registerFeedbackComponents(ComponentRegistry& r);
 template <>
 struct FieldCodec<FeedbackPlayer> {
     static constexpr const char* kName = "FeedbackPlayer";
-    static void read(const Json& j, FeedbackPlayer& out, LoadContext& ctx);
-    static Json write(const FeedbackPlayer& v);
+    static void read(const FieldValue& j, FeedbackPlayer& out, LoadContext& ctx);
+    static FieldData write(const FeedbackPlayer& v);
 };
 
 }  // namespace engine

@@ -11,42 +11,41 @@ namespace engine {
 namespace {
 
 // Reads an optional number member; false (with an error) when present but not a number.
-bool optNumber(const Json& j, const char* key, float& out, LoadContext& ctx) {
-    if (!j.contains(key)) return true;
-    if (!j[key].is_number()) {
-        ctx.error(std::string("mesh \"") + key + "\" must be a number, got " + jsonKind(j[key]));
+bool optNumber(const FieldValue& j, const char* key, float& out, LoadContext& ctx) {
+    if (!j.has(key)) return true;
+    if (!j[key].isNumber()) {
+        ctx.error(std::string("mesh \"") + key + "\" must be a number, got " + j[key].kindText());
         return false;
     }
-    out = j[key].get<float>();
+    out = j[key].asFloat();
     return true;
 }
 
-bool optInt(const Json& j, const char* key, int& out, int lo, int hi, LoadContext& ctx) {
-    if (!j.contains(key)) return true;
-    if (!j[key].is_number_integer() || j[key].get<int64_t>() < lo || j[key].get<int64_t>() > hi) {
+bool optInt(const FieldValue& j, const char* key, int& out, int lo, int hi, LoadContext& ctx) {
+    if (!j.has(key)) return true;
+    const auto v = j[key].isInteger() ? j[key].integerIn(lo, hi) : std::nullopt;
+    if (!v) {
         ctx.error(std::string("mesh \"") + key + "\" must be an integer from " + std::to_string(lo) + " to " +
                   std::to_string(hi));
         return false;
     }
-    out = j[key].get<int>();
+    out = static_cast<int>(*v);
     return true;
 }
 
 // Subdivisions: one integer for every axis, or a list with one per axis.
-bool optCells(const Json& j, int* out, size_t n, LoadContext& ctx) {
-    if (!j.contains("subdivisions")) return true;
-    const Json& s = j["subdivisions"];
-    auto ok = [](const Json& v) {
-        return v.is_number_integer() && v.get<int64_t>() >= 1 && v.get<int64_t>() <= 256;
-    };
+bool optCells(const FieldValue& j, int* out, size_t n, LoadContext& ctx) {
+    if (!j.has("subdivisions")) return true;
+    const FieldValue s = j["subdivisions"];
+    auto ok = [](const FieldValue& v) { return v.isInteger() && v.integerIn(1, 256); };
     if (ok(s)) {
-        for (size_t i = 0; i < n; ++i) out[i] = s.get<int>();
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<int>(*s.integerIn(1, 256));
         return true;
     }
-    if (s.is_array() && s.size() == n) {
+    if (s.isList() && s.size() == n) {
         for (size_t i = 0; i < n; ++i) {
             if (!ok(s[i])) break;
-            out[i] = s[i].get<int>();
+            out[i] = static_cast<int>(*s[i].integerIn(1, 256));
             if (i + 1 == n) return true;
         }
     }
@@ -61,38 +60,41 @@ bool positive(float v, const char* what, LoadContext& ctx) {
     return false;
 }
 
-std::shared_ptr<Mesh> build(const Json& j, LoadContext& ctx);
+std::shared_ptr<Mesh> build(const FieldValue& j, LoadContext& ctx);
 
 // {"primitive": "compound", "slots": N, "parts": [{<mesh>, "position", "rotation", "slot"}, ...]}:
 // the parts in one mesh, each coloured by cell "slot" of an N-cell palette texture.
-std::shared_ptr<Mesh> buildCompound(const Json& j, LoadContext& ctx) {
+std::shared_ptr<Mesh> buildCompound(const FieldValue& j, LoadContext& ctx) {
     int slots = 1;
     if (!optInt(j, "slots", slots, 1, 64, ctx)) return nullptr;
-    if (!j.contains("parts") || !j["parts"].is_array() || j["parts"].empty()) {
+    if (!j["parts"].isList() || j["parts"].size() == 0) {
         ctx.error("mesh \"parts\" must be a non-empty list of meshes");
         return nullptr;
     }
     std::vector<meshes::MeshPart> parts;
-    for (const Json& pj : j["parts"]) {
-        if (!pj.is_object()) {
-            ctx.error(std::string("a mesh part must be an object, got ") + jsonKind(pj));
+    const FieldValue partList = j["parts"];
+    for (size_t pi = 0; pi < partList.size(); ++pi) {
+        const FieldValue pj = partList[pi];
+        if (!pj.isObject()) {
+            ctx.error(std::string("a mesh part must be an object, got ") + pj.kindText());
             return nullptr;
         }
         meshes::MeshPart part;
         int slot = 0;
         if (!optInt(pj, "slot", slot, 0, slots - 1, ctx)) return nullptr;
-        if (pj.contains("position")) FieldCodec<Vector3>::read(pj["position"], part.position, ctx);
-        if (pj.contains("rotation")) FieldCodec<Vector3>::read(pj["rotation"], part.rotation, ctx);
+        if (pj.has("position")) FieldCodec<Vector3>::read(pj["position"], part.position, ctx);
+        if (pj.has("rotation")) FieldCodec<Vector3>::read(pj["rotation"], part.rotation, ctx);
         if (!ctx.ok()) return nullptr;
-        Json desc = pj;
-        desc.erase("slot");
-        desc.erase("position");
-        desc.erase("rotation");
-        if (desc.contains("primitive") && desc["primitive"] == "compound") {
+        if (pj["primitive"].isString() && pj["primitive"].asString() == "compound") {
             ctx.error("a mesh part cannot itself be a compound");
             return nullptr;
         }
-        part.mesh = build(desc, ctx);
+        // The part's own mesh: its description without the placement keys.
+        FieldData desc = FieldData::copyOf(pj);
+        desc.erase("slot");
+        desc.erase("position");
+        desc.erase("rotation");
+        part.mesh = build(desc.view(), ctx);
         if (!part.mesh) return nullptr;
         part.uv = {(static_cast<float>(slot) + 0.5f) / static_cast<float>(slots), 0.5f};
         parts.push_back(std::move(part));
@@ -100,25 +102,25 @@ std::shared_ptr<Mesh> buildCompound(const Json& j, LoadContext& ctx) {
     return meshes::compound(parts);
 }
 
-std::shared_ptr<Mesh> build(const Json& j, LoadContext& ctx) {
+std::shared_ptr<Mesh> build(const FieldValue& j, LoadContext& ctx) {
     static const char* const kKeys[] = {"primitive", "size",    "subdivisions", "radius",   "height",
                                         "segments",  "rings",   "center",       "name",     "hood",
                                         "trunk",     "body",    "inset",        "vertices", "triangles",
                                         "uvs",       "normals", "parts",        "slots"};
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    j.forEachMember([&](const std::string& key, const FieldValue&) {
         bool known = false;
-        for (const char* k : kKeys) known = known || it.key() == k;
-        if (!known) ctx.error("unknown mesh key \"" + it.key() + "\"");
-    }
+        for (const char* k : kKeys) known = known || key == k;
+        if (!known) ctx.error("unknown mesh key \"" + key + "\"");
+    });
     if (!ctx.ok()) return nullptr;
     std::shared_ptr<Mesh> m;
-    if (j.contains("vertices")) {
+    if (j.has("vertices")) {
         std::vector<Vector3> verts;
         std::vector<int> tris;
         std::vector<Vector2> uvs;
         FieldCodec<std::vector<Vector3>>::read(j["vertices"], verts, ctx);
-        if (j.contains("triangles")) FieldCodec<std::vector<int>>::read(j["triangles"], tris, ctx);
-        if (j.contains("uvs")) FieldCodec<std::vector<Vector2>>::read(j["uvs"], uvs, ctx);
+        if (j.has("triangles")) FieldCodec<std::vector<int>>::read(j["triangles"], tris, ctx);
+        if (j.has("uvs")) FieldCodec<std::vector<Vector2>>::read(j["uvs"], uvs, ctx);
         if (!ctx.ok()) return nullptr;
         if (tris.size() % 3 != 0) {
             ctx.error("mesh \"triangles\" must hold three indices per triangle");
@@ -142,17 +144,17 @@ std::shared_ptr<Mesh> build(const Json& j, LoadContext& ctx) {
         m->recalculateNormals();
         m->recalculateBounds();
     } else {
-        if (!j.contains("primitive") || !j["primitive"].is_string()) {
+        if (!j.has("primitive") || !j["primitive"].isString()) {
             ctx.error(
                 "a mesh needs \"primitive\" (box, plane, cylinder, sphere, capsule, wedge, car) or "
                 "\"vertices\"");
             return nullptr;
         }
-        const std::string p = j["primitive"].get<std::string>();
+        const std::string p = j["primitive"].asString();
         if (p == "box" || p == "wedge") {
             Vector3 size = Vector3::one();
             int cells[3] = {1, 1, 1};
-            if (j.contains("size")) FieldCodec<Vector3>::read(j["size"], size, ctx);
+            if (j.has("size")) FieldCodec<Vector3>::read(j["size"], size, ctx);
             if (p == "box") optCells(j, cells, 3, ctx);
             if (!ctx.ok() || !positive(size.x, "size", ctx) || !positive(size.y, "size", ctx) ||
                 !positive(size.z, "size", ctx))
@@ -161,7 +163,7 @@ std::shared_ptr<Mesh> build(const Json& j, LoadContext& ctx) {
         } else if (p == "plane") {
             Vector2 size{10.0f, 10.0f};
             int cells[2] = {1, 1};
-            if (j.contains("size")) FieldCodec<Vector2>::read(j["size"], size, ctx);
+            if (j.has("size")) FieldCodec<Vector2>::read(j["size"], size, ctx);
             optCells(j, cells, 2, ctx);
             if (!ctx.ok() || !positive(size.x, "size", ctx) || !positive(size.y, "size", ctx)) return nullptr;
             m = meshes::plane(size, cells[0], cells[1]);
@@ -172,13 +174,13 @@ std::shared_ptr<Mesh> build(const Json& j, LoadContext& ctx) {
                 !optInt(j, "segments", segments, 3, 256, ctx) || !optInt(j, "rings", rings, 2, 256, ctx) ||
                 !positive(radius, "radius", ctx) || !positive(height, "height", ctx))
                 return nullptr;
-            if (p == "cylinder" && !j.contains("rings")) rings = 1;
+            if (p == "cylinder" && !j.has("rings")) rings = 1;
             m = p == "cylinder"  ? meshes::cylinder(radius, height, segments, rings)
                 : p == "capsule" ? meshes::capsule(radius, height, segments)
                                  : meshes::sphere(radius, segments, rings);
         } else if (p == "car") {
             CarBodyShape s;
-            if (j.contains("size")) FieldCodec<Vector3>::read(j["size"], s.size, ctx);
+            if (j.has("size")) FieldCodec<Vector3>::read(j["size"], s.size, ctx);
             if (!optNumber(j, "hood", s.hoodLength, ctx) || !optNumber(j, "trunk", s.trunkLength, ctx) ||
                 !optNumber(j, "body", s.bodyHeight, ctx) || !optNumber(j, "inset", s.cabinInset, ctx) ||
                 !optInt(j, "subdivisions", s.subdivisions, 1, 64, ctx))
@@ -201,13 +203,13 @@ std::shared_ptr<Mesh> build(const Json& j, LoadContext& ctx) {
             return nullptr;
         }
     }
-    if (j.contains("center")) {
+    if (j.has("center")) {
         Vector3 c;
         FieldCodec<Vector3>::read(j["center"], c, ctx);
         if (!ctx.ok()) return nullptr;
         meshes::translate(*m, c);
     }
-    if (j.contains("name")) {
+    if (j.has("name")) {
         std::string n;
         FieldCodec<std::string>::read(j["name"], n, ctx);
         if (!ctx.ok()) return nullptr;
@@ -218,26 +220,26 @@ std::shared_ptr<Mesh> build(const Json& j, LoadContext& ctx) {
 
 }  // namespace
 
-std::shared_ptr<Mesh> meshFromJson(const Json& j, LoadContext& ctx) {
-    if (j.is_null()) return nullptr;
-    if (!j.is_object()) {
-        ctx.error(std::string("expected a mesh description {\"primitive\": ...}, got ") + jsonKind(j));
+std::shared_ptr<Mesh> meshFromJson(const FieldValue& j, LoadContext& ctx) {
+    if (j.isNull()) return nullptr;
+    if (!j.isObject()) {
+        ctx.error(std::string("expected a mesh description {\"primitive\": ...}, got ") + j.kindText());
         return nullptr;
     }
     // Meshes are assets: one per distinct description for the whole run.
     static std::map<std::string, std::shared_ptr<Mesh>> cache;
-    const std::string key = j.dump();
+    const std::string key = j.text();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto m = build(j, ctx);
     if (m) cache[key] = m;
     return m;
 }
 
-Json FieldCodec<std::shared_ptr<Mesh>>::write(const std::shared_ptr<Mesh>& m) {
+FieldData FieldCodec<std::shared_ptr<Mesh>>::write(const std::shared_ptr<Mesh>& m) {
     if (!m) return nullptr;
-    return Json{{"name", m->name()},
-                {"vertices", m->vertexCount()},
-                {"triangles", static_cast<int>(m->triangles().size() / 3)}};
+    return FieldData(FieldData::Object{{"name", m->name()},
+                                       {"vertices", m->vertexCount()},
+                                       {"triangles", static_cast<int>(m->triangles().size() / 3)}});
 }
 
 void registerMeshComponents(ComponentRegistry& r) {

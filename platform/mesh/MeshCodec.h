@@ -19,16 +19,16 @@
 namespace engine {
 
 // Builds (or returns the cached) mesh for a description; null with ctx errors on bad input.
-std::shared_ptr<Mesh> meshFromJson(const Json& j, LoadContext& ctx);
+std::shared_ptr<Mesh> meshFromJson(const FieldValue& j, LoadContext& ctx);
 
 template <>
 struct FieldCodec<std::shared_ptr<Mesh>> {
     static constexpr const char* kName = "mesh";
-    static void read(const Json& j, std::shared_ptr<Mesh>& out, LoadContext& ctx) {
+    static void read(const FieldValue& j, std::shared_ptr<Mesh>& out, LoadContext& ctx) {
         out = meshFromJson(j, ctx);
     }
     // Watches see the mesh's name and size.
-    static Json write(const std::shared_ptr<Mesh>& m);
+    static FieldData write(const std::shared_ptr<Mesh>& m);
 };
 
 class ComponentRegistry;

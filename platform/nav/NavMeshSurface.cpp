@@ -51,14 +51,14 @@ bool movingAncestors(const GameObject& obj) {
 
 }  // namespace
 
-void FieldCodec<NavGeometrySource>::read(const Json& j, NavGeometrySource& out, LoadContext& ctx) {
-    if (j.is_string() && j.get<std::string>() == "colliders")
+void FieldCodec<NavGeometrySource>::read(const FieldValue& j, NavGeometrySource& out, LoadContext& ctx) {
+    if (j.isString() && j.asString() == "colliders")
         out = NavGeometrySource::Colliders;
-    else if (j.is_string() && j.get<std::string>() == "meshes")
+    else if (j.isString() && j.asString() == "meshes")
         out = NavGeometrySource::Meshes;
     else
         ctx.error(std::string("expected \"colliders\" or \"meshes\", got ") +
-                  (j.is_string() ? j.dump() : jsonKind(j)));
+                  (j.isString() ? j.text() : j.kindText()));
 }
 
 void NavMeshSurface::onStart() {

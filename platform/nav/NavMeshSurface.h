@@ -51,8 +51,10 @@ class NavMeshSurface : public Component {
 template <>
 struct FieldCodec<NavGeometrySource> {
     static constexpr const char* kName = "NavGeometrySource";
-    static void read(const Json& j, NavGeometrySource& out, LoadContext& ctx);
-    static Json write(NavGeometrySource v) { return v == NavGeometrySource::Meshes ? "meshes" : "colliders"; }
+    static void read(const FieldValue& j, NavGeometrySource& out, LoadContext& ctx);
+    static FieldData write(NavGeometrySource v) {
+        return v == NavGeometrySource::Meshes ? "meshes" : "colliders";
+    }
 };
 
 }  // namespace engine

@@ -13,8 +13,8 @@ namespace engine {
 template <>
 struct FieldCodec<RigidbodyConstraints, void> {
     static constexpr const char* kName = "RigidbodyConstraints";
-    static void read(const Json& j, RigidbodyConstraints& out, LoadContext& ctx);
-    static Json write(RigidbodyConstraints c) { return static_cast<int>(c); }
+    static void read(const FieldValue& j, RigidbodyConstraints& out, LoadContext& ctx);
+    static FieldData write(RigidbodyConstraints c) { return static_cast<int>(c); }
 };
 
 }  // namespace engine

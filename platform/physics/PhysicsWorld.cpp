@@ -10,7 +10,6 @@
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/scene/SceneManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,27 +136,7 @@ Rigidbody* RaycastHit::rigidbody() const {
     return collider ? collider->attachedRigidbody() : nullptr;
 }
 
-PhysicsWorld::PhysicsWorld(World& world) : Subsystem(world), d_(std::make_unique<WorldData>(world, *this)) {
-    readBuildSettings();
-}
-
-void PhysicsWorld::readBuildSettings() {
-    // Gravity from the build list's "physics" section (the scene manager applies the step settings).
-    auto* sm = world().findSystem<SceneManager>();
-    if (!sm) return;
-    const auto& p = sm->section("physics");
-    if (!p.is_object() || !p.contains("gravity")) return;
-    const auto& g = p["gravity"];
-    if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number()) {
-        setGravity({g[0].get<float>(), g[1].get<float>(), g[2].get<float>()});
-        return;
-    }
-    log::configFault("build.json", "physics", "gravity must be a list of three numbers; keeping the default");
-}
-
-void PhysicsWorld::sceneLoaded() {
-    readBuildSettings();
-}
+PhysicsWorld::PhysicsWorld(World& world) : Subsystem(world), d_(std::make_unique<WorldData>(world, *this)) {}
 
 PhysicsWorld::~PhysicsWorld() {
     WorldData& d = *d_;

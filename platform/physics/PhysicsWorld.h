@@ -26,6 +26,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Subsystem.h"
 #include "platform/math/Vector3.h"
+#include "platform/scene/PhysicsSettings.h"
 
 #include <limits>
 #include <memory>
@@ -51,12 +52,6 @@ struct RaycastHit {
     Rigidbody* rigidbody() const;
 };
 
-struct PhysicsSettings {
-    Vector3 gravity{0.0f, -9.81f, 0.0f};
-    float fixedStep = 0.02f;  // seconds per physics step
-    int maxStepsPerFrame = 8;
-};
-
 struct PhysicsStats {
     int bodies = 0;
     int staticColliders = 0;
@@ -75,11 +70,11 @@ class PhysicsWorld : public Subsystem {
     int priority() const override { return -100; }
     void physicsStep(float dt) override;
     void sceneUnloading() override;
-    void sceneLoaded() override;
 
     Vector3 gravity() const;
     void setGravity(const Vector3& g);
-    // Gravity, and the world clock's fixed step and steps per frame.
+    // Gravity, and the world clock's fixed step and steps per frame (the build list's
+    // "physics" section, handed in by whoever assembles the world).
     void applySettings(const PhysicsSettings& s);
 
     // First hit along a ray (direction need not be unit) within maxDistance on the mask's layers.
@@ -112,7 +107,6 @@ class PhysicsWorld : public Subsystem {
     void removeWheel(WheelCollider& w);
 
   private:
-    void readBuildSettings();
     std::unique_ptr<physics_detail::WorldData> d_;
 };
 

@@ -13,8 +13,8 @@
 
 namespace engine {
 
-void FieldCodec<MaterialKind>::read(const Json& j, MaterialKind& out, LoadContext& ctx) {
-    const std::string s = j.is_string() ? j.get<std::string>() : "";
+void FieldCodec<MaterialKind>::read(const FieldValue& j, MaterialKind& out, LoadContext& ctx) {
+    const std::string s = j.isString() ? j.asString() : "";
     if (s == "lit")
         out = MaterialKind::Lit;
     else if (s == "unlit")
@@ -23,44 +23,45 @@ void FieldCodec<MaterialKind>::read(const Json& j, MaterialKind& out, LoadContex
         out = MaterialKind::Transparent;
     else
         ctx.error("expected a material kind \"lit\", \"unlit\" or \"transparent\", got " +
-                  (j.is_string() ? "\"" + s + "\"" : std::string(jsonKind(j))));
+                  (j.isString() ? "\"" + s + "\"" : std::string(j.kindText())));
 }
 
-Json FieldCodec<MaterialKind>::write(MaterialKind k) {
+FieldData FieldCodec<MaterialKind>::write(MaterialKind k) {
     return k == MaterialKind::Lit ? "lit" : (k == MaterialKind::Unlit ? "unlit" : "transparent");
 }
 
 namespace {
 
-bool onlyKeys(const Json& j, std::initializer_list<const char*> keys, const char* what, LoadContext& ctx) {
+bool onlyKeys(const FieldValue& j, std::initializer_list<const char*> keys, const char* what,
+              LoadContext& ctx) {
     bool ok = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    j.forEachMember([&](const std::string& key, const FieldValue&) {
         bool known = false;
-        for (const char* k : keys) known = known || it.key() == k;
+        for (const char* k : keys) known = known || key == k;
         if (!known) {
-            ctx.error(std::string("unknown ") + what + " key \"" + it.key() + "\"");
+            ctx.error(std::string("unknown ") + what + " key \"" + key + "\"");
             ok = false;
         }
-    }
+    });
     return ok;
 }
 
-std::shared_ptr<Texture> readTexture(const Json& j, Vector2& scale, LoadContext& ctx) {
-    if (!j.is_object() || !j.contains("kind") || !j["kind"].is_string()) {
+std::shared_ptr<Texture> readTexture(const FieldValue& j, Vector2& scale, LoadContext& ctx) {
+    if (!j.isObject() || !j.has("kind") || !j["kind"].isString()) {
         ctx.error("expected a texture {\"kind\": \"stripes\" | \"checks\" | \"solid\" | \"palette\", ...}");
         return nullptr;
     }
     if (!onlyKeys(j, {"kind", "colors", "count", "vertical", "scale", "filter"}, "texture", ctx))
         return nullptr;
     std::vector<Color> colors{Color::white(), Color{0.2f, 0.2f, 0.2f, 1.0f}};
-    if (j.contains("colors")) FieldCodec<std::vector<Color>>::read(j["colors"], colors, ctx);
+    if (j.has("colors")) FieldCodec<std::vector<Color>>::read(j["colors"], colors, ctx);
     int count = 8;
-    if (j.contains("count")) FieldCodec<int>::read(j["count"], count, ctx);
+    if (j.has("count")) FieldCodec<int>::read(j["count"], count, ctx);
     bool vertical = false;
-    if (j.contains("vertical")) FieldCodec<bool>::read(j["vertical"], vertical, ctx);
-    if (j.contains("scale")) {
-        if (j["scale"].is_number())
-            scale = {j["scale"].get<float>(), j["scale"].get<float>()};
+    if (j.has("vertical")) FieldCodec<bool>::read(j["vertical"], vertical, ctx);
+    if (j.has("scale")) {
+        if (j["scale"].isNumber())
+            scale = {j["scale"].asFloat(), j["scale"].asFloat()};
         else
             FieldCodec<Vector2>::read(j["scale"], scale, ctx);
     }
@@ -69,7 +70,7 @@ std::shared_ptr<Texture> readTexture(const Json& j, Vector2& scale, LoadContext&
         ctx.error("texture \"count\" must be from 1 to 128");
         return nullptr;
     }
-    const std::string kind = j["kind"].get<std::string>();
+    const std::string kind = j["kind"].asString();
     const size_t need = kind == "solid" || kind == "palette" ? 1 : 2;
     if (colors.size() < need) {
         ctx.error("texture \"" + kind + "\" needs " + std::to_string(need) + " colors");
@@ -88,7 +89,7 @@ std::shared_ptr<Texture> readTexture(const Json& j, Vector2& scale, LoadContext&
         ctx.error("unknown texture kind \"" + kind + "\" (stripes, checks, solid, palette)");
         return nullptr;
     }
-    if (j.contains("filter")) {
+    if (j.has("filter")) {
         std::string f;
         FieldCodec<std::string>::read(j["filter"], f, ctx);
         if (f == "linear")
@@ -99,31 +100,31 @@ std::shared_ptr<Texture> readTexture(const Json& j, Vector2& scale, LoadContext&
     return t;
 }
 
-std::shared_ptr<Material> buildMaterial(const Json& j, LoadContext& ctx) {
+std::shared_ptr<Material> buildMaterial(const FieldValue& j, LoadContext& ctx) {
     if (!onlyKeys(j, {"name", "color", "kind", "texture", "offset"}, "material", ctx)) return nullptr;
     auto m = std::make_shared<Material>();
-    if (j.contains("name")) {
+    if (j.has("name")) {
         std::string n;
         FieldCodec<std::string>::read(j["name"], n, ctx);
         m->setName(n);
     }
-    if (j.contains("color")) {
+    if (j.has("color")) {
         Color c;
         FieldCodec<Color>::read(j["color"], c, ctx);
         m->setColor(c);
     }
-    if (j.contains("kind")) {
+    if (j.has("kind")) {
         MaterialKind k = MaterialKind::Lit;
         FieldCodec<MaterialKind>::read(j["kind"], k, ctx);
         m->setKind(k);
     }
-    if (j.contains("texture")) {
+    if (j.has("texture")) {
         Vector2 scale{1.0f, 1.0f};
         auto t = readTexture(j["texture"], scale, ctx);
         m->setTexture(Material::kBaseMap, t);
         m->setTextureScale(Material::kBaseMap, scale);
     }
-    if (j.contains("offset")) {
+    if (j.has("offset")) {
         Vector2 o;
         FieldCodec<Vector2>::read(j["offset"], o, ctx);
         m->setTextureOffset(Material::kBaseMap, o);
@@ -133,27 +134,28 @@ std::shared_ptr<Material> buildMaterial(const Json& j, LoadContext& ctx) {
 
 }  // namespace
 
-void FieldCodec<std::shared_ptr<Material>>::read(const Json& j, std::shared_ptr<Material>& out,
+void FieldCodec<std::shared_ptr<Material>>::read(const FieldValue& j, std::shared_ptr<Material>& out,
                                                  LoadContext& ctx) {
-    if (j.is_null()) {
+    if (j.isNull()) {
         out = nullptr;
         return;
     }
-    if (j.is_string()) {
+    if (j.isString()) {
         // A bare colour is a lit material of that colour.
         Color c;
         FieldCodec<Color>::read(j, c, ctx);
         if (!ctx.ok()) return;
-        read(Json{{"color", j}}, out, ctx);
+        const FieldData desc(FieldData::Object{{"color", FieldData::copyOf(j)}});
+        read(desc.view(), out, ctx);
         return;
     }
-    if (!j.is_object()) {
-        ctx.error(std::string("expected a material {\"color\": ..., \"kind\": ...}, got ") + jsonKind(j));
+    if (!j.isObject()) {
+        ctx.error(std::string("expected a material {\"color\": ..., \"kind\": ...}, got ") + j.kindText());
         return;
     }
     // Materials are assets: one per distinct description for the whole run.
     static std::map<std::string, std::shared_ptr<Material>> cache;
-    const std::string key = j.dump();
+    const std::string key = j.text();
     if (auto it = cache.find(key); it != cache.end()) {
         out = it->second;
         return;
@@ -165,20 +167,20 @@ void FieldCodec<std::shared_ptr<Material>>::read(const Json& j, std::shared_ptr<
     out = m;
 }
 
-Json FieldCodec<std::shared_ptr<Material>>::write(const std::shared_ptr<Material>& m) {
+FieldData FieldCodec<std::shared_ptr<Material>>::write(const std::shared_ptr<Material>& m) {
     if (!m) return nullptr;
-    Json j{{"color", FieldCodec<Color>::write(m->color())},
-           {"kind", FieldCodec<MaterialKind>::write(m->kind())},
-           {"offset", FieldCodec<Vector2>::write(m->baseMapOffset())}};
-    if (!m->name().empty()) j["name"] = m->name();
-    return j;
+    FieldData d(FieldData::Object{{"color", FieldCodec<Color>::write(m->color())},
+                                  {"kind", FieldCodec<MaterialKind>::write(m->kind())},
+                                  {"offset", FieldCodec<Vector2>::write(m->baseMapOffset())}});
+    if (!m->name().empty()) d["name"] = m->name();
+    return d;
 }
 
 template <>
 struct FieldCodec<AnimatorMotionKind> {
     static constexpr const char* kName = "AnimatorMotionKind";
-    static void read(const Json& j, AnimatorMotionKind& out, LoadContext& ctx) {
-        const std::string s = j.is_string() ? j.get<std::string>() : "";
+    static void read(const FieldValue& j, AnimatorMotionKind& out, LoadContext& ctx) {
+        const std::string s = j.isString() ? j.asString() : "";
         if (s == "bob")
             out = AnimatorMotionKind::Bob;
         else if (s == "swing")
@@ -188,7 +190,7 @@ struct FieldCodec<AnimatorMotionKind> {
         else
             ctx.error("expected an animator motion kind \"bob\", \"swing\" or \"spin\"");
     }
-    static Json write(AnimatorMotionKind k) {
+    static FieldData write(AnimatorMotionKind k) {
         return k == AnimatorMotionKind::Bob ? "bob" : (k == AnimatorMotionKind::Swing ? "swing" : "spin");
     }
 };
@@ -196,32 +198,32 @@ struct FieldCodec<AnimatorMotionKind> {
 template <>
 struct FieldCodec<AnimatorMotion> {
     static constexpr const char* kName = "AnimatorMotion";
-    static void read(const Json& j, AnimatorMotion& out, LoadContext& ctx) {
-        if (!j.is_object()) {
+    static void read(const FieldValue& j, AnimatorMotion& out, LoadContext& ctx) {
+        if (!j.isObject()) {
             ctx.error(
                 std::string("expected an animator motion {\"parameter\", \"target\", \"kind\", ...}, got ") +
-                jsonKind(j));
+                j.kindText());
             return;
         }
         if (!onlyKeys(j, {"parameter", "target", "kind", "axis", "amplitude", "frequency", "phase"},
                       "animator motion", ctx))
             return;
-        if (!j.contains("parameter") || !j.contains("target")) {
+        if (!j.has("parameter") || !j.has("target")) {
             ctx.error("an animator motion needs \"parameter\" and \"target\"");
             return;
         }
         FieldCodec<std::string>::read(j["parameter"], out.parameter, ctx);
         FieldCodec<Ref<GameObject>>::read(j["target"], out.target, ctx);
-        if (j.contains("kind")) FieldCodec<AnimatorMotionKind>::read(j["kind"], out.kind, ctx);
-        if (j.contains("axis")) FieldCodec<Vector3>::read(j["axis"], out.axis, ctx);
-        if (j.contains("amplitude")) FieldCodec<float>::read(j["amplitude"], out.amplitude, ctx);
-        if (j.contains("frequency")) FieldCodec<float>::read(j["frequency"], out.frequency, ctx);
-        if (j.contains("phase")) FieldCodec<float>::read(j["phase"], out.phase, ctx);
+        if (j.has("kind")) FieldCodec<AnimatorMotionKind>::read(j["kind"], out.kind, ctx);
+        if (j.has("axis")) FieldCodec<Vector3>::read(j["axis"], out.axis, ctx);
+        if (j.has("amplitude")) FieldCodec<float>::read(j["amplitude"], out.amplitude, ctx);
+        if (j.has("frequency")) FieldCodec<float>::read(j["frequency"], out.frequency, ctx);
+        if (j.has("phase")) FieldCodec<float>::read(j["phase"], out.phase, ctx);
     }
-    static Json write(const AnimatorMotion& m) {
-        return Json{{"parameter", m.parameter},
-                    {"target", FieldCodec<Ref<GameObject>>::write(m.target)},
-                    {"kind", FieldCodec<AnimatorMotionKind>::write(m.kind)}};
+    static FieldData write(const AnimatorMotion& m) {
+        return FieldData(FieldData::Object{{"parameter", m.parameter},
+                                           {"target", FieldCodec<Ref<GameObject>>::write(m.target)},
+                                           {"kind", FieldCodec<AnimatorMotionKind>::write(m.kind)}});
     }
 };
 

@@ -19,15 +19,15 @@ namespace engine {
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
     static constexpr const char* kName = "material";
-    static void read(const Json& j, std::shared_ptr<Material>& out, LoadContext& ctx);
-    static Json write(const std::shared_ptr<Material>& m);
+    static void read(const FieldValue& j, std::shared_ptr<Material>& out, LoadContext& ctx);
+    static FieldData write(const std::shared_ptr<Material>& m);
 };
 
 template <>
 struct FieldCodec<MaterialKind> {
     static constexpr const char* kName = "MaterialKind";
-    static void read(const Json& j, MaterialKind& out, LoadContext& ctx);
-    static Json write(MaterialKind k);
+    static void read(const FieldValue& j, MaterialKind& out, LoadContext& ctx);
+    static FieldData write(MaterialKind k);
 };
 
 class ComponentRegistry;

@@ -19,8 +19,12 @@ std::string& rootRef() {
 }
 }  // namespace
 
-const std::string& root() { return rootRef(); }
-void setRoot(std::string dir) { rootRef() = std::move(dir); }
+const std::string& root() {
+    return rootRef();
+}
+void setRoot(std::string dir) {
+    rootRef() = std::move(dir);
+}
 
 namespace fs = std::filesystem;
 

@@ -1,79 +1,37 @@
 #include "platform/scene/FieldCodec.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Registry.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
 namespace engine {
 
-std::string jsonErrorText(const std::exception& e) {
-    std::string w = e.what();
-    size_t p = w.find("] ");
-    return p == std::string::npos ? w : w.substr(p + 2);
+FieldData floatData(float v) {
+    if (!std::isfinite(v)) return FieldData();
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf - 1, v);
+    *r.ptr = '\0';
+    return std::strtod(buf, nullptr);
 }
 
-const char* jsonKind(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a bool";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "an unsupported value";
-    }
-}
-
-std::optional<long long> jsonIntegerIn(const Json& j, long long lo, long long hi) {
-    if (j.is_number_unsigned()) {
-        const auto u = j.get<unsigned long long>();
-        if (hi < 0 || u > static_cast<unsigned long long>(hi)) return std::nullopt;
-        const auto v = static_cast<long long>(u);
-        return v >= lo ? std::optional<long long>(v) : std::nullopt;
-    }
-    if (j.is_number_integer()) {
-        const auto v = j.get<long long>();
-        return v >= lo && v <= hi ? std::optional<long long>(v) : std::nullopt;
-    }
-    if (j.is_number_float()) {
-        const double d = j.get<double>();
-        // Compared as doubles first: casting a double outside the target's range is undefined.
-        if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) || std::trunc(d) != d)
-            return std::nullopt;
-        if (d >= 9.2e18 || d <= -9.2e18) return std::nullopt;  // near the limits of long long
-        const auto v = static_cast<long long>(d);
-        return v >= lo && v <= hi ? std::optional<long long>(v) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
-std::optional<float> jsonFloat(const Json& j) {
-    if (!j.is_number()) return std::nullopt;
-    const double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-        return std::nullopt;
-    return static_cast<float>(d);
-}
-
-bool readNumbers(const Json& j, float* out, size_t n, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != n) {
-        ctx.error("expected a list of " + std::to_string(n) + " numbers, got " + jsonKind(j));
+bool readNumbers(const FieldValue& j, float* out, size_t n, LoadContext& ctx) {
+    if (!j.isList() || j.size() != n) {
+        ctx.error("expected a list of " + std::to_string(n) + " numbers, got " + j.kindText());
         return false;
     }
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) {
-            ctx.error("expected a list of " + std::to_string(n) + " numbers, item " + std::to_string(i) + " is " +
-                      jsonKind(j[i]));
+        if (!j[i].isNumber()) {
+            ctx.error("expected a list of " + std::to_string(n) + " numbers, item " + std::to_string(i) +
+                      " is " + j[i].kindText());
             return false;
         }
-        auto v = jsonFloat(j[i]);
+        auto v = j[i].floatValue();
         if (!v) {
-            ctx.error("item " + std::to_string(i) + " (" + j[i].dump() + ") is out of range for a float");
+            ctx.error("item " + std::to_string(i) + " (" + j[i].text() + ") is out of range for a float");
             return false;
         }
         out[i] = *v;
@@ -81,8 +39,8 @@ bool readNumbers(const Json& j, float* out, size_t n, LoadContext& ctx) {
     return true;
 }
 
-void FieldCodec<Quaternion>::read(const Json& j, Quaternion& out, LoadContext& ctx) {
-    if (j.is_array() && j.size() == 4) {
+void FieldCodec<Quaternion>::read(const FieldValue& j, Quaternion& out, LoadContext& ctx) {
+    if (j.isList() && j.size() == 4) {
         float q[4];
         if (readNumbers(j, q, 4, ctx)) out = Quaternion{q[0], q[1], q[2], q[3]}.normalized();
         return;
@@ -91,9 +49,9 @@ void FieldCodec<Quaternion>::read(const Json& j, Quaternion& out, LoadContext& c
     if (readNumbers(j, e, 3, ctx)) out = Quaternion::euler(e[0], e[1], e[2]);
 }
 
-void FieldCodec<Color>::read(const Json& j, Color& out, LoadContext& ctx) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
+void FieldCodec<Color>::read(const FieldValue& j, Color& out, LoadContext& ctx) {
+    if (j.isString()) {
+        std::string s = j.asString();
         bool ok = !s.empty() && s[0] == '#' && (s.size() == 7 || s.size() == 9);
         char* end = nullptr;
         unsigned long v = ok ? std::strtoul(s.c_str() + 1, &end, 16) : 0;
@@ -104,80 +62,83 @@ void FieldCodec<Color>::read(const Json& j, Color& out, LoadContext& ctx) {
         out = Color::fromHex(static_cast<uint32_t>(v), s.size() == 9);
         return;
     }
-    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+    if (j.isList() && (j.size() == 3 || j.size() == 4)) {
         float c[4] = {1, 1, 1, 1};
         if (readNumbers(j, c, j.size(), ctx)) out = {c[0], c[1], c[2], c[3]};
         return;
     }
-    ctx.error(std::string("expected a colour [r, g, b(, a)] or \"#RRGGBB\", got ") + jsonKind(j));
+    ctx.error(std::string("expected a colour [r, g, b(, a)] or \"#RRGGBB\", got ") + j.kindText());
 }
 
-void FieldCodec<LayerMask>::read(const Json& j, LayerMask& out, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        if (auto v = jsonIntegerIn(j, 0, 0xFFFFFFFFLL))
+void FieldCodec<LayerMask>::read(const FieldValue& j, LayerMask& out, LoadContext& ctx) {
+    if (j.isInteger()) {
+        if (auto v = j.integerIn(0, 0xFFFFFFFFLL))
             out.bits = static_cast<uint32_t>(*v);
         else
-            ctx.error("layer mask " + j.dump() + " is not a 32-bit mask");
+            ctx.error("layer mask " + j.text() + " is not a 32-bit mask");
         return;
     }
-    auto one = [&](const Json& n) -> bool {
-        if (!n.is_string()) {
-            ctx.error(std::string("expected a layer name, got ") + jsonKind(n));
+    auto one = [&](const FieldValue& n) -> bool {
+        if (!n.isString()) {
+            ctx.error(std::string("expected a layer name, got ") + n.kindText());
             return false;
         }
-        int idx = layers::indexOf(n.get<std::string>());
+        int idx = layers::indexOf(n.asString());
         if (idx < 0) {
-            ctx.error("unknown layer \"" + n.get<std::string>() + "\"");
+            ctx.error("unknown layer \"" + n.asString() + "\"");
             return false;
         }
         out.bits |= 1u << idx;
         return true;
     };
     out.bits = 0;
-    if (j.is_string()) {
-        if (j.get<std::string>() == "Everything") {
+    if (j.isString()) {
+        if (j.asString() == "Everything") {
             out = LayerMask::all();
             return;
         }
         one(j);
         return;
     }
-    if (j.is_array()) {
-        for (const auto& n : j)
-            if (!one(n)) return;
+    if (j.isList()) {
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!one(j[i])) return;
         return;
     }
-    ctx.error(std::string("expected a layer mask (names or an integer), got ") + jsonKind(j));
+    ctx.error(std::string("expected a layer mask (names or an integer), got ") + j.kindText());
 }
 
 namespace {
 
-std::string argText(const Json& arg) { return arg.is_null() ? std::string() : arg.dump(); }
+std::string argText(const FieldValue& arg) {
+    return arg.isNull() ? std::string() : arg.text();
+}
 
 }  // namespace
 
-void FieldCodec<EventHook>::read(const Json& j, EventHook& out, LoadContext& ctx) {
+void FieldCodec<EventHook>::read(const FieldValue& j, EventHook& out, LoadContext& ctx) {
     out.clearCalls();
-    if (j.is_null()) return;
-    if (!j.is_array()) {
-        ctx.error(std::string("expected a list of hook calls, got ") + jsonKind(j));
+    if (j.isNull()) return;
+    if (!j.isList()) {
+        ctx.error(std::string("expected a list of hook calls, got ") + j.kindText());
         return;
     }
     const std::string base = ctx.where;
     for (size_t i = 0; i < j.size(); ++i) {
         ctx.where = base + "[" + std::to_string(i) + "]";
-        const Json& c = j[i];
-        if (!c.is_object() || !c.contains("target") || !c.contains("call") || !c["target"].is_string() ||
-            !c["call"].is_string()) {
+        const FieldValue c = j[i];
+        if (!c.isObject() || !c.has("target") || !c.has("call") || !c["target"].isString() ||
+            !c["call"].isString()) {
             ctx.error("expected a hook call { \"target\": path, \"call\": method }");
             continue;
         }
-        for (auto it = c.begin(); it != c.end(); ++it)
-            if (it.key() != "target" && it.key() != "call" && it.key() != "component" && it.key() != "arg")
-                ctx.error("unknown hook call key \"" + it.key() + "\"");
-        std::string targetPath = c["target"].get<std::string>();
-        std::string call = c["call"].get<std::string>();
-        Json arg = c.contains("arg") ? c["arg"] : Json();
+        c.forEachMember([&](const std::string& key, const FieldValue&) {
+            if (key != "target" && key != "call" && key != "component" && key != "arg")
+                ctx.error("unknown hook call key \"" + key + "\"");
+        });
+        std::string targetPath = c["target"].asString();
+        std::string call = c["call"].asString();
+        const FieldValue arg = c["arg"];
         GameObject* target = ctx.resolve(targetPath);
         if (!target) {
             ctx.error("broken reference path \"" + targetPath + "\"");
@@ -186,31 +147,31 @@ void FieldCodec<EventHook>::read(const Json& j, EventHook& out, LoadContext& ctx
         Ref<GameObject> tref(target);
         std::string desc = targetPath;
         const ComponentType* type = nullptr;
-        if (c.contains("component")) {
-            if (!c["component"].is_string()) {
+        if (c.has("component")) {
+            if (!c["component"].isString()) {
                 ctx.error("expected a component type name");
                 continue;
             }
-            type = ComponentRegistry::instance().find(c["component"].get<std::string>());
+            type = ComponentRegistry::instance().find(c["component"].asString());
             if (!type) {
-                ctx.error("unknown component type \"" + c["component"].get<std::string>() + "\"");
+                ctx.error("unknown component type \"" + c["component"].asString() + "\"");
                 continue;
             }
         } else if (call == "SetActive") {
-            if (!arg.is_boolean()) {
+            if (!arg.isBool()) {
                 ctx.error("SetActive needs a bool \"arg\"");
                 continue;
             }
-            bool v = arg.get<bool>();
+            bool v = arg.asBool();
             out.addCall(desc + ".SetActive(" + argText(arg) + ")", [tref, v] {
                 if (tref) tref->setActive(v);
             });
             continue;
         } else if (call == "Destroy") {
             float delay = 0.0f;
-            if (arg.is_number())
-                delay = arg.get<float>();
-            else if (!arg.is_null()) {
+            if (arg.isNumber())
+                delay = arg.asFloat();
+            else if (!arg.isNull()) {
                 ctx.error("Destroy takes an optional delay in seconds");
                 continue;
             }
@@ -249,15 +210,16 @@ void FieldCodec<EventHook>::read(const Json& j, EventHook& out, LoadContext& ctx
         if (ctx.errors.size() != before) continue;
         std::type_index ti = type->type;
         std::string typeName = type->name;
-        out.addCall(desc + "/" + typeName + "." + call + "(" + argText(arg) + ")", [tref, ti, bound, typeName, call] {
-            if (!tref) return;  // the target is gone: nothing to call
-            for (const auto& comp : tref->components())
-                if (std::type_index(typeid(*comp)) == ti && !comp->destroyRequested()) {
-                    bound(*comp);
-                    return;
-                }
-            log::configFault(tref->path(), typeName, "hook call " + call + " found no component");
-        });
+        out.addCall(desc + "/" + typeName + "." + call + "(" + argText(arg) + ")",
+                    [tref, ti, bound, typeName, call] {
+                        if (!tref) return;  // the target is gone: nothing to call
+                        for (const auto& comp : tref->components())
+                            if (std::type_index(typeid(*comp)) == ti && !comp->destroyRequested()) {
+                                bound(*comp);
+                                return;
+                            }
+                        log::configFault(tref->path(), typeName, "hook call " + call + " found no component");
+                    });
     }
     ctx.where = base;
 }

@@ -1,8 +1,19 @@
 #include "platform/scene/JsonParse.h"
 
-#include "platform/scene/FieldCodec.h"
+#include <nlohmann/json.hpp>
 
 namespace engine {
+
+namespace {
+
+// A parse error's message without the library's tag: "parse error at line 3, column 5: ...".
+std::string jsonErrorText(const std::exception& e) {
+    std::string w = e.what();
+    size_t p = w.find("] ");
+    return p == std::string::npos ? w : w.substr(p + 2);
+}
+
+}  // namespace
 
 namespace {
 

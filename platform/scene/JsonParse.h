@@ -1,9 +1,10 @@
 // Parsing of the JSON files the game reads (scenes, templates, the build list,
-// input scripts, remote config), with a bound on nesting depth so that no later
+// input scripts, remote config), for the .cpp files that hold JSON (only the forward
+// declaration of the JSON type is seen here), with a bound on nesting depth so that no later
 // recursive walk of the document can run out of stack.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

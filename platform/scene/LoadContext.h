@@ -14,7 +14,7 @@ class GameObject;
 class World;
 
 class LoadContext {
-public:
+  public:
     // The object whose fields are being read (relative paths start here).
     GameObject* self = nullptr;
     // The world the result goes into (absolute paths fall back to it); may be null.

@@ -14,33 +14,33 @@
 // comment saying why.
 #pragma once
 
+#include "platform/core/Component.h"
+#include "platform/core/World.h"
+#include "platform/scene/FieldCodec.h"
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
-
-#include "platform/core/Component.h"
-#include "platform/core/World.h"
-#include "platform/scene/FieldCodec.h"
 
 namespace engine {
 
 struct FieldInfo {
     std::string name;
     std::string typeName;
-    std::function<void(Component&, const Json&, LoadContext&)> read;  // null for read-only properties
-    std::function<Json(const Component&)> write;
+    std::function<void(Component&, const FieldValue&, LoadContext&)> read;  // null for read-only properties
+    std::function<FieldData(const Component&)> write;
 };
 
 struct MethodInfo {
     std::string name;
     std::string argType;  // "" for no argument
     // Parses the argument now and returns the call to make later.
-    std::function<std::function<void(Component&)>(const Json& arg, LoadContext& ctx)> bind;
+    std::function<std::function<void(Component&)>(const FieldValue& arg, LoadContext& ctx)> bind;
 };
 
 struct ComponentType {
@@ -70,7 +70,7 @@ struct MethodTraits<R (C::*)(A)> {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(ComponentType& t) : t_(t) {}
 
     TypeBuilder& order(int o) {
@@ -85,10 +85,12 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldCodec<F>::kName;
-        f.read = [member](Component& c, const Json& j, LoadContext& ctx) {
+        f.read = [member](Component& c, const FieldValue& j, LoadContext& ctx) {
             FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
         };
-        f.write = [member](const Component& c) { return FieldCodec<F>::write(static_cast<const T&>(c).*member); };
+        f.write = [member](const Component& c) {
+            return FieldCodec<F>::write(static_cast<const T&>(c).*member);
+        };
         t_.fields.push_back(std::move(f));
         return *this;
     }
@@ -100,12 +102,14 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldCodec<V>::kName;
-        f.read = [setter](Component& c, const Json& j, LoadContext& ctx) {
+        f.read = [setter](Component& c, const FieldValue& j, LoadContext& ctx) {
             V v{};
             FieldCodec<V>::read(j, v, ctx);
             if (ctx.ok()) (static_cast<T&>(c).*setter)(v);
         };
-        f.write = [getter](const Component& c) { return FieldCodec<V>::write((static_cast<const T&>(c).*getter)()); };
+        f.write = [getter](const Component& c) {
+            return FieldCodec<V>::write((static_cast<const T&>(c).*getter)());
+        };
         t_.fields.push_back(std::move(f));
         return *this;
     }
@@ -117,7 +121,9 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldCodec<V>::kName;
-        f.write = [getter](const Component& c) { return FieldCodec<V>::write((static_cast<const T&>(c).*getter)()); };
+        f.write = [getter](const Component& c) {
+            return FieldCodec<V>::write((static_cast<const T&>(c).*getter)());
+        };
         t_.fields.push_back(std::move(f));
         return *this;
     }
@@ -129,12 +135,12 @@ public:
         MethodInfo mi;
         mi.name = std::move(name);
         if constexpr (std::is_void_v<Arg>) {
-            mi.bind = [m](const Json&, LoadContext&) -> std::function<void(Component&)> {
+            mi.bind = [m](const FieldValue&, LoadContext&) -> std::function<void(Component&)> {
                 return [m](Component& c) { (static_cast<T&>(c).*m)(); };
             };
         } else {
             mi.argType = FieldCodec<Arg>::kName;
-            mi.bind = [m](const Json& arg, LoadContext& ctx) -> std::function<void(Component&)> {
+            mi.bind = [m](const FieldValue& arg, LoadContext& ctx) -> std::function<void(Component&)> {
                 Arg a{};
                 FieldCodec<Arg>::read(arg, a, ctx);
                 return [m, a](Component& c) { (static_cast<T&>(c).*m)(a); };
@@ -144,12 +150,12 @@ public:
         return *this;
     }
 
-private:
+  private:
     ComponentType& t_;
 };
 
 class ComponentRegistry {
-public:
+  public:
     static ComponentRegistry& instance();
 
     template <class T>
@@ -171,7 +177,7 @@ public:
     const ComponentType* typeOf(const Component& c) const { return find(std::type_index(typeid(c))); }
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
     std::map<std::type_index, ComponentType*> byType_;
 };

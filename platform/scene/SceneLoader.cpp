@@ -1,14 +1,17 @@
 #include "platform/scene/SceneLoader.h"
 
-#include <algorithm>
-#include <map>
-#include <set>
-
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/JsonParse.h"
+#include "platform/scene/JsonView.h"
 #include "platform/scene/Registry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace engine {
 
@@ -75,7 +78,7 @@ const std::set<std::string>& objectKeys() {
 }
 
 class Builder {
-public:
+  public:
     explicit Builder(World& w) : world_(w) {}
 
     std::vector<std::string> errors;
@@ -84,10 +87,10 @@ public:
     std::unique_ptr<GameObject> build(const std::shared_ptr<const Json>& doc, const Json::json_pointer& ptr,
                                       const std::string& file, const std::string& parentPath, int depth) {
         if (stopped_) return nullptr;
-        const Json& spec = (*doc)[ptr];
+        const Json& desc = (*doc)[ptr];
         std::string at = file + ": at " + (ptr.empty() ? std::string("/") : ptr.to_string());
-        if (!spec.is_object()) {
-            errors.push_back(at + ": expected an object description, got " + jsonKind(spec));
+        if (!desc.is_object()) {
+            errors.push_back(at + ": expected an object description, got " + viewOf(desc).kindText());
             return nullptr;
         }
         if (depth >= kMaxObjectDepth) {
@@ -103,21 +106,21 @@ public:
             return nullptr;
         }
         std::string name = "GameObject";
-        if (spec.contains("name")) {
-            if (spec["name"].is_string())
-                name = spec["name"].get<std::string>();
+        if (desc.contains("name")) {
+            if (desc["name"].is_string())
+                name = desc["name"].get<std::string>();
             else
                 errors.push_back(at + ".name: expected a string");
         }
 
         std::unique_ptr<GameObject> obj;
         std::string objPath = parentPath + "/" + name;
-        if (spec.contains("template")) {
-            if (!spec["template"].is_string()) {
+        if (desc.contains("template")) {
+            if (!desc["template"].is_string()) {
                 errors.push_back(at + ".template: expected a template path");
                 return nullptr;
             }
-            std::string tplPath = spec["template"].get<std::string>();
+            std::string tplPath = desc["template"].get<std::string>();
             if (std::find(templateStack_.begin(), templateStack_.end(), tplPath) != templateStack_.end()) {
                 std::string chain;
                 for (const auto& t : templateStack_) chain += t + " -> ";
@@ -137,7 +140,7 @@ public:
             obj = build(tdoc, Json::json_pointer(), tplPath, parentPath, depth);
             templateStack_.pop_back();
             if (!obj) return nullptr;
-            if (spec.contains("name")) obj->setName(name);
+            if (desc.contains("name")) obj->setName(name);
             objPath = parentPath + "/" + obj->name();
         } else {
             obj = std::make_unique<GameObject>(name);
@@ -146,21 +149,21 @@ public:
 
         LoadContext ctx;
         ctx.file = file;
-        for (auto it = spec.begin(); it != spec.end(); ++it)
+        for (auto it = desc.begin(); it != desc.end(); ++it)
             if (!objectKeys().count(it.key()))
                 errors.push_back(file + ": " + objPath + ": unknown object key \"" + it.key() + "\"");
         auto readInto = [&](const char* key, auto& value) {
-            if (!spec.contains(key)) return false;
+            if (!desc.contains(key)) return false;
             ctx.where = objPath + "." + key;
             size_t before = ctx.errors.size();
-            FieldCodec<std::decay_t<decltype(value)>>::read(spec[key], value, ctx);
+            FieldCodec<std::decay_t<decltype(value)>>::read(viewOf(desc[key]), value, ctx);
             return ctx.errors.size() == before;
         };
         std::string tag;
         if (readInto("tag", tag)) obj->setTag(tag);
-        if (spec.contains("layer")) {
-            const Json& l = spec["layer"];
-            if (auto idx = l.is_number_integer() ? jsonIntegerIn(l, 0, 31) : std::nullopt)
+        if (desc.contains("layer")) {
+            const Json& l = desc["layer"];
+            if (auto idx = l.is_number_integer() ? viewOf(l).integerIn(0, 31) : std::nullopt)
                 obj->setLayer(static_cast<int>(*idx));
             else if (l.is_string() && layers::indexOf(l.get<std::string>()) >= 0)
                 obj->setLayer(layers::indexOf(l.get<std::string>()));
@@ -176,8 +179,8 @@ public:
         if (readInto("scale", v)) obj->transform().setLocalScale(v);
         for (auto& e : ctx.errors) errors.push_back(e);
 
-        if (spec.contains("components")) {
-            const Json& comps = spec["components"];
+        if (desc.contains("components")) {
+            const Json& comps = desc["components"];
             if (!comps.is_array()) {
                 errors.push_back(file + ": " + objPath + ".components: expected a list");
             } else {
@@ -198,9 +201,10 @@ public:
                     // On a template instance, a component of a type the template already has
                     // overrides that component's fields instead of adding another.
                     Component* target = nullptr;
-                    if (spec.contains("template"))
+                    if (desc.contains("template"))
                         for (const auto& existing : obj->components())
-                            if (std::type_index(typeid(*existing)) == type->type && !claimed.count(existing.get())) {
+                            if (std::type_index(typeid(*existing)) == type->type &&
+                                !claimed.count(existing.get())) {
                                 target = existing.get();
                                 break;
                             }
@@ -210,15 +214,16 @@ public:
                         if (c["enabled"].is_boolean())
                             target->setEnabled(c["enabled"].get<bool>());
                         else
-                            errors.push_back(file + ": " + objPath + "/" + typeName + ".enabled: expected a bool");
+                            errors.push_back(file + ": " + objPath + "/" + typeName +
+                                             ".enabled: expected a bool");
                     }
                     pending_.push_back({obj.get(), target, type, &c, doc, file});
                 }
             }
         }
 
-        if (spec.contains("children")) {
-            const Json& ch = spec["children"];
+        if (desc.contains("children")) {
+            const Json& ch = desc["children"];
             if (!ch.is_array()) {
                 errors.push_back(file + ": " + objPath + ".children: expected a list");
             } else {
@@ -255,7 +260,7 @@ public:
                 auto it = p.fields->find(f.name);
                 if (it == p.fields->end() || !f.read) continue;
                 ctx.where = p.obj->path() + "/" + p.type->name + "." + f.name;
-                f.read(*p.comp, *it, ctx);
+                f.read(*p.comp, viewOf(*it), ctx);
             }
             for (auto& e : ctx.errors) errors.push_back(e);
         }
@@ -265,7 +270,7 @@ public:
     // Starts the template chain at the file being built (an instantiated template's own path).
     void enterFile(const std::string& file) { templateStack_.assign(1, file); }
 
-private:
+  private:
     World& world_;
     std::vector<PendingFields> pending_;
     std::vector<std::string> templateStack_;  // templates being built, outermost first
@@ -282,8 +287,9 @@ std::string joinErrors(const std::vector<std::string>& errors) {
     return out;
 }
 
-GameObject* finishInstance(World& world, Builder& b, std::unique_ptr<GameObject> root, GameObject* resolveParent,
-                           GameObject* parent, const Vector3* pos, const Quaternion* rot, const std::string& what) {
+GameObject* finishInstance(World& world, Builder& b, std::unique_ptr<GameObject> root,
+                           GameObject* resolveParent, GameObject* parent, const Vector3* pos,
+                           const Quaternion* rot, const std::string& what) {
     if (!root) {
         log::error("scene: cannot create ", what, ": ", joinErrors(b.errors));
         return nullptr;
@@ -321,7 +327,7 @@ bool loadSceneDoc(World& world, const std::shared_ptr<const Json>& doc, const st
         if (it.key() != "name" && it.key() != "objects")
             errors.push_back(file + ": unknown scene key \"" + it.key() + "\"");
     if (doc->contains("name") && !(*doc)["name"].is_string())
-        errors.push_back(file + ": \"name\": expected a string, got " + jsonKind((*doc)["name"]));
+        errors.push_back(file + ": \"name\": expected a string, got " + viewOf((*doc)["name"]).kindText());
     if (!doc->contains("objects") || !(*doc)["objects"].is_array()) {
         error = file + ": expected \"objects\": a list of objects";
         return false;
@@ -354,8 +360,18 @@ bool SceneLoader::loadScene(World& world, const std::string& file, std::string& 
     return loadSceneDoc(world, doc, file, error);
 }
 
-bool SceneLoader::loadScene(World& world, const Json& docIn, const std::string& file, std::string& error) {
-    return loadSceneDoc(world, std::make_shared<const Json>(docIn), file, error);
+bool SceneLoader::loadSceneText(World& world, std::string_view text, const std::string& file,
+                                std::string& error) {
+    auto doc = parseJson(text, error);
+    if (!doc) {
+        error = file + ": " + error;
+        return false;
+    }
+    return loadSceneDoc(world, std::make_shared<const Json>(std::move(*doc)), file, error);
+}
+
+bool loadSceneJson(World& world, const Json& doc, const std::string& file, std::string& error) {
+    return loadSceneDoc(world, std::make_shared<const Json>(doc), file, error);
 }
 
 namespace {
@@ -408,25 +424,29 @@ GameObject* SceneLoader::clone(World& world, const GameObject& original, const V
     return cloneImpl(world, original, parent, &position, &rotation);
 }
 
-void FieldCodec<TemplateRef>::read(const Json& j, TemplateRef& out, LoadContext& ctx) {
-    if (j.is_null()) {
+void FieldCodec<TemplateRef>::read(const FieldValue& v, TemplateRef& out, LoadContext& ctx) {
+    if (v.isNull()) {
         out.path.clear();
         return;
     }
-    if (!j.is_string()) {
-        ctx.error(std::string("expected a template path, got ") + jsonKind(j));
+    if (!v.isString()) {
+        ctx.error(std::string("expected a template path, got ") + v.kindText());
         return;
     }
     std::string err;
-    if (!loadTemplate(j.get<std::string>(), err)) {
-        ctx.error("template \"" + j.get<std::string>() + "\": " + err);
+    if (!loadTemplate(v.asString(), err)) {
+        ctx.error("template \"" + v.asString() + "\": " + err);
         return;
     }
-    out.path = j.get<std::string>();
+    out.path = v.asString();
 }
 
-Json FieldCodec<TemplateRef>::write(const TemplateRef& t) { return t.path; }
+FieldData FieldCodec<TemplateRef>::write(const TemplateRef& t) {
+    return t.path;
+}
 
-void SceneLoader::clearTemplateCache() { templateCache().clear(); }
+void SceneLoader::clearTemplateCache() {
+    templateCache().clear();
+}
 
 }  // namespace engine

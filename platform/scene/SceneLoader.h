@@ -6,16 +6,15 @@
 // position or object path, and what was expected.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/core/World.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
-#include "platform/scene/FieldCodec.h"
+#include "platform/scene/TemplateRef.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -26,12 +25,13 @@ inline constexpr int kMaxObjectDepth = 64;
 inline constexpr int kMaxObjectsPerLoad = 200000;
 
 class SceneLoader {
-public:
+  public:
     // Replaces the world's scene with the one in 'file' (content-relative or a path on disk).
     // On failure the world is left untouched and 'error' holds one line per problem.
     static bool loadScene(World& world, const std::string& file, std::string& error);
-    // Same, from a parsed document ('file' is used in messages).
-    static bool loadScene(World& world, const nlohmann::json& doc, const std::string& file, std::string& error);
+    // Same, from the text of a scene file ('file' is used in messages).
+    static bool loadSceneText(World& world, std::string_view text, const std::string& file,
+                              std::string& error);
 
     // Creates a template's tree in the scene (onCreate + onActivate run inside the call).
     // nullptr (and a logged error) when the template cannot be built.

@@ -1,14 +1,17 @@
 #include "platform/scene/SceneManager.h"
 
-#include <cstdlib>
-
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/JsonParse.h"
+#include "platform/scene/JsonView.h"
 #include "platform/scene/SceneLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
 
 namespace engine {
 
@@ -42,7 +45,8 @@ bool SceneManager::loadBuildList(std::string& error) {
         const Json& s = doc["scenes"][i];
         if (!s.is_object() || !s.contains("name") || !s.contains("file") || !s["name"].is_string() ||
             !s["file"].is_string()) {
-            error = "build.json: scenes[" + std::to_string(i) + "]: expected { \"name\": ..., \"file\": ... }";
+            error =
+                "build.json: scenes[" + std::to_string(i) + "]: expected { \"name\": ..., \"file\": ... }";
             return false;
         }
         scenes.push_back({s["name"].get<std::string>(), s["file"].get<std::string>()});
@@ -69,7 +73,8 @@ bool SceneManager::loadBuildList(std::string& error) {
             return false;
         }
         for (const auto& c : doc["collisions"]) {
-            if (!c.is_array() || c.size() != 3 || !c[0].is_string() || !c[1].is_string() || !c[2].is_boolean()) {
+            if (!c.is_array() || c.size() != 3 || !c[0].is_string() || !c[1].is_string() ||
+                !c[2].is_boolean()) {
                 error = "build.json: collisions: expected [layer, layer, bool] entries";
                 return false;
             }
@@ -81,11 +86,27 @@ bool SceneManager::loadBuildList(std::string& error) {
             layers::setCollides(a, b, c[2].get<bool>());
         }
     }
+    PhysicsSettings physics;
     if (doc.contains("physics")) {
         const Json& p = doc["physics"];
         if (!p.is_object()) {
             error = "build.json: physics: expected an object";
             return false;
+        }
+        for (auto it = p.begin(); it != p.end(); ++it)
+            if (it.key() != "gravity" && it.key() != "fixedStep" && it.key() != "maxStepsPerFrame") {
+                error = "build.json: physics: unknown key \"" + it.key() + "\"";
+                return false;
+            }
+        if (p.contains("gravity")) {
+            LoadContext ctx;
+            ctx.file = "build.json";
+            ctx.where = "physics.gravity";
+            FieldCodec<Vector3>::read(viewOf(p["gravity"]), physics.gravity, ctx);
+            if (!ctx.ok()) {
+                error = ctx.errors.front();
+                return false;
+            }
         }
         if (p.contains("fixedStep")) {
             const Json& f = p["fixedStep"];
@@ -93,20 +114,30 @@ bool SceneManager::loadBuildList(std::string& error) {
                 error = "build.json: physics.fixedStep: expected seconds from 0.001 to 1, got " + f.dump();
                 return false;
             }
-            world().time().setFixedDeltaTime(f.get<float>());
+            physics.fixedStep = f.get<float>();
         }
         if (p.contains("maxStepsPerFrame")) {
-            auto n = jsonIntegerIn(p["maxStepsPerFrame"], 1, 100);
+            auto n = viewOf(p["maxStepsPerFrame"]).integerIn(1, 100);
             if (!n) {
                 error = "build.json: physics.maxStepsPerFrame: expected an integer from 1 to 100, got " +
                         p["maxStepsPerFrame"].dump();
                 return false;
             }
-            world().time().setMaxStepsPerFrame(static_cast<int>(*n));
+            physics.maxStepsPerFrame = static_cast<int>(*n);
         }
     }
+    std::optional<std::string> analyticsKey;
+    if (doc.contains("analytics")) {
+        const Json& a = doc["analytics"];
+        if (!a.is_object() || (a.contains("apiKey") && !a["apiKey"].is_string())) {
+            error = "build.json: analytics: expected { \"apiKey\": string }";
+            return false;
+        }
+        if (a.contains("apiKey")) analyticsKey = a["apiKey"].get<std::string>();
+    }
     scenes_ = std::move(scenes);
-    build_ = std::move(doc);
+    physics_ = physics;
+    analyticsKey_ = std::move(analyticsKey);
     return true;
 }
 
@@ -119,12 +150,6 @@ int SceneManager::indexOf(const std::string& nameOrIndex) const {
         if (idx >= 0 && idx < sceneCount()) return idx;
     }
     return -1;
-}
-
-const Json& SceneManager::section(const std::string& name) const {
-    static const Json null;
-    if (!build_.is_object() || !build_.contains(name)) return null;
-    return build_[name];
 }
 
 bool SceneManager::loadNow(int index, std::string& error) {

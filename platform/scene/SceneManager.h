@@ -9,12 +9,12 @@
 // A load requested during a frame happens at the end of that frame.
 #pragma once
 
+#include "platform/core/Subsystem.h"
+#include "platform/scene/PhysicsSettings.h"
+
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "platform/core/Subsystem.h"
 
 namespace engine {
 
@@ -24,17 +24,21 @@ struct BuildScene {
 };
 
 class SceneManager : public Subsystem {
-public:
+  public:
     explicit SceneManager(World& world);
 
-    // Reads content/build.json (layers, collision matrix, physics step settings, scenes).
+    // Reads content/build.json (layers, collision matrix, physics settings, scenes). A key of
+    // the wrong type or out of range refuses the whole list with an error naming it.
     bool loadBuildList(std::string& error);
     const std::vector<BuildScene>& scenes() const { return scenes_; }
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
     // Build index of a scene name, a decimal index, or -1.
     int indexOf(const std::string& nameOrIndex) const;
-    // A section of build.json ("physics", ...); null when absent.
-    const nlohmann::json& section(const std::string& name) const;
+    // The "physics" section (defaults for what it leaves out); the scene manager applies none
+    // of it: whoever assembles the world hands it to the physics module.
+    const PhysicsSettings& physics() const { return physics_; }
+    // The "analytics" section's "apiKey"; nullopt when absent.
+    const std::optional<std::string>& analyticsKey() const { return analyticsKey_; }
 
     // Loads now (start-up, tests). False with 'error' set when the scene is broken.
     bool loadNow(int index, std::string& error);
@@ -44,10 +48,11 @@ public:
     int activeSceneIndex() const { return active_; }
     const std::string& activeSceneName() const { return activeName_; }
 
-private:
+  private:
     void performRequested();
     std::vector<BuildScene> scenes_;
-    nlohmann::json build_;
+    PhysicsSettings physics_;
+    std::optional<std::string> analyticsKey_;
     int active_ = -1;
     std::string activeName_;
     int requested_ = -1;

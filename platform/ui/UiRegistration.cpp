@@ -20,10 +20,11 @@ struct NamedEnumCodec {
         const char* name;
     };
     template <size_t N>
-    static void read(const Json& j, E& out, LoadContext& ctx, const Entry (&table)[N], const char* what) {
-        if (j.is_string()) {
+    static void read(const FieldValue& j, E& out, LoadContext& ctx, const Entry (&table)[N],
+                     const char* what) {
+        if (j.isString()) {
             for (const auto& e : table)
-                if (j.get<std::string>() == e.name) {
+                if (j.asString() == e.name) {
                     out = e.value;
                     return;
                 }
@@ -33,7 +34,7 @@ struct NamedEnumCodec {
         ctx.error(std::string("expected ") + what + " (" + names + ")");
     }
     template <size_t N>
-    static Json write(E v, const Entry (&table)[N]) {
+    static FieldData write(E v, const Entry (&table)[N]) {
         for (const auto& e : table)
             if (e.value == v) return e.name;
         return nullptr;
@@ -57,40 +58,42 @@ constexpr NamedEnumCodec<SliderDirection>::Entry kDirections[] = {
 template <>
 struct FieldCodec<ImageShape> {
     static constexpr const char* kName = "ImageShape";
-    static void read(const Json& j, ImageShape& o, LoadContext& c) {
+    static void read(const FieldValue& j, ImageShape& o, LoadContext& c) {
         NamedEnumCodec<ImageShape>::read(j, o, c, kShapes, "an image shape");
     }
-    static Json write(ImageShape v) { return NamedEnumCodec<ImageShape>::write(v, kShapes); }
+    static FieldData write(ImageShape v) { return NamedEnumCodec<ImageShape>::write(v, kShapes); }
 };
 
 template <>
 struct FieldCodec<CanvasMode> {
     static constexpr const char* kName = "CanvasMode";
-    static void read(const Json& j, CanvasMode& o, LoadContext& c) {
+    static void read(const FieldValue& j, CanvasMode& o, LoadContext& c) {
         NamedEnumCodec<CanvasMode>::read(j, o, c, kModes, "a canvas mode");
     }
-    static Json write(CanvasMode v) { return NamedEnumCodec<CanvasMode>::write(v, kModes); }
+    static FieldData write(CanvasMode v) { return NamedEnumCodec<CanvasMode>::write(v, kModes); }
 };
 
 template <>
 struct FieldCodec<SliderDirection> {
     static constexpr const char* kName = "SliderDirection";
-    static void read(const Json& j, SliderDirection& o, LoadContext& c) {
+    static void read(const FieldValue& j, SliderDirection& o, LoadContext& c) {
         NamedEnumCodec<SliderDirection>::read(j, o, c, kDirections, "a slider direction");
     }
-    static Json write(SliderDirection v) { return NamedEnumCodec<SliderDirection>::write(v, kDirections); }
+    static FieldData write(SliderDirection v) {
+        return NamedEnumCodec<SliderDirection>::write(v, kDirections);
+    }
 };
 
 template <>
 struct FieldCodec<UiAlign> {
     static constexpr const char* kName = "UiAlign";
-    static void read(const Json& j, UiAlign& o, LoadContext& c) {
-        if (j.is_string() && uiAlignFromName(j.get<std::string>(), o)) return;
+    static void read(const FieldValue& j, UiAlign& o, LoadContext& c) {
+        if (j.isString() && uiAlignFromName(j.asString(), o)) return;
         c.error(
             "expected an alignment (TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, "
             "BottomRight)");
     }
-    static Json write(UiAlign v) { return uiAlignName(v); }
+    static FieldData write(UiAlign v) { return uiAlignName(v); }
 };
 
 void registerUiComponents(ComponentRegistry& r) {

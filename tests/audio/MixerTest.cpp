@@ -11,9 +11,11 @@
 #include "platform/feedback/FeedbackSequence.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/JsonView.h"
 #include "platform/scene/SceneLoader.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
@@ -162,7 +164,7 @@ TEST_F(MixerTest, SceneHooksFeedbackStepsAndEngineSoundPlay) {
         { "name": "Hum", "components": [ { "type": "AudioSource", "sound": "refuel", "loop": true } ] },
         { "name": "Car", "components": [ { "type": "Rigidbody", "useGravity": false },
                                          { "type": "EngineSound", "topSpeed": 10 } ] } ] })");
-    ASSERT_TRUE(SceneLoader::loadScene(*world, doc, "sounds.json", error)) << error;
+    ASSERT_TRUE(loadSceneJson(*world, doc, "sounds.json", error)) << error;
     frames(1);
     EXPECT_EQ(mixer->music(), "music_level");
 
@@ -213,7 +215,7 @@ TEST_F(MixerTest, TouchSoundGrindsWhileItsTriggerStaysInAProp) {
           "children": [ { "name": "Wheel", "components": [
               { "type": "SphereCollider", "isTrigger": true, "radius": 0.5 },
               { "type": "TouchSound", "layers": ["Props"] } ] } ] } ] })");
-    ASSERT_TRUE(SceneLoader::loadScene(*world, doc, "grind.json", error)) << error;
+    ASSERT_TRUE(loadSceneJson(*world, doc, "grind.json", error)) << error;
     GameObject* car = world->find("/Car");
     auto* touch = world->find("/Car/Wheel")->getComponent<TouchSound>();
     struct Step {
@@ -233,7 +235,7 @@ TEST_F(MixerTest, ProximitySoundAlertsOncePerApproach) {
     nlohmann::json doc = nlohmann::json::parse(R"({ "name": "Alert", "objects": [
         { "name": "Bot", "position": [0, 0, 0], "components": [ { "type": "ProximitySound", "radius": 5, "rearm": 2 } ] },
         { "name": "Car", "tag": "Player", "position": [0, 0, 20] } ] })");
-    ASSERT_TRUE(SceneLoader::loadScene(*world, doc, "alert.json", error)) << error;
+    ASSERT_TRUE(loadSceneJson(*world, doc, "alert.json", error)) << error;
     GameObject* car = world->find("/Car");
     auto* alert = world->find("/Bot")->getComponent<ProximitySound>();
     // Far, inside, still inside, out but within the re-arm band, in again, out past it, in again.
@@ -254,7 +256,7 @@ TEST_F(MixerTest, AFeedbackStepNamingAMissingSoundIsALoadError) {
     nlohmann::json doc = nlohmann::json::parse(R"({ "name": "Bad", "objects": [
         { "name": "A", "components": [ { "type": "FeedbackSequence",
             "feedback": [ { "kind": "sound", "sound": "kazoo" } ] } ] } ] })");
-    EXPECT_FALSE(SceneLoader::loadScene(*world, doc, "bad.json", error));
+    EXPECT_FALSE(loadSceneJson(*world, doc, "bad.json", error));
     EXPECT_NE(error.find("kazoo"), std::string::npos) << error;
 }
 

@@ -7,14 +7,17 @@
 #include "platform/feedback/FeedbackSequence.h"
 #include "platform/feedback/FeedbackSystem.h"
 #include "platform/feedback/Haptics.h"
+#include "platform/scene/JsonView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 
 using namespace engine;
+using Json = nlohmann::json;
 
 namespace {
 
@@ -121,7 +124,7 @@ FeedbackPlayer readPlayer(World& world, GameObject* self, const char* json, Load
     ctx.roots = {};
     for (const auto& r : world.roots()) ctx.roots.push_back(r.get());
     FeedbackPlayer p;
-    FieldCodec<FeedbackPlayer>::read(Json::parse(json), p, ctx);
+    FieldCodec<FeedbackPlayer>::read(viewOf(Json::parse(json)), p, ctx);
     return p;
 }
 

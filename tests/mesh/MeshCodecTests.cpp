@@ -1,15 +1,18 @@
 #include "platform/mesh/MeshCodec.h"
 #include "platform/mesh/MeshFilter.h"
+#include "platform/scene/JsonView.h"
 #include "platform/scene/Registry.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
+using Json = nlohmann::json;
 
 namespace {
 std::shared_ptr<Mesh> read(const char* text, LoadContext& ctx) {
     std::shared_ptr<Mesh> m;
-    FieldCodec<std::shared_ptr<Mesh>>::read(Json::parse(text), m, ctx);
+    FieldCodec<std::shared_ptr<Mesh>>::read(viewOf(Json::parse(text)), m, ctx);
     return m;
 }
 }  // namespace
@@ -104,9 +107,9 @@ TEST(MeshCodec, MeshFilterFieldIsRegistered) {
     ASSERT_NE(f, nullptr);
     MeshFilter filter;
     LoadContext ctx;
-    f->read(filter, Json::parse(R"({"primitive": "sphere", "radius": 2})"), ctx);
+    f->read(filter, viewOf(Json::parse(R"({"primitive": "sphere", "radius": 2})")), ctx);
     ASSERT_TRUE(ctx.ok());
     ASSERT_NE(filter.sharedMesh(), nullptr);
     EXPECT_NEAR(filter.sharedMesh()->bounds().size().y, 4.0f, 1e-3f);
-    EXPECT_EQ(f->write(filter)["name"], "sphere");
+    EXPECT_EQ(toJson(f->write(filter))["name"], "sphere");
 }

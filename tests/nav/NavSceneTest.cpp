@@ -1,10 +1,12 @@
 #include "platform/core/Log.h"
 #include "platform/mesh/MeshCodec.h"
 #include "platform/physics/PhysicsRegistry.h"
+#include "platform/scene/JsonView.h"
 #include "platform/scene/SceneLoader.h"
 #include "tests/nav/NavTestWorld.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
@@ -69,7 +71,7 @@ TEST(NavSceneTest, SurfaceAndAgentFieldsLoadFromSceneDataAndBadValuesAreLoadErro
             "angularSpeed": 200, "stoppingDistance": 1.25, "radius": 0.7, "height": 1.6,
             "baseOffset": 0.5, "updateRotation": false } ] } ] })");
     std::string error;
-    ASSERT_TRUE(engine::SceneLoader::loadScene(w.world, doc, "fields.json", error)) << error;
+    ASSERT_TRUE(engine::loadSceneJson(w.world, doc, "fields.json", error)) << error;
     auto* s = w.world.find("/Nav")->getComponent<engine::NavMeshSurface>();
     EXPECT_EQ(s->useGeometry, engine::NavGeometrySource::Meshes);
     EXPECT_EQ(s->layers, engine::LayerMask::of(engine::layers::indexOf("Water")));
@@ -94,7 +96,7 @@ TEST(NavSceneTest, SurfaceAndAgentFieldsLoadFromSceneDataAndBadValuesAreLoadErro
     auto bad = doc;
     bad["objects"][0]["components"][0]["useGeometry"] = "walls";
     error.clear();
-    EXPECT_FALSE(engine::SceneLoader::loadScene(w.world, bad, "bad.json", error));
+    EXPECT_FALSE(engine::loadSceneJson(w.world, bad, "bad.json", error));
     EXPECT_NE(error.find("expected \"colliders\" or \"meshes\""), std::string::npos) << error;
 }
 

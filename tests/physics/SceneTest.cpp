@@ -2,6 +2,7 @@
 #include "game/registry/AllComponents.h"
 #include "platform/mesh/Mesh.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/JsonView.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/physics/PhysicsFixture.h"
@@ -73,7 +74,7 @@ TEST_F(SceneFileTest, MeshCollidersFromSceneMeshesAndMeshFilters) {
     EXPECT_GT(mc->sharedMesh()->vertexCount(), 0);
 }
 
-TEST_F(SceneFileTest, GravityAndStepComeFromTheBuildList) {
+TEST_F(SceneFileTest, GravityAndStepComeFromTheBuildListWhenHandedIn) {
     const std::string dir = std::string(::testing::TempDir()) + "physics_build";
     std::filesystem::create_directories(dir + "/scenes");
     std::ofstream(dir + "/build.json") << R"({ "scenes": [ { "name": "drop", "file": "scenes/drop.json" } ],
@@ -85,9 +86,14 @@ TEST_F(SceneFileTest, GravityAndStepComeFromTheBuildList) {
     auto& scenes = world.system<SceneManager>();
     std::string error;
     ASSERT_TRUE(scenes.loadBuildList(error)) << error;
+    // Reading the list changes nothing by itself.
+    EXPECT_FLOAT_EQ(world.time().fixedDeltaTime(), 0.02f);
+    EXPECT_EQ(physics().gravity(), (Vector3{0, -9.81f, 0}));
+    physics().applySettings(scenes.physics());
     ASSERT_TRUE(scenes.loadNow(0, error)) << error;
     content::setRoot(oldRoot);
     EXPECT_FLOAT_EQ(world.time().fixedDeltaTime(), 0.01f);
+    EXPECT_EQ(world.time().maxStepsPerFrame(), 4);
     EXPECT_EQ(physics().gravity(), (Vector3{0, -2, 0}));
     auto* rb = world.find("/Box")->getComponent<Rigidbody>();
     for (int i = 0; i < 50; ++i) world.tick(0.01f);  // half a second, one step per frame
@@ -99,7 +105,7 @@ TEST_F(SceneFileTest, BadPhysicsFieldsAreLoadErrors) {
     nlohmann::json doc = nlohmann::json::parse(R"({ "name": "Bad", "objects": [
         { "name": "A", "components": [ { "type": "Rigidbody", "constraints": ["FreezeSideways"] } ] },
         { "name": "B", "components": [ { "type": "BoxCollider", "size": [1, 2] } ] } ] })");
-    EXPECT_FALSE(SceneLoader::loadScene(world, doc, "bad.json", error));
+    EXPECT_FALSE(loadSceneJson(world, doc, "bad.json", error));
     EXPECT_NE(error.find("FreezeSideways"), std::string::npos) << error;
     EXPECT_NE(error.find("size"), std::string::npos) << error;
 }

@@ -9,14 +9,17 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderCodecs.h"
+#include "platform/scene/JsonView.h"
 #include "platform/scene/Registry.h"
 
 #include "RenderFixture.h"
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 
 using namespace engine;
+using Json = nlohmann::json;
 
 namespace {
 void tick(World& w, int frames, float dt = 1.0f / 60.0f) {
@@ -49,7 +52,7 @@ TEST(ParticleSystemTest, BurstsAreCappedFallAndExpire) {
     const MethodInfo* m = ComponentRegistry::instance().find("ParticleSystem")->method("Emit");
     ASSERT_NE(m, nullptr);
     LoadContext ctx;
-    m->bind(Json(7), ctx)(*ps);
+    m->bind(FieldData(7).view(), ctx)(*ps);
     EXPECT_EQ(ps->particleCount(), 7);
     ps->gameObject()->setActive(false);
     EXPECT_EQ(ps->particleCount(), 0) << "deactivation clears the effect";
@@ -135,9 +138,9 @@ TEST(AnimatorTest, WalkingSwingsLimbsWhileTrueAndReturnsToRest) {
     ComponentRegistry::instance()
         .find("Animator")
         ->field("motions")
-        ->read(*anim, Json::parse(R"([
+        ->read(*anim, viewOf(Json::parse(R"([
         {"parameter": "Walking", "target": "./Leg", "kind": "swing", "axis": [1, 0, 0], "amplitude": 30, "frequency": 1},
-        {"parameter": "Walking", "target": "./Body", "kind": "bob", "amplitude": 0.1, "frequency": 2}])"),
+        {"parameter": "Walking", "target": "./Body", "kind": "bob", "amplitude": 0.1, "frequency": 2}])")),
                ctx);
     ASSERT_TRUE(ctx.ok()) << ctx.errors.front();
     Animator* a = static_cast<Animator*>(enemy->addComponent(std::move(anim)));
@@ -177,7 +180,7 @@ TEST(AnimatorTest, WalkingSwingsLimbsWhileTrueAndReturnsToRest) {
     ComponentRegistry::instance()
         .find("Animator")
         ->field("motions")
-        ->read(*bad, Json::parse(R"([{"parameter": "Walking"}])"), badCtx);
+        ->read(*bad, viewOf(Json::parse(R"([{"parameter": "Walking"}])")), badCtx);
     EXPECT_FALSE(badCtx.ok());
 }
 
@@ -187,11 +190,11 @@ TEST(MaterialCodec, SceneMaterialsAreSharedAssetsWithTheirBaseMap) {
     const Json desc = Json::parse(R"({"color": "#FF8000", "kind": "unlit",
         "texture": {"kind": "stripes", "colors": ["#FFFFFF", "#000000"], "count": 4, "scale": [2, 3]},
         "offset": [0.25, 0.5]})");
-    FieldCodec<std::shared_ptr<Material>>::read(desc, a, ctx);
-    FieldCodec<std::shared_ptr<Material>>::read(desc, b, ctx);
-    FieldCodec<std::shared_ptr<Material>>::read(Json("#00FF00"), c, ctx);
+    FieldCodec<std::shared_ptr<Material>>::read(viewOf(desc), a, ctx);
+    FieldCodec<std::shared_ptr<Material>>::read(viewOf(desc), b, ctx);
+    FieldCodec<std::shared_ptr<Material>>::read(viewOf(Json("#00FF00")), c, ctx);
     FieldCodec<std::shared_ptr<Material>>::read(
-        Json::parse(R"({"kind": "transparent", "color": [1, 1, 1, 0.5]})"), d, ctx);
+        viewOf(Json::parse(R"({"kind": "transparent", "color": [1, 1, 1, 0.5]})")), d, ctx);
     ASSERT_TRUE(ctx.ok()) << ctx.errors.front();
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->kind(), MaterialKind::Unlit);
@@ -207,8 +210,9 @@ TEST(MaterialCodec, SceneMaterialsAreSharedAssetsWithTheirBaseMap) {
     // A palette: one cell per colour along u, sampled at the cell centres a compound mesh uses.
     std::shared_ptr<Material> p;
     FieldCodec<std::shared_ptr<Material>>::read(
-        Json::parse(R"({"texture": {"kind": "palette", "colors": ["#FF0000", "#00FF00", "#0000FF"]}})"), p,
-        ctx);
+        viewOf(
+            Json::parse(R"({"texture": {"kind": "palette", "colors": ["#FF0000", "#00FF00", "#0000FF"]}})")),
+        p, ctx);
     ASSERT_TRUE(ctx.ok()) << ctx.errors.front();
     ASSERT_NE(p->baseMap(), nullptr);
     EXPECT_EQ(p->baseMap()->width(), 3);
@@ -228,7 +232,7 @@ TEST(MaterialCodec, SceneMaterialsAreSharedAssetsWithTheirBaseMap) {
         SCOPED_TRACE(t);
         LoadContext e;
         std::shared_ptr<Material> m;
-        FieldCodec<std::shared_ptr<Material>>::read(Json::parse(t), m, e);
+        FieldCodec<std::shared_ptr<Material>>::read(viewOf(Json::parse(t)), m, e);
         EXPECT_FALSE(e.ok());
         EXPECT_EQ(m, nullptr);
     }

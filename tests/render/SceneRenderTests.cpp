@@ -8,16 +8,19 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderCodecs.h"
+#include "platform/scene/JsonView.h"
 #include "platform/scene/Registry.h"
 
 #include "RenderFixture.h"
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <fstream>
 #include <vector>
 
 using namespace engine;
+using Json = nlohmann::json;
 
 namespace {
 
@@ -32,12 +35,12 @@ void buildObjects(World& world, const Json& objects) {
         ctx.world = &world;
         if (o.contains("position")) {
             Vector3 p;
-            FieldCodec<Vector3>::read(o["position"], p, ctx);
+            FieldCodec<Vector3>::read(viewOf(o["position"]), p, ctx);
             obj->transform().setPosition(p);
         }
         if (o.contains("rotation")) {
             Quaternion q;
-            FieldCodec<Quaternion>::read(o["rotation"], q, ctx);
+            FieldCodec<Quaternion>::read(viewOf(o["rotation"]), q, ctx);
             obj->transform().setRotation(q);
         }
         for (const auto& c : o["components"]) {
@@ -48,7 +51,7 @@ void buildObjects(World& world, const Json& objects) {
                 if (it.key() == "type") continue;
                 const FieldInfo* f = t->field(it.key());
                 ASSERT_NE(f, nullptr) << it.key();
-                f->read(*comp, it.value(), ctx);
+                f->read(*comp, viewOf(it.value()), ctx);
             }
             ASSERT_TRUE(ctx.ok()) << ctx.errors.front();
             obj->addComponent(std::move(comp));

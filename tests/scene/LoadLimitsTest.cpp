@@ -9,6 +9,7 @@
 #include "tests/support/TestComponents.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -47,8 +48,8 @@ class LoadLimitsTest : public ::testing::Test {
         fs::create_directories(dir / "content");
         engine::content::setRoot((dir / "content").string());
         SceneLoader::clearTemplateCache();
-        ASSERT_TRUE(SceneLoader::loadScene(
-            world, engine::Json::parse(R"({"name":"Good","objects":[{"name":"Keep"}]})"), "good.json", err))
+        ASSERT_TRUE(SceneLoader::loadSceneText(world, R"({"name":"Good","objects":[{"name":"Keep"}]})",
+                                               "good.json", err))
             << err;
         journal().clear();
     }
@@ -116,10 +117,10 @@ TEST_F(LoadLimitsTest, NumbersOutOfRangeAreLoadErrorsNotAborts) {
     for (const auto& c : cases) expectRefused(c.what, "scene.json", c.text, c.expect);
     // Values at the edges still load.
     std::string err;
-    ASSERT_TRUE(SceneLoader::loadScene(
+    ASSERT_TRUE(SceneLoader::loadSceneText(
         world,
-        engine::Json::parse(
-            R"({"name":"S","objects":[{"name":"Edge","components":[{"type":"TestSpy","pings":-2147483648.0}]}]})"),
+
+        R"({"name":"S","objects":[{"name":"Edge","components":[{"type":"TestSpy","pings":-2147483648.0}]}]})",
         "edge.json", err))
         << err;
     EXPECT_EQ(world.find("/Edge")->getComponent<testing_support::Spy>()->pings, -2147483647 - 1);
@@ -152,9 +153,8 @@ TEST_F(LoadLimitsTest, NestingIsBoundedAtParseAndAtBuild) {
                   "than the limit of " +
                       std::to_string(engine::kMaxObjectDepth));
     // The same chain cut short stays within the limit and loads.
-    ASSERT_TRUE(SceneLoader::loadScene(
-        world, engine::Json::parse(R"({"name":"S","objects":[{"template":"templates/t5.json"}]})"),
-        "short.json", err))
+    ASSERT_TRUE(SceneLoader::loadSceneText(
+        world, R"({"name":"S","objects":[{"template":"templates/t5.json"}]})", "short.json", err))
         << err;
 }
 
@@ -192,9 +192,8 @@ TEST_F(LoadLimitsTest, TemplateCyclesAndFanOutsAreRefused) {
         dir / "content/templates/pair_ok.json",
         R"({"name":"P","children":[{"template":"templates/f0.json"},{"template":"templates/f0.json"}]})");
     std::string err;
-    ASSERT_TRUE(SceneLoader::loadScene(
-        world, engine::Json::parse(R"({"name":"S","objects":[{"template":"templates/pair_ok.json"}]})"),
-        "ok.json", err))
+    ASSERT_TRUE(SceneLoader::loadSceneText(
+        world, R"({"name":"S","objects":[{"template":"templates/pair_ok.json"}]})", "ok.json", err))
         << err;
     EXPECT_EQ(world.find("/P")->children().size(), 2u);
 }
@@ -251,6 +250,15 @@ TEST_F(LoadLimitsTest, BuildListRefusesWrongTypesAndPhysicsOutOfRange) {
         {"fixed step zero", R"({"scenes":[],"physics":{"fixedStep":0}})",
          "physics.fixedStep: expected seconds"},
         {"physics a list", R"({"scenes":[],"physics":[1]})", "physics: expected an object"},
+        {"gravity a string", R"({"scenes":[],"physics":{"gravity":"down"}})",
+         "build.json: physics.gravity: expected a list of 3 numbers, got a string"},
+        {"gravity two numbers", R"({"scenes":[],"physics":{"gravity":[0,-9.8]}})",
+         "physics.gravity: expected a list of 3 numbers"},
+        {"step a string", R"({"scenes":[],"physics":{"fixedStep":"0.02"}})",
+         "physics.fixedStep: expected seconds"},
+        {"misspelt physics key", R"({"scenes":[],"physics":{"gravty":[0,-1,0]}})",
+         "physics: unknown key \"gravty\""},
+        {"analytics key a number", R"({"scenes":[],"analytics":{"apiKey":7}})", "analytics: expected"},
         {"collisions an object", R"({"scenes":[],"collisions":{"a":["Default","Default",true]}})",
          "collisions: expected a list"},
     };

@@ -6,9 +6,10 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestComponents.h"
+#include <nlohmann/json.hpp>
 
 using engine::GameObject;
-using engine::Json;
+using Json = nlohmann::json;
 using engine::SceneLoader;
 using engine::World;
 using testing_support::journal;
@@ -27,7 +28,7 @@ protected:
         journal().clear();
     }
     bool load(const std::string& text, std::string& err) {
-        return SceneLoader::loadScene(world, Json::parse(text), "test.json", err);
+        return SceneLoader::loadSceneText(world, text, "test.json", err);
     }
     World world;
 };

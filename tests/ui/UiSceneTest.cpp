@@ -70,8 +70,7 @@ TEST_F(UiScene, BadWidgetValuesAreLoadErrorsNamingTheField) {
         std::string doc = std::string(R"({ "name": "Bad", "objects": [ { "name": "O", "components": [ )") +
                           c.component + " ] } ] }";
         std::string err;
-        EXPECT_FALSE(SceneLoader::loadScene(world, nlohmann::json::parse(doc), "bad.json", err))
-            << c.component;
+        EXPECT_FALSE(SceneLoader::loadSceneText(world, doc, "bad.json", err)) << c.component;
         EXPECT_NE(err.find(c.want), std::string::npos) << err;
         EXPECT_NE(err.find("bad.json"), std::string::npos) << err;
     }

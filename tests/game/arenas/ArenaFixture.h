@@ -28,7 +28,7 @@ class ArenaWorld : public ::testing::Test {
 
     bool load(const std::string& text) {
         std::string err;
-        bool ok = engine::SceneLoader::loadScene(world, nlohmann::json::parse(text), "arenas_test.json", err);
+        bool ok = engine::SceneLoader::loadSceneText(world, text, "arenas_test.json", err);
         EXPECT_TRUE(ok) << err;
         return ok;
     }

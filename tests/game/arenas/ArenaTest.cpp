@@ -50,8 +50,7 @@ TEST_F(ArenaWorld, StartSelectsTheStoredArenaItsPathsAndShopAndKeepsTheCarHeight
         fresh.system<engine::PrefsSystem>().setFloat("spawnPointY", 77);
         fresh.system<engine::PrefsSystem>().setFloat("spawnPointZ", 77);
         std::string err;
-        ASSERT_TRUE(engine::SceneLoader::loadScene(fresh, nlohmann::json::parse(level(8, 8)), "t.json", err))
-            << err;
+        ASSERT_TRUE(engine::SceneLoader::loadSceneText(fresh, level(8, 8), "t.json", err)) << err;
         auto* manager = fresh.find("/Manager")->getComponent<game::ArenaManager>();
         EXPECT_EQ(manager->ArenaCount(), 2);
         EXPECT_EQ(manager->CurrentArena(), c.expectArena);
@@ -104,7 +103,7 @@ TEST_F(ArenaWorld, StoredIndexPastTheLastArenaSwitchesEveryArenaAndPathOffAndSki
         s.setFloat("spawnPointY", 0.9f);
         s.setFloat("spawnPointZ", 48);
         std::string err;
-        ASSERT_TRUE(engine::SceneLoader::loadScene(fresh, nlohmann::json::parse(text), "t.json", err)) << err;
+        ASSERT_TRUE(engine::SceneLoader::loadSceneText(fresh, text, "t.json", err)) << err;
         for (const char* path : {"/Manager/Arena0", "/Manager/Arena1", "/Path0", "/Path1"})
             EXPECT_FALSE(fresh.find(path)->activeSelf()) << path;
         EXPECT_TRUE(fresh.find("/Manager")->getComponent<game::ArenaManager>()->ChainDone());

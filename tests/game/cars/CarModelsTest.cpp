@@ -118,7 +118,7 @@ class CarModels : public ::testing::Test {
                                        : "") +
                                  " ] }";
         std::string err;
-        const bool ok = engine::SceneLoader::loadScene(*world, nlohmann::json::parse(text), "cars.json", err);
+        const bool ok = engine::SceneLoader::loadSceneText(*world, text, "cars.json", err);
         EXPECT_TRUE(ok) << err;
         return ok;
     }

@@ -19,9 +19,10 @@
 #include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
 #include "tests/support/TestComponents.h"
+#include <nlohmann/json.hpp>
 
 using engine::GameObject;
-using engine::Json;
+using Json = nlohmann::json;
 using engine::Vector3;
 using game::Enemy_Basics;
 using game::Generator_Enemie;
@@ -57,7 +58,7 @@ protected:
     }
     void load(const std::string& text) {
         std::string err;
-        ASSERT_TRUE(engine::SceneLoader::loadScene(world, Json::parse(text), "enemy-test.json", err)) << err;
+        ASSERT_TRUE(engine::SceneLoader::loadSceneText(world, text, "enemy-test.json", err)) << err;
     }
     void run(float seconds) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i) world.tick(kDt);

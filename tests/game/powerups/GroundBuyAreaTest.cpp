@@ -16,7 +16,6 @@
 #include "platform/ui/TextLabel.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -55,9 +54,7 @@ struct AreaWorld {
             "children": [ { "name": "Price", "components": [ { "type": "TextLabel" } ] },
                           { "name": "Bar", "components": [ { "type": "ProgressSlider" } ] } ] } ] })";
         std::string err;
-        EXPECT_TRUE(
-            engine::SceneLoader::loadScene(world, nlohmann::json::parse(scene), "area_test.json", err))
-            << err;
+        EXPECT_TRUE(engine::SceneLoader::loadSceneText(world, scene, "area_test.json", err)) << err;
         car = world.find("/Player");
         stat = car->getComponent<game::Status_Player>();
         area = world.find("/Area")->getComponent<game::GroundBuyArea>();

@@ -14,7 +14,6 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -44,8 +43,7 @@ TEST(GrowUpDrop, PropDropsTheItemAndTheCarThatTakesItGrows) {
     world.system<engine::PrefsSystem>();
     world.system<engine::PhysicsWorld>().setGravity(engine::Vector3::zero());
     std::string err;
-    ASSERT_TRUE(engine::SceneLoader::loadScene(world, nlohmann::json::parse(kScene), "drop_test.json", err))
-        << err;
+    ASSERT_TRUE(engine::SceneLoader::loadSceneText(world, kScene, "drop_test.json", err)) << err;
     world.flushStarts();
     auto* prop = world.find("/Prop")->getComponent<game::ImpactAUX>();
     auto* basics = world.find("/Car")->getComponent<game::Player_Basics>();

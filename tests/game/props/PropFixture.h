@@ -53,7 +53,7 @@ class PropYard : public ::testing::Test {
             "children": [ )" + prop +
                                  R"( ] } ] })";
         std::string err;
-        const bool ok = engine::SceneLoader::loadScene(world, nlohmann::json::parse(text), "yard.json", err);
+        const bool ok = engine::SceneLoader::loadSceneText(world, text, "yard.json", err);
         EXPECT_TRUE(ok) << prop << ": " << err;
         if (!ok) return false;
         car = world.find("/Car");

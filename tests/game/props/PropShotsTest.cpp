@@ -52,8 +52,7 @@ TEST_P(PropShots, IntactAndAtEachStage) {
         "children": [ { "template": "templates/props/)" +
                              kind + R"(.json", "name": "Prop", "rotation": [0, 30, 0] } ] } ] })";
     std::string err;
-    ASSERT_TRUE(engine::SceneLoader::loadScene(*world, nlohmann::json::parse(text), "shots.json", err))
-        << err;
+    ASSERT_TRUE(engine::SceneLoader::loadSceneText(*world, text, "shots.json", err)) << err;
     props_test::GrindRig r;
     r.world = world.get();
     r.stats = world->find("/Car")->getComponent<game::Status_Player>();

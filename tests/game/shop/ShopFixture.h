@@ -117,8 +117,7 @@ class ShopWorld : public ::testing::Test {
 
     bool load(float money = 0) {
         std::string err;
-        bool ok =
-            engine::SceneLoader::loadScene(*wp, nlohmann::json::parse(level(money)), "shop_test.json", err);
+        bool ok = engine::SceneLoader::loadSceneText(*wp, level(money), "shop_test.json", err);
         EXPECT_TRUE(ok) << err;
         if (ok) {
             shop = wp->find("/Shop")->getComponent<game::PopUpBuyArea>();

@@ -7,11 +7,13 @@
 #include "platform/mesh/MeshFilter.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/JsonView.h"
 #include "platform/scene/SceneLoader.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-using engine::Json;
+using Json = nlohmann::json;
 using engine::Vector3;
 using engine::World;
 using game::Crumpler;
@@ -32,7 +34,7 @@ TEST(CrumplerScene, FieldsComeFromTheSceneAndPropsOfOneMeshShareTheCache) {
         { "name": "Third", "components": [
             { "type": "MeshFilter", "mesh": { "primitive": "box", "size": [2, 1, 4], "subdivisions": [3, 2, 6] } },
             { "type": "Crumpler" } ] } ] })");
-    ASSERT_TRUE(engine::SceneLoader::loadScene(world, doc, "yard.json", err)) << err;
+    ASSERT_TRUE(engine::loadSceneJson(world, doc, "yard.json", err)) << err;
     auto* wreck = world.find("/Wreck")->getComponent<Crumpler>();
     auto* twin = world.find("/Twin")->getComponent<Crumpler>();
     auto* third = world.find("/Third")->getComponent<Crumpler>();
