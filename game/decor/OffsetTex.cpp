@@ -6,13 +6,13 @@
 
 namespace game {
 
-void OffsetTex::onStart() { rend = getComponent<engine::MeshRenderer>(); }
+void OffsetTex::onStart() {
+    rend = getComponent<engine::MeshRenderer>();
+    if (!rend) engine::log::configFault(gameObject()->path(), "OffsetTex", "no MeshRenderer on the object");
+}
 
 void OffsetTex::onFrame() {
-    if (!rend) {
-        engine::log::configFault(gameObject()->path(), "OffsetTex", "no MeshRenderer on the object");
-        return;
-    }
+    if (!rend) return;  // reported at start
     // Recomputed from the clock, not accumulated: no drift, and still while time is paused.
     float t = static_cast<float>(world().time().time());
     engine::Material* m = rend->material();  // the renderer's own instance

@@ -31,6 +31,9 @@ void Enemy_Basics::storeReferences() {
     anim = getComponent<engine::Animator>();
     agent = getComponent<engine::NavMeshAgent>();
     player = world().findWithTag("Player");
+    if (!player) engine::log::configFault(gameObject()->path(), kName, "no object tagged \"Player\"");
+    if (!agent) engine::log::configFault(gameObject()->path(), kName, "no NavMeshAgent");
+    if (!anim) engine::log::configFault(gameObject()->path(), kName, "no Animator");
 }
 
 void Enemy_Basics::onFrame() {
@@ -43,13 +46,7 @@ void Enemy_Basics::onLateFrame() {
 }
 
 void Enemy_Basics::Movement() {
-    if (!player || !agent || !anim) {
-        engine::log::configFault(gameObject()->path(), kName,
-                                 !player  ? "no object tagged \"Player\""
-                                 : !agent ? "no NavMeshAgent"
-                                          : "no Animator");
-        return;
-    }
+    if (!player || !agent || !anim) return;  // reported when the references were taken
     float d = Vector3::distance(transform().position(), player->transform().position());
     if (d < visionDistance && canIFollow)
         agent->setDestination(player->transform().position());

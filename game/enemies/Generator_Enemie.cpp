@@ -13,6 +13,7 @@ constexpr const char* kName = "Generator_Enemie";
 
 void Generator_Enemie::onStart() {
     player = world().findWithTag("Player");
+    if (!player) engine::log::configFault(gameObject()->path(), kName, "no object tagged \"Player\"");
     for (int i = numberOfLivingEnemies; i < enemiesNumber; ++i) startRoutine(generatenewenemie());
 }
 
@@ -22,10 +23,7 @@ void Generator_Enemie::respawnall() {
 }
 
 void Generator_Enemie::onFrame() {
-    if (!player) {
-        engine::log::configFault(gameObject()->path(), kName, "no object tagged \"Player\"");
-        return;
-    }
+    if (!player) return;  // reported at start
     if (engine::Vector3::distance(transform().position(), player->transform().position()) <= distancetospawn) return;
     if (numberOfLivingEnemies >= enemiesNumber) return;
     timer += world().time().deltaTime();

@@ -16,6 +16,15 @@ void CarControllerr::onStart() {
     if (!joystick)
         engine::log::configFault(gameObject()->path(), "CarControllerr",
                                  "no Joystick_Inputs on an object tagged \"Joystick\"");
+    // The wheel lists are checked once here; every frame skips a broken entry silently.
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        if (!wheels[i])
+            engine::log::configFault(gameObject()->path(), "CarControllerr",
+                                     "wheels[" + std::to_string(i) + "] is empty");
+        else if (i >= meshWheels.size() || !meshWheels[i])
+            engine::log::configFault(gameObject()->path(), "CarControllerr",
+                                     "meshWheels has no visible wheel for wheels[" + std::to_string(i) + "]");
+    }
     massCenter();
 }
 
@@ -41,18 +50,10 @@ void CarControllerr::Engine() {
     const int count = static_cast<int>(wheels.size());
     for (int i = 0; i < count; ++i) {
         engine::WheelCollider* wheel = wheels[static_cast<size_t>(i)].get();
-        if (!wheel) {
-            engine::log::configFault(gameObject()->path(), "CarControllerr",
-                                     "wheels[" + std::to_string(i) + "] is empty");
-            continue;
-        }
+        if (!wheel) continue;  // reported at start
         wheel->getWorldPose(pos, rot);
-        if (i < static_cast<int>(meshWheels.size()) && meshWheels[static_cast<size_t>(i)]) {
+        if (i < static_cast<int>(meshWheels.size()) && meshWheels[static_cast<size_t>(i)])
             meshWheels[static_cast<size_t>(i)]->transform().setPositionAndRotation(pos, rot);
-        } else {
-            engine::log::configFault(gameObject()->path(), "CarControllerr",
-                                     "meshWheels has no visible wheel for wheels[" + std::to_string(i) + "]");
-        }
 
         if (joystick) {
             const engine::Vector2 j = joystick->JoystickVec;

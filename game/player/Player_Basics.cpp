@@ -38,6 +38,7 @@ void Player_Basics::storeReferences() {
                                  "no Joystick_Inputs on an object tagged \"Joystick\"");
     if (!stat) engine::log::configFault(path, "Player_Basics", "no Status_Player on the car");
     if (!growupAux) engine::log::configFault(path, "Player_Basics", "no GrowupAUX on the car");
+    if (!modelToRotate) engine::log::configFault(path, "Player_Basics", "modelToRotate is not set");
 }
 
 Vector2 Player_Basics::joystick() const {
@@ -110,10 +111,7 @@ void Player_Basics::rotate() {
 }
 
 void Player_Basics::setOrientation(const Vector3& target) {
-    if (!modelToRotate) {
-        engine::log::configFault(gameObject()->path(), "Player_Basics", "modelToRotate is not set");
-        return;
-    }
+    if (!modelToRotate) return;  // reported at start
     engine::Transform& model = modelToRotate->transform();
     const float step = world().time().fixedDeltaTime();
     const engine::Quaternion look =

@@ -25,16 +25,14 @@ bool carriesCrumpler(const engine::Collision& c) {
 
 void BallDestroy::onCreate() {
     rb = getComponent<engine::Rigidbody>();
+    if (!rb) engine::log::configFault(gameObject()->path(), "BallDestroy", "no Rigidbody on the ball");
 }
 
 void BallDestroy::onZoneStay(engine::Collider& other) {
     Crumpler* crumpler = other.gameObject()->getComponent<Crumpler>();
     if (!crumpler) return;
     engine::Rigidbody* body = rb.get();
-    if (!body) {
-        engine::log::configFault(gameObject()->path(), "BallDestroy", "no Rigidbody on the ball");
-        return;
-    }
+    if (!body) return;  // reported on create
     const engine::Vector3 w = transform().position();
     const engine::Vector3 k = other.closestPoint(w);
     crumpler->Deform(k, WheelDestroy::GrindForce(w, k, body->velocity(), destructionForce));

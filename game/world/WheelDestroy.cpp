@@ -21,6 +21,12 @@ engine::Vector3 WheelDestroy::GrindForce(const engine::Vector3& w, const engine:
 void WheelDestroy::onActivate() {
     player = getComponentInParent<Status_Player>();
     rb = getComponentInParent<engine::Rigidbody>();
+    if (!rb)
+        engine::log::configFault(gameObject()->path(), "WheelDestroy",
+                                 "no Rigidbody on the wheel or above it");
+    if (!player)
+        engine::log::configFault(gameObject()->path(), "WheelDestroy",
+                                 "no Status_Player on the wheel or above it");
 }
 
 void WheelDestroy::onPhysicsStep() {
@@ -41,19 +47,13 @@ void WheelDestroy::onZoneStay(engine::Collider& other) {
     Crumpler* crumpler = other.gameObject()->getComponent<Crumpler>();
     if (!crumpler) return;
     engine::Rigidbody* body = rb.get();
-    if (!body) {
-        engine::log::configFault(gameObject()->path(), "WheelDestroy",
-                                 "no Rigidbody on the wheel or above it");
-        return;
-    }
+    if (!body) return;  // reported on activate
     const engine::Vector3 w = transform().position();
     const engine::Vector3 k = other.closestPoint(w);
     crumpler->Deform(k, GrindForce(w, k, body->velocity(), destructionForce));
+    // Without a stat sheet (reported on activate) the prop is still dented.
     Status_Player* p = player.get();
-    if (!p) {
-        engine::log::configFault(gameObject()->path(), "WheelDestroy",
-                                 "no Status_Player on the wheel or above it");
-    } else if (!p->isReserve && destructionForce != 0.0f) {
+    if (p && !p->isReserve && destructionForce != 0.0f) {
         // The car runs at speed * (1 - Hardness / (100 * destructionForce)) while it grinds.
         p->currentSpeed = p->speed + p->speed * (crumpler->Hardness / (-100.0f) / destructionForce);
     }

@@ -177,6 +177,43 @@ TEST_F(Grind, OnReserveTheWheelDentsButDoesNotSlowAndNonPropsAreIgnored) {
     EXPECT_FLOAT_EQ(stats->currentSpeed, 7.5f);
 }
 
+TEST_F(Grind, AWheelMissingItsCarIsReportedOnceWhenItActivates) {
+    game::Crumpler* c = prop("Wreck", {0, 0, 20});
+    frame();
+    auto* zone = c->gameObject()->getComponent<engine::BoxCollider>();
+    const auto faults = [](const std::string& path, const char* what) {
+        return engine::log::countRecent("config: [" + path + "] WheelDestroy: " + what);
+    };
+
+    // No car at all: both are reported before any grinding, once, and the prop is not touched.
+    GameObject* loose = world.createObject("Loose");
+    loose->transform().setPosition({0, 0, 17.5f});
+    auto* alone = loose->addComponent<game::WheelDestroy>();
+    EXPECT_EQ(faults("/Loose", "no Rigidbody on the wheel or above it"), 1);
+    EXPECT_EQ(faults("/Loose", "no Status_Player on the wheel or above it"), 1);
+    for (int i = 0; i < 5; ++i) {
+        alone->onZoneStay(*zone);
+        frame();
+    }
+    EXPECT_EQ(c->DeformedVertices(), c->CacheEntry()->Vertices);
+    EXPECT_FALSE(alone->IsCol());
+    EXPECT_EQ(faults("/Loose", "no Rigidbody on the wheel or above it"), 1);
+
+    // A body without a stat sheet: the prop is dented, there is nothing to slow.
+    GameObject* cart = world.createObject("Cart");
+    cart->transform().setPosition({0, 0, 17.5f});
+    auto* cartBody = cart->addComponent<engine::Rigidbody>();
+    cartBody->setUseGravity(false);
+    auto* pushed = world.createObject("Wheel", cart)->addComponent<game::WheelDestroy>();
+    EXPECT_EQ(faults("/Cart/Wheel", "no Rigidbody on the wheel or above it"), 0);
+    EXPECT_EQ(faults("/Cart/Wheel", "no Status_Player on the wheel or above it"), 1);
+    cartBody->setVelocity({0, 0, 8});
+    pushed->onZoneStay(*zone);
+    EXPECT_NE(c->DeformedVertices(), c->CacheEntry()->Vertices);
+    EXPECT_TRUE(pushed->IsCol());
+    EXPECT_FLOAT_EQ(stats->currentSpeed, stats->speed) << "the player's car is not this wheel's";
+}
+
 TEST_F(Grind, BallContactTestsAreIndependent) {
     GameObject* ballObject = world.createObject("Ball");
     ballObject->addComponent<engine::Rigidbody>()->setUseGravity(false);
@@ -227,7 +264,8 @@ TEST_F(Grind, DropFrequenciesOverManyFullDestructionsMatchTheDefaultChances) {
     int destroyed = 0, canisters = 0, growUps = 0, rolledGrowUp = 0;
     for (int b = 0; b < batches; ++b) {
         std::vector<game::Crumpler*> props;
-        for (int i = 0; i < perBatch; ++i) props.push_back(prop(std::string("P").append(std::to_string(i)), {0, 0, 0}));
+        for (int i = 0; i < perBatch; ++i)
+            props.push_back(prop(std::string("P").append(std::to_string(i)), {0, 0, 0}));
         for (auto* c : props) c->Deform({0, 0.5f, 0}, {0, -40, 0});
         frame();
         for (auto* c : props) {
