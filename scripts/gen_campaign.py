@@ -3,7 +3,8 @@
 scrap yard to the finish, and docs/ECONOMY.md, the table of what each arena pays.
 
 Run from the repository root:  python3 scripts/gen_campaign.py
-Both outputs are committed; rerun after changing anything here.
+The outputs are committed; rerun after changing anything here. With --check it writes nothing
+and fails when a committed output differs from what it would write (a ctest runs it).
 
 The chain runs along +Z. Arena k's floor spans x -14..14 and z base-16..base+28 with
 base = ARENA_STEP * k; its gate closes the gap in its north wall, its path (a walled road)
@@ -117,8 +118,11 @@ def arena_count():
 # Props per arena: at least 8; the gate opens once 5 are left, so these set how many must go.
 PROPS_PER_ARENA = [8, 8, 8, 9, 10, 10, 12, 12]
 # Spots for the props of the later arenas, filled in this order (x, z relative to the base).
+# The last two stand in the north corners, clear of the walls by more than a car's width; no
+# bus goes there (it would reach the north wall).
 SPOTS = [(x, 2) for x in (-9, -3, 3, 9)] + [(x, 16) for x in (-9, -3, 3, 9)] + [(-6, 9), (6, 9)] + \
-        [(-11.5, 23), (11.5, 23)]
+        [(-10, 23), (10, 23)]
+CORNER_SPOTS = 10
 
 
 def prop_layout(k):
@@ -234,7 +238,8 @@ def decor_piece(kind, name, x, z, i):
 def decor(k, theme):
     """Edge decoration along the walls, outside the props' rows."""
     pieces = []
-    spots = [(-12.5, -14), (12.5, 26), (-12.5, 26), (12.5, -3), (-12.5, 10), (12.5, 13)]
+    # Clear of the props' spots (the north corners hold props in the bigger yards).
+    spots = [(-12.5, -14), (12.5, 6.5), (-12.5, 3.5), (12.5, -3), (-12.5, 10), (12.5, 13)]
     for i, (x, z) in enumerate(spots):
         pieces.append(decor_piece(theme["decor"], "Decor%d" % i, x, z, i))
     return {"name": "Decor", "children": pieces}
@@ -377,9 +382,12 @@ def arena(k, theme):
     b = base_z(k)
     props = []
     for i, (x, z, h) in enumerate(prop_layout(k)):
-        kind = theme["kinds"][i % len(theme["kinds"])]
-        if kind == "bus":
-            h = 0  # a bus is long: it stays along the rows' gaps
+        kinds = theme["kinds"]
+        kind = kinds[i % len(kinds)]
+        if kind == "bus" and i >= CORNER_SPOTS:
+            kind = next(c for c in kinds[i % len(kinds):] + kinds if c != "bus")
+        if kind == "bus" or i >= CORNER_SPOTS:
+            h = 0  # a bus is long: it stays along the rows' gaps; corner props lie along the walls
         props.append(prop("Wreck%d" % i, kind, x, b + z, h, theme["reward"]))
     tex = {"kind": theme["tex"][0], "colors": theme["tex"][1], "count": theme["tex"][2]}
     floor = plane("Floor", [0, 0.01, b + (Z_SOUTH + Z_NORTH) / 2], 2 * HALF_W, Z_NORTH - Z_SOUTH, theme["floor"], tex)
@@ -469,7 +477,7 @@ def finish_yard():
         solid("ArchR", [GAP + 0.6, 3, flag_z], [0.6, 6, 0.6], "#F2C230", "cylinder"),
         solid("Banner", [0, 6.2, flag_z], [2 * GAP + 1.8, 1.0, 0.3], "#D83A34", collider=False,
               texture={"kind": "checks", "colors": [[1, 1, 1], [0.1, 0.1, 0.1]], "count": 8}),
-        {"name": "FinishZone", "position": [0, 1.5, flag_z], "components": [
+        {"name": "FinishZone", "tag": "Finish", "position": [0, 1.5, flag_z], "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": [2 * GAP, 3, 2]},
             {"type": "TriggerFeel", "Feel": [hook("/Flow", "WinPhase", component="GameManager"), sound("win"),
                                              hook("./Confetti", "Emit", 80)]}],
@@ -502,26 +510,6 @@ def car():
                    {"name": "MoneyText", "components": [
                        {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 0.35], "sizeDelta": [0, 0]},
                        {"type": "TextLabel", "text": "0", "fontSize": 30, "color": "#9BF08A"}]}]}]}
-    # Cosmetics stepped with the A key: chassis colours and add-on pieces on the roof and rear.
-    addons = {"name": "Addons", "children": [
-        solid("RoofLight", [0, 1.45, 0.1], [0.9, 0.22, 0.35], "#F2C230", collider=False),
-        solid("RoofBox", [0, 1.5, -0.3], [1.1, 0.35, 1.4], "#30323A", collider=False),
-        solid("Spoiler", [0, 1.15, -1.75], [1.6, 0.12, 0.45], "#D83A34", collider=False),
-        solid("Fins", [0, 1.1, -1.6], [1.2, 0.4, 0.12], "#2E6FB0", collider=False),
-        solid("BullBar", [0, 0.55, 1.95], [1.5, 0.35, 0.15], "#B8BCC4", collider=False),
-        {"name": "Change", "position": [0, 1.2, 0], "components": [{"type": "ParticleSystem", "maxParticles": 40,
-         "lifetime": 0.6, "speed": 4, "size": 0.2, "endSize": 0.05, "color": "#FFE680", "endColor": "#FFB000",
-         "rate": 0}]},
-        {"name": "Flash", "position": [0, 1.2, 0], "components": [{"type": "ParticleSystem", "maxParticles": 4,
-         "lifetime": 0.25, "speed": 0, "size": 2.4, "endSize": 3.2, "color": [1, 1, 1, 0.7],
-         "endColor": [1, 1, 1, 0], "rate": 0}]}]}
-    cosmetics = {"type": "carAddons", "useThemes": True, "jumpThroughThemes": False,
-                 "car": "./Models/Model0/Body", "changeParticle": "./Addons/Change", "flashParticle": "./Addons/Flash",
-                 "ChassisMaterials": [mat("#E8432E"), mat("#2E6FB0"), mat("#3E8A4A"), mat("#F2C230")],
-                 "AddonFront": ["./Addons/BullBar"], "AddonMiddle": ["./Addons/RoofLight", "./Addons/RoofBox"],
-                 "AddonBack": ["./Addons/Spoiler", "./Addons/Fins"],
-                 "Theme": [{"Mat": 0}, {"Mat": 1, "aMiddle": 0, "aBack": 0},
-                           {"Mat": 2, "aFront": 0, "aMiddle": 1}, {"Mat": 3, "aBack": 1, "aFront": 0}]}
     return {"name": "Car", "tag": "Player", "layer": "Player", "position": [0, 0.6, SPAWN_Z], "components": [
         {"type": "Rigidbody", "mass": 1, "constraints": 112},
         {"type": "BoxCollider", "size": [1.7, 0.8, 3.6], "center": [0, 0.25, 0]},
@@ -546,14 +534,13 @@ def car():
          "outOfGasUI": [hook("/UI/LowFuel", "SetActive", False), hook("/UI/OutOfFuel", "SetActive", True)],
          "fuelUiWarningStop": [{"at": t, "duration": 0.35, "kind": "flash", "target": "/UI/Fuel/Blink",
                                 "color": [1, 0.15, 0.1, 0.9]} for t in (0.0, 0.5, 1.0)]},
-        cosmetics,
         {"type": "FallRespawn", "fallHeight": -3, "respawnDelay": 0.5, "ground": ["Ground"], "groundProbe": 8},
         {"type": "CarBodyRelay"},
         {"type": "EngineSound", "topSpeed": 12}],
         "children": [{"name": "Models", "children": [
             {"template": "templates/car_model%d.json" % i, "name": "Model%d" % i, "active": False}
             for i in range(car_models())]},
-            display, addons,
+            display,
             dict(plane("GrowAura", [0, -0.55, 0], 3.4, 5.2, "#8E5CE0", kind="unlit"), active=False)] + grinders}
 
 
@@ -675,8 +662,13 @@ def economy_md():
              COIN_VALUE,
              "An arena's gate opens once 5 props are left: \"to clear\" pays the props that must go, \"all\" every prop.",
              "",
-             "| # | arena | props | reward | to clear, base | all, base | all, income 5 | running total (all, base) |",
-             "|---|---|---|---|---|---|---|---|"]
+             "\"measured\": what the autoplay driver earned in the arena (props, coins, the money zone), the seconds",
+             "it took and the upgrade levels it had bought by the time it left (see Measured below).", "",
+             "| # | arena | props | reward | to clear, base | all, base | all, income 5 | running total (all, base) |"
+             " measured, with upgrades | upgrades by then |",
+             "|---|---|---|---|---|---|---|---|---|---|"]
+    measured = measured_economy()
+    by_arena = {a["arena"]: a for a in measured["arenas"]} if measured else {}
     total = 0
     clear_total = 0
     totals = []
@@ -689,8 +681,10 @@ def economy_md():
         total += all_base
         clear_total += clear
         totals.append(total)
-        lines.append("| %d | %s | %d | $%d | $%d | $%d | $%d | $%d |" % (
-            k, t["name"], props, t["reward"], clear, all_base, props * per_inc, total))
+        m = by_arena.get(k)
+        lines.append("| %d | %s | %d | $%d | $%d | $%d | $%d | $%d | %s | %s |" % (
+            k, t["name"], props, t["reward"], clear, all_base, props * per_inc, total,
+            "$%d in %d s" % (m["earned"], m["seconds"]) if m else "-", m["upgrades"] if m else "-"))
     lines += ["", "Extra money: a money zone in arena 4 ($150 once), coin spawners in arenas 2 and 5 (paid area),",
               "$%d per coin; paid areas cost $60 (arena 1, boost pad), $120 (arena 3, fuel station) and" % COIN_VALUE,
               "$200 (arena 5, coin spawner). Scrapbots in arenas 4 and 6 take $15 when they catch the car.", ""]
@@ -713,13 +707,26 @@ def economy_md():
               "  four upgrade levels cost at least $%d." % cheapest4,
               "- The whole chain pays $%d at base stats (all props) and more with income levels; the four" % total,
               "  finished tracks and the next car cost $%d." % need_car, "",
-              "## Measured", "",
-              "`build/app/scrapdash --headless --autoplay --scene 0 --frames 36000 --seed 1 --prefs FRESH`",
-              "(10 simulated minutes from an empty store, the autoplay driver): \"currentArena\" 3, ten upgrade",
-              "levels bought (damage 2, area 2, speed 2, income 2, tank 1, saving 1), $1095 earned. The driver",
-              "takes about 20 s per prop of the published kinds (arena 3 on), so each later arena takes it",
-              "several minutes.", ""]
+              "## Measured", ""]
+    if measured:
+        lines += ["`python3 scripts/measure_economy.py` (after a build) plays `%s` (the autoplay" % measured["command"],
+                  "driver from an empty store) and writes docs/economy_measured.json, which this table reads. The",
+                  "driver leaves an arena as soon as its gate opens, so it earns about the \"to clear\" figure plus",
+                  "coins and extras, at the income it has bought. It reached the finish after %d s and bought the"
+                  % measured["finishAt"],
+                  "next car after %d s of play." % measured["nextCarAt"], ""]
+    else:
+        lines += ["Not measured yet: run `python3 scripts/measure_economy.py` after a build.", ""]
     return "\n".join(lines), totals, cheapest4, need_car, total
+
+
+def measured_economy():
+    """The figures scripts/measure_economy.py took from an autoplay run, if it has been run."""
+    path = os.path.join(ROOT, "docs", "economy_measured.json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return json.load(f)
 
 
 def dumps(v, indent=0, width=110):
@@ -735,21 +742,32 @@ def dumps(v, indent=0, width=110):
     return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
-def main():
-    out_scene = os.path.join(ROOT, "content", "scenes", "arenas.json")
-    with open(out_scene, "w") as f:
-        f.write(dumps(scene()) + "\n")
-    os.makedirs(os.path.join(ROOT, "content", "templates", "wrecks"), exist_ok=True)
+def outputs():
+    """Every file this script writes, by path, with its text."""
+    out = {os.path.join(ROOT, "content", "scenes", "arenas.json"): dumps(scene()) + "\n"}
     for kind in KINDS:
-        with open(os.path.join(ROOT, "content", "templates", "wrecks", kind + ".json"), "w") as f:
-            f.write(dumps(wreck_template(kind)) + "\n")
+        out[os.path.join(ROOT, "content", "templates", "wrecks", kind + ".json")] = dumps(wreck_template(kind)) + "\n"
     md, totals, cheapest4, need_car, total = economy_md()
     if totals[2] < cheapest4 or total < need_car:
         sys.exit("economy check failed: first three arenas %d vs %d, chain %d vs %d" % (
             totals[2], cheapest4, total, need_car))
-    with open(os.path.join(ROOT, "docs", "ECONOMY.md"), "w") as f:
-        f.write(md)
-    print("wrote %s (%d arenas) and docs/ECONOMY.md" % (os.path.relpath(out_scene, ROOT), arena_count()))
+    out[os.path.join(ROOT, "docs", "ECONOMY.md")] = md
+    return out
+
+
+def main():
+    files = outputs()
+    if "--check" in sys.argv[1:]:
+        # The committed files must be what the script makes of them.
+        stale = [p for p, text in files.items() if not os.path.exists(p) or open(p).read() != text]
+        for p in stale:
+            print("out of date: %s (rerun scripts/gen_campaign.py)" % os.path.relpath(p, ROOT))
+        sys.exit(1 if stale else 0)
+    os.makedirs(os.path.join(ROOT, "content", "templates", "wrecks"), exist_ok=True)
+    for path, text in files.items():
+        with open(path, "w") as f:
+            f.write(text)
+    print("wrote content/scenes/arenas.json (%d arenas), the wreck templates and docs/ECONOMY.md" % arena_count())
 
 
 if __name__ == "__main__":

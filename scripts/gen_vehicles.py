@@ -7,10 +7,12 @@ from a palette texture, so it is one draw and one deformable vertex array; a box
 collider that CrushedShape refits to the dents; a Crumpler and an ImpactAUX with the
 kind's own hardness, dent settings and reward; and the stage effects (coins, smoke,
 camera shake, the prop sinking a stage lower) and the fuel and grow-up drop spawners.
-Run it (python3 scripts/gen_vehicles.py) after changing a kind; the JSON is committed.
+Run it (python3 scripts/gen_vehicles.py) after changing a kind; the JSON is committed. With
+--check it writes nothing and fails when a committed template differs (a ctest runs it).
 """
 import json
 import os
+import sys
 
 TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "templates")
 OUT = os.path.join(TEMPLATES, "props")
@@ -336,16 +338,65 @@ def crusher():
 
 
 MODELS = [
-    # body, palette, wheel template, track, wheelbase half, torque, steer, four-wheel steering, display height
+    # body, palette, wheel template, track, wheelbase half, torque, steer, four-wheel steering, display height;
+    # where its cosmetics sit: the roof's top and centre z, the rear deck's top, the front bumper's height,
+    # the body's width and length
     dict(body=hatch, palette=["#E8432E", "#1E2833", "#22252B", "#2B2B2B", "#FFF1B8", "#D8342C", "#FFFFFF"],
-         wheel="car_wheel.json", track=0.95, base=1.25, torque=2, steer=30, four=False, display=2.3),
+         wheel="car_wheel.json", track=0.95, base=1.25, torque=2, steer=30, four=False, display=2.3,
+         roof=(1.385, -0.35), deck=0.895, bumper=0.42, W=1.76, L=3.7),
     dict(body=racer, palette=["#2E6FD8", "#161E28", "#22252B", "#1B1F24", "#FFF1B8", "#D8342C", "#F4F6F8"],
-         wheel="car_wheel_sport.json", track=0.98, base=1.4, torque=2.5, steer=30, four=False, display=2.1),
+         wheel="car_wheel_sport.json", track=0.98, base=1.4, torque=2.5, steer=30, four=False, display=2.1,
+         roof=(1.2, -0.45), deck=0.78, bumper=0.38, W=1.86, L=4.2),
     dict(body=hauler, palette=["#3E8A4A", "#1B2530", "#22252B", "#3A3F47", "#FFE27A", "#D8342C", "#2A5F33"],
-         wheel="car_wheel_offroad.json", track=1.02, base=1.35, torque=3, steer=28, four=False, display=2.75),
+         wheel="car_wheel_offroad.json", track=1.02, base=1.35, torque=3, steer=28, four=False, display=2.75,
+         roof=(1.78, -0.4), deck=1.2, bumper=0.78, W=1.9, L=3.9),
     dict(body=crusher, palette=["#F2C230", "#1B2530", "#22252B", "#2B2B2B", "#FFF1B8", "#D8342C", "#E8432E"],
-         wheel="car_wheel_monster.json", track=1.14, base=1.3, torque=3.5, steer=26, four=True, display=3.1),
+         wheel="car_wheel_monster.json", track=1.14, base=1.3, torque=3.5, steer=26, four=True, display=3.1,
+         roof=(2.18, -0.3), deck=1.6, bumper=1.0, W=2.0, L=3.7),
 ]
+
+# Body colours the A key steps through (the model's own first), on the model's own palette, so
+# glass, tyres and lights keep their colours.
+COSMETIC_COLOURS = ["#E8432E", "#2E6FB0", "#3E8A4A", "#F2C230", "#8E5CE0"]
+
+
+def piece(name, pos, size, color):
+    return {"name": name, "position": [round(v, 3) for v in pos], "components": [
+        {"type": "MeshFilter", "mesh": {"primitive": "box", "size": size}},
+        {"type": "MeshRenderer", "materials": [{"color": color, "kind": "lit"}]}]}
+
+
+def cosmetics(m):
+    """The model's cosmetics (carAddons, stepped with the A key): body colours and add-on pieces
+    placed on this model's roof, rear deck and front bumper. Only the active model's run."""
+    roof, roof_z = m["roof"]
+    W, L, deck = m["W"], m["L"], m["deck"]
+    pieces = [piece("RoofLight", [0, roof + 0.11, roof_z + 0.45], [0.9, 0.22, 0.35], "#F2C230"),
+              piece("RoofBox", [0, roof + 0.175, roof_z - 0.15], [1.1, 0.35, 1.2], "#30323A"),
+              piece("Spoiler", [0, deck + 0.06, -L * 0.5 + 0.25], [W - 0.2, 0.12, 0.4], "#D83A34"),
+              piece("Fins", [0, deck + 0.2, -L * 0.5 + 0.15], [W * 0.7, 0.4, 0.12], "#2E6FB0"),
+              piece("BullBar", [0, m["bumper"] + 0.05, L * 0.5 + 0.2], [W - 0.26, 0.35, 0.15], "#B8BCC4")]
+    for p in pieces:
+        p["components"][1]["enabled"] = False  # shown by a theme only
+    own = m["palette"][BODY]
+    colours = [own] + [c for c in COSMETIC_COLOURS if c != own][:3]
+    materials = [{"color": "#FFFFFF", "kind": "lit",
+                  "texture": {"kind": "palette", "colors": [c] + m["palette"][1:]}} for c in colours]
+    particles = [
+        {"name": "Change", "position": [0, roof, 0], "components": [{"type": "ParticleSystem", "maxParticles": 40,
+         "lifetime": 0.6, "speed": 4, "size": 0.2, "endSize": 0.05, "color": "#FFE680", "endColor": "#FFB000",
+         "rate": 0}]},
+        {"name": "Flash", "position": [0, roof * 0.6, 0], "components": [{"type": "ParticleSystem",
+         "maxParticles": 4, "lifetime": 0.25, "speed": 0, "size": 2.4, "endSize": 3.2, "color": [1, 1, 1, 0.7],
+         "endColor": [1, 1, 1, 0], "rate": 0}]}]
+    comp = {"type": "carAddons", "useThemes": True, "jumpThroughThemes": False, "car": "./Body",
+            "changeParticle": "./Cosmetics/Change", "flashParticle": "./Cosmetics/Flash",
+            "ChassisMaterials": materials,
+            "AddonFront": ["./Cosmetics/BullBar"], "AddonMiddle": ["./Cosmetics/RoofLight", "./Cosmetics/RoofBox"],
+            "AddonBack": ["./Cosmetics/Spoiler", "./Cosmetics/Fins"],
+            "Theme": [{"Mat": 0}, {"Mat": 1, "aMiddle": 0, "aBack": 0},
+                      {"Mat": 2, "aFront": 0, "aMiddle": 1}, {"Mat": 3, "aBack": 1, "aFront": 0}]}
+    return comp, {"name": "Cosmetics", "children": pieces + particles}
 
 
 def car_model(index, m):
@@ -363,6 +414,8 @@ def car_model(index, m):
              "mass": 1}]})
     for n, (x, z) in zip(names, spots):
         children.append({"template": "templates/" + m["wheel"], "name": "Mesh" + n, "position": [x, radius, z]})
+    addons, pieces = cosmetics(m)
+    children.append(pieces)
     return {"name": "Model%d" % index, "position": [0, -0.6, 0],
             "components": [
                 {"type": "CarControllerr", "wheels": ["./Wheel" + n for n in names],
@@ -372,24 +425,39 @@ def car_model(index, m):
                 # The body dents on hard hits; the car's root hands it the contacts (CarBodyRelay).
                 {"type": "MeshDeformer", "meshes": ["./Body"], "colliders": ["/Car"], "dmgImpact": 0.6,
                  "deformationArea": 0.5, "maxDistortion": 0.25},
-                {"type": "CarDisplayMount", "display": "/Car/Display", "position": [0, m["display"], 0]}],
+                {"type": "CarDisplayMount", "display": "/Car/Display", "position": [0, m["display"], 0]},
+                addons],
             "children": children}
 
 
-def write(path, doc):
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+def text(doc):
+    return json.dumps(doc, indent=1) + "\n"
+
+
+def outputs():
+    """Every file this script writes, by path, with its text."""
+    out = {}
+    for name, k in KINDS.items():
+        out[os.path.join(OUT, name + ".json")] = text(template(name, k))
+    for name, (radius, width, hub) in WHEELS.items():
+        out[os.path.join(TEMPLATES, name)] = text(wheel_template(radius, width, hub))
+    for i, m in enumerate(MODELS):
+        out[os.path.join(TEMPLATES, "car_model%d.json" % i)] = text(car_model(i, m))
+    return out
 
 
 def main():
+    files = outputs()
+    if "--check" in sys.argv[1:]:
+        # The committed templates must be what the script makes of them.
+        stale = [p for p, t in files.items() if not os.path.exists(p) or open(p).read() != t]
+        for p in stale:
+            print("out of date: %s (rerun scripts/gen_vehicles.py)" % os.path.relpath(p, os.path.dirname(TEMPLATES)))
+        sys.exit(1 if stale else 0)
     os.makedirs(OUT, exist_ok=True)
-    for name, k in KINDS.items():
-        write(os.path.join(OUT, name + ".json"), template(name, k))
-    for name, (radius, width, hub) in WHEELS.items():
-        write(os.path.join(TEMPLATES, name), wheel_template(radius, width, hub))
-    for i, m in enumerate(MODELS):
-        write(os.path.join(TEMPLATES, "car_model%d.json" % i), car_model(i, m))
+    for path, t in files.items():
+        with open(path, "w") as f:
+            f.write(t)
 
 
 if __name__ == "__main__":

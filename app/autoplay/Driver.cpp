@@ -127,6 +127,7 @@ void Driver::newScene(const Sight& sight) {
     leavingShop_ = false;
     pickupSince_.clear();
     pickupsSkipped_.clear();
+    popups_.clear();
     stageUnit_ = 0.0f;
     money_ = sight.money;
     track_.clear();
@@ -160,33 +161,8 @@ void Driver::watchMoney(const Sight& sight, double now) {
     }
     const float delta = *sight.money - *money_;
     money_ = sight.money;
-    if (delta > 0.0f) {
-        summary_.moneyEarned += delta;
-        // A rise while a wreck is against the car is that wreck's stage payment.
-        const Seen* nearest = nullptr;
-        float nearestGap = 1e30f;
-        for (const auto& s : sight.things) {
-            if (s.kind != Kind::Prop) continue;
-            const float gap = flatDistance(s.position, sight.carPosition) - s.radius;
-            if (gap < nearestGap) {
-                nearestGap = gap;
-                nearest = &s;
-            }
-        }
-        if (nearest && nearestGap < 3.0f) {
-            if (stageUnit_ <= 0.0f || delta < stageUnit_) stageUnit_ = delta;
-            PropMemo& m = memo(nearest->object.get());
-            const int stages = std::clamp(static_cast<int>(std::lround(delta / stageUnit_)), 1, 3);
-            m.stages += stages;
-            m.unpaidGrind = 0.0;
-            if (m.stages >= 3 && !m.done) {
-                m.done = true;
-                ++summary_.propsDestroyed;
-                futileZones_.clear();
-                say(nearest->object->name(), " is wrecked (", summary_.propsDestroyed, " so far)");
-            }
-        }
-    } else if (delta < 0.0f) {
+    if (delta > 0.0f) summary_.moneyEarned += delta;
+    if (delta < 0.0f) {
         summary_.moneySpent += -delta;
         if (now - lastBuyTap_ < 1.0) {
             pendingBuy_.clear();
@@ -197,16 +173,82 @@ void Driver::watchMoney(const Sight& sight, double now) {
     }
 }
 
+void Driver::watchPayments(const Sight& sight) {
+    // A popup that is new, or whose sum grew, shows a payment of the wreck against the car;
+    // coins flying in show none. Payments of one frame may share a popup, so stages are
+    // counted from the sums paid, in units of the smallest payment seen in this arena.
+    std::map<ObjectKey, float> now;
+    float paid = 0.0f;
+    for (const auto& p : sight.payments) {
+        const ObjectKey key = keyOf(p.object.get());
+        const float amount = labelNumber(p.text.substr(2)).value_or(0.0f);
+        auto it = popups_.find(key);
+        const float before = it == popups_.end() ? 0.0f : it->second;
+        if (amount > before + 0.01f) {
+            paid += amount - before;
+            if (stageUnit_ <= 0.0f || amount - before < stageUnit_) stageUnit_ = amount - before;
+        }
+        now[key] = amount;
+    }
+    popups_ = std::move(now);
+    if (paid <= 0.0f) return;
+    const Seen* nearest = nullptr;
+    float nearestGap = 1e30f;
+    for (const auto& s : sight.things) {
+        if (s.kind != Kind::Prop) continue;
+        const float gap = flatDistance(s.position, sight.carPosition) - s.radius;
+        if (gap < nearestGap) {
+            nearestGap = gap;
+            nearest = &s;
+        }
+    }
+    if (!nearest || nearestGap >= 3.0f) return;
+    PropMemo& m = memo(nearest->object.get());
+    m.paid += paid;
+    m.stages = std::max(1, static_cast<int>(std::lround(m.paid / stageUnit_)));
+    m.unpaidGrind = 0.0;
+    if (m.stages >= 3 && !m.done) {
+        m.done = true;
+        futileZones_.clear();
+        if (!m.counted) {
+            m.counted = true;
+            ++summary_.propsDestroyed;
+        }
+        say(nearest->object->name(), " is wrecked (", summary_.propsDestroyed, " so far)");
+    }
+}
+
+bool Driver::reopenWrecks(const Sight& sight) {
+    bool any = false;
+    for (const Seen* p : sight.all(Kind::Prop)) {
+        PropMemo& m = memo(p->object.get());
+        if (!m.done) continue;
+        m.done = false;
+        m.stages = std::min(m.stages, 2);
+        m.paid = std::min(m.paid, 2.0f * stageUnit_);
+        m.unpaidGrind = 0.0;
+        any = true;
+    }
+    return any;
+}
+
 void Driver::watchArenas(const Sight& sight) {
     auto zones = sight.all(Kind::ArenaZone);
     GameObject* now = zones.empty() ? nullptr : zones.front()->object.get();
     if (zone_.get() != now) {
         if (zone_.get() || (!now && goal_ == Goal::ToZone)) {
             ++summary_.arenasCleared;
-            say("arena cleared (", summary_.arenasCleared, "), now ",
-                now ? now->name() : std::string("none"));
+            char figures[96];
+            std::snprintf(figures, sizeof figures, "; $%.0f earned in %.1f s there, %d upgrades bought by then",
+                          summary_.moneyEarned - arenaEarned_, summary_.seconds - arenaSince_,
+                          summary_.upgradesBought);
+            say("arena cleared (", summary_.arenasCleared, "), now ", now ? now->name() : std::string("none"),
+                figures);
         }
+        arenaEarned_ = summary_.moneyEarned;
+        arenaSince_ = summary_.seconds;
         zone_ = now;
+        stageUnit_ = 0.0f;  // the next arena's props pay more
         closedZones_.clear();
         futileZones_.clear();
         reach_.clear();
@@ -260,6 +302,14 @@ bool Driver::shop(engine::World& world, const Sight& sight, double now) {
     const GameObject* canvas = nullptr;
     for (const auto& b : sight.buttons)
         if (isPrice(b) || isMax(b)) canvas = b.canvas;
+    // A shop screen may show only its tabs and its close button (every row panel hidden).
+    if (!canvas)
+        for (const auto& b : sight.buttons)
+            if (isClose(b) && b.interactable &&
+                std::any_of(sight.buttons.begin(), sight.buttons.end(), [&](const SeenButton& o) {
+                    return &o != &b && o.canvas == b.canvas && !isClose(o) && !isNext(o);
+                }))
+                canvas = b.canvas;
     if (!canvas) return false;
     if (goal_ != Goal::Shopping) {
         tabsSeen_.clear();
@@ -271,7 +321,7 @@ bool Driver::shop(engine::World& world, const Sight& sight, double now) {
     shopVisited_ = true;
     hands_.letGo(world);
     // A tap that took no money (the shop refused it silently) is not tried again on this visit.
-    if (!pendingBuy_.empty() && now - lastBuyTap_ > 0.5) {
+    if (!pendingBuy_.empty() && now - lastBuyTap_ > 0.2) {
         say("the tap on ", pendingBuy_, " bought nothing");
         refused_.insert(pendingBuy_);
         pendingBuy_.clear();
@@ -406,21 +456,89 @@ void Driver::keepOut(const Sight& sight, const GameObject* goal) {
     router_.setAvoid(std::move(zones));
 }
 
+namespace {
+// The places a wreck is rammed at, pass after pass: a face of its bounds (outward normal x
+// or z) and a point along it as a share of the face's half length. Going round the wreck
+// dents it all over; ramming one place again and again dents it no further.
+struct Spot {
+    float nx, nz, along;
+};
+constexpr Spot kSpots[] = {{1, 0, 0.5f},  {-1, 0, -0.5f}, {0, 1, 0.3f},  {-1, 0, 0.5f}, {1, 0, -0.5f},
+                           {0, -1, -0.3f}, {1, 0, 0.0f},  {-1, 0, 0.0f}, {0, 1, -0.3f}, {0, -1, 0.3f}};
+constexpr int kSpotCount = static_cast<int>(sizeof kSpots / sizeof kSpots[0]);
+constexpr float kStandOff = 2.8f;  // metres off the face where a pass starts
+}  // namespace
+
+bool Driver::chooseSpot(engine::World& world, const Sight& sight, const Seen& prop, PropMemo& m) {
+    for (int k = 0; k < kSpotCount; ++k) {
+        const Spot& sp = kSpots[(m.pass + k) % kSpotCount];
+        const Vector3 n(sp.nx, 0.0f, sp.nz), t(sp.nz, 0.0f, -sp.nx);
+        const bool side = sp.nx != 0.0f;
+        Vector3 face = prop.position + n * (side ? prop.extents.x : prop.extents.z) +
+                       t * (sp.along * (side ? prop.extents.z : prop.extents.x));
+        face.y = sight.carPosition.y;
+        // As far off the face as the other wrecks leave room for the car, up to kStandOff.
+        float off = 0.0f;
+        for (float d = 1.4f; d <= kStandOff + 1e-3f; d += 0.35f) {
+            const Vector3 p = face + n * d;
+            bool clear = true;
+            for (const Seen* q : sight.all(Kind::Prop))
+                if (q->object.get() != prop.object.get() &&
+                    std::fabs(p.x - q->position.x) < q->extents.x + 1.1f &&
+                    std::fabs(p.z - q->position.z) < q->extents.z + 1.1f)
+                    clear = false;
+            if (!clear) break;
+            off = d;
+        }
+        if (off <= 0.0f) continue;
+        const Vector3 start = face + n * off;
+        // Already on that side and close: no need to go round.
+        const bool here = flatDistance(sight.carPosition, start) < 1.5f;
+        if (!here && !router_.reachable(world, sight, start, nullptr)) continue;
+        m.pass = (m.pass + k) % kSpotCount;
+        spotFace_ = face;
+        spotNormal_ = n;
+        spotStart_ = start;
+        spotFor_ = prop.object.get();
+        return true;
+    }
+    spotFor_.reset();
+    return false;
+}
+
 void Driver::grind(engine::World& world, const Sight& sight, const Seen& prop, double now, float dt) {
     keepOut(sight, prop.object.get());
-    const float gap = flatDistance(sight.carPosition, prop.position) - prop.radius;
+    PropMemo& m = memo(prop.object.get());
     const float speed = recentSpeed();
     if (move_ == Move::Travel || move_ == Move::Unstick) {
-        if (gap < 3.5f && move_ == Move::Travel &&
-            router_.clearTo(world, sight, prop.position, prop.object.get())) {
-            move_ = Move::Ram;
-            moveSince_ = now;
+        if (spotFor_.get() != prop.object.get()) chooseSpot(world, sight, prop, m);
+        if (spotFor_.get() == prop.object.get()) {
+            // To the start of this pass, round the wreck; then straight at the face.
+            const Vector2 off = flat(sight.carPosition - spotFace_);
+            const bool facing = Vector2::dot(off, flat(spotNormal_)) > 0.8f * off.magnitude() &&
+                                off.magnitude() < flatDistance(spotStart_, spotFace_) + 1.0f;
+            if (move_ == Move::Travel &&
+                (flatDistance(sight.carPosition, spotStart_) < 1.2f || facing) &&
+                router_.clearTo(world, sight, spotFace_, prop.object.get())) {
+                move_ = Move::Ram;
+                moveSince_ = now;
+            } else {
+                travel(world, sight, spotStart_, nullptr, now, dt);
+                return;
+            }
         } else {
-            travel(world, sight, prop.position, prop.object.get(), now, dt);
-            return;
+            // No side to start from: at it from wherever the car is.
+            const float gap = flatDistance(sight.carPosition, prop.position) - prop.radius;
+            if (gap < 3.5f && move_ == Move::Travel &&
+                router_.clearTo(world, sight, prop.position, prop.object.get())) {
+                move_ = Move::Ram;
+                moveSince_ = now;
+            } else {
+                travel(world, sight, prop.position, prop.object.get(), now, dt);
+                return;
+            }
         }
     }
-    PropMemo& m = memo(prop.object.get());
     m.unpaidGrind += dt;
     if (m.unpaidGrind > kGiveUpAfter) {
         // Passes that pay nothing: the wreck is spent or out of reach. Others first.
@@ -428,17 +546,20 @@ void Driver::grind(engine::World& world, const Sight& sight, const Seen& prop, d
         ++summary_.propsGivenUp;
         say(prop.object->name(), " pays nothing, leaving it for now");
         goal_ = Goal::None;
+        spotFor_.reset();
         return;
     }
+    const bool spot = spotFor_.get() == prop.object.get();
+    const Vector3 aim = spot ? spotFace_ - spotNormal_ : prop.position;
     if (move_ == Move::Ram) {
         const double t = now - moveSince_;
         if ((t > 0.4 && speed < 1.0f) || t > 2.5) {
-            // A pass is over: back off along a slightly different line for the next one.
-            backDir_ = awayFrom(sight, prop.position, 0.6f);
+            // A pass is over: back off, and start the next one somewhere else.
+            backDir_ = spot ? flat(spotNormal_) : awayFrom(sight, prop.position, 0.6f);
             move_ = Move::BackOff;
             moveSince_ = now;
         } else {
-            hands_.steer(world, sight, flat(prop.position - sight.carPosition), 1.0f);
+            hands_.steer(world, sight, flat(aim - sight.carPosition), 1.0f);
             return;
         }
     }
@@ -447,16 +568,13 @@ void Driver::grind(engine::World& world, const Sight& sight, const Seen& prop, d
             hands_.steer(world, sight, backDir_, 1.0f);
             return;
         }
-        // Straight back at it when nothing stands in between, else round by the router.
         moveSince_ = now;
-        if (router_.clearTo(world, sight, prop.position, prop.object.get())) {
-            move_ = Move::Ram;
-            hands_.steer(world, sight, flat(prop.position - sight.carPosition), 1.0f);
-        } else {
-            move_ = Move::Travel;
-            bestDist_ = 1e30f;
-            travel(world, sight, prop.position, prop.object.get(), now, dt);
-        }
+        ++m.pass;
+        spotFor_.reset();
+        move_ = Move::Travel;
+        bestDist_ = 1e30f;
+        bestAt_ = now;
+        hands_.steer(world, sight, backDir_, 1.0f);
     }
 }
 
@@ -483,6 +601,7 @@ void Driver::beforeFrame(engine::World& world) {
     }
     if (car_.get() != sight.car.get()) newScene(sight);
     watchMoney(sight, now);
+    watchPayments(sight);
     watchArenas(sight);
     // The car's track over the last half second: physics steps do not fall on every frame,
     // so its speed is measured over several.
@@ -611,6 +730,11 @@ void Driver::beforeFrame(engine::World& world) {
             travel(world, sight, zone->position, zone->object.get(), now, dt);
             return;
         }
+        // Every wreck counted as wrecked, yet the gate stays shut: some took less than it seemed.
+        if (!open && !prop && reopenWrecks(sight)) {
+            say("the way on is still shut: back to the wrecks");
+            prop = chooseProp(world, sight, now);
+        }
     }
 
     // 7. The nearest standing wreck.
@@ -635,6 +759,14 @@ void Driver::beforeFrame(engine::World& world) {
             return;
         }
     }
+
+    // 9. The level's finish, once nothing else is left to do.
+    for (const Seen* f : sight.all(Kind::Finish))
+        if (goal_ == Goal::ToFinish || reachable(world, sight, *f, now)) {
+            setGoal(Goal::ToFinish, f, "nothing left: drive to the finish");
+            travel(world, sight, f->position, f->object.get(), now, dt);
+            return;
+        }
 
     if (goal_ != Goal::None) setGoal(Goal::None, nullptr, "nothing to do: wait");
     hands_.letGo(world);

@@ -8,7 +8,8 @@
 // when the tank runs low; pick up a pickup close by; drive into the shop when the cheapest
 // price it remembers is affordable (or once, early, to learn the prices); drive into the
 // arena zone once the way to it has opened; grind the nearest standing wreck in passes
-// (ram, back off, ram again); else drive to the arena zone, or wait. Getting nowhere for
+// (ram, back off, ram again); else drive to the arena zone, take any pickup, drive to the
+// level's finish, or wait. Getting nowhere for
 // 2 s on the way to a goal makes it back off and try again.
 #pragma once
 
@@ -42,15 +43,18 @@ class Driver {
     void playUnderOverlay() { hands_.setSynthetic(true); }
 
   private:
-    enum class Goal { None, Next, Shopping, Refuel, Collect, ToShop, ToZone, Prop };
+    enum class Goal { None, Next, Shopping, Refuel, Collect, ToShop, ToZone, Prop, ToFinish };
     enum class Move { Travel, Ram, BackOff, Unstick };
     struct PropMemo {
         engine::Ref<engine::GameObject> object;
         int stages = 0;
+        float paid = 0.0f;         // the payments seen while it was against the car
         double unpaidGrind = 0.0;  // seconds of passes since it last paid
         bool done = false;         // paid its last stage
+        bool counted = false;      // in the summary's count of wrecked props
         bool givenUp = false;      // left for paying nothing; tried again when nothing else stands
         int stuckTimes = 0;        // times the way to it got stuck
+        int pass = 0;              // passes made, which tell where the next one rams
     };
 
     // A debug log line for a decision, with the time and the money in view.
@@ -58,6 +62,10 @@ class Driver {
     void say(const A&... parts) const;
     void newScene(const Sight& sight);
     void watchMoney(const Sight& sight, double now);
+    // Counts the payment popups that appear as stages of the wreck against the car.
+    void watchPayments(const Sight& sight);
+    // Takes back every "wrecked" verdict on the wrecks in sight; false when there was none.
+    bool reopenWrecks(const Sight& sight);
     void watchArenas(const Sight& sight);
     void setGoal(Goal g, const Seen* target, const std::string& why);
     bool shop(engine::World& world, const Sight& sight, double now);
@@ -73,6 +81,9 @@ class Driver {
     // Ground speed of the car over its recent track (m/s).
     float recentSpeed() const;
     void grind(engine::World& world, const Sight& sight, const Seen& prop, double now, float dt);
+    // Picks the place of the next pass at the wreck: the first of the places from its pass
+    // count on whose start the car can reach. False when there is none.
+    bool chooseSpot(engine::World& world, const Sight& sight, const Seen& prop, PropMemo& m);
     bool reachable(engine::World& world, const Sight& sight, const Seen& s, double now);
     const Seen* chooseProp(engine::World& world, const Sight& sight, double now);
     const Seen* find(const Sight& sight, const engine::GameObject* o) const;
@@ -96,11 +107,15 @@ class Driver {
     Move move_ = Move::Travel;
     double moveSince_ = 0.0;
     engine::Vector2 backDir_;
+    // The pass in hand: the wreck, the point of its face rammed, the face's normal, the start.
+    engine::Ref<engine::GameObject> spotFor_;
+    engine::Vector3 spotFace_, spotNormal_, spotStart_;
     float bestDist_ = 1e30f;
     double bestAt_ = 0.0;
 
     std::map<const engine::GameObject*, PropMemo> props_;
-    float stageUnit_ = 0.0f;  // the smallest payment a wreck made
+    std::map<std::shared_ptr<engine::LifeToken>, float> popups_;  // payment popups in view, their sums
+    float stageUnit_ = 0.0f;  // the smallest payment seen in this arena: one stage
     // Objects are remembered by their life token, which these containers keep alive: a
     // new object built at a freed one's address is not taken for it.
     using ObjectKey = std::shared_ptr<engine::LifeToken>;
@@ -110,6 +125,7 @@ class Driver {
     std::set<ObjectKey> futileZones_;                     // entered without effect
     double zoneEnteredAt_ = -1.0;
     engine::Ref<engine::GameObject> zone_;      // the arena zone in play
+    double arenaEarned_ = 0.0, arenaSince_ = 0.0;  // money earned and time played when it came in play
     std::map<std::string, float> prices_;       // buy button path -> price, as the last visit left them
     std::map<std::string, float> visitPrices_;  // the same, seen on this visit
     std::set<std::string> tabsSeen_;

@@ -35,6 +35,8 @@ const char* kindName(Kind k) {
             return "shop";
         case Kind::ArenaZone:
             return "arena zone";
+        case Kind::Finish:
+            return "finish";
     }
     return "?";
 }
@@ -137,6 +139,8 @@ Seen seen(GameObject& o, Kind k) {
 }
 
 std::optional<Kind> kindOf(const GameObject& o) {
+    // The chequered flag of a level's end.
+    if (o.compareTag("Finish")) return Kind::Finish;
     for (const auto& c : o.components()) {
         if (!c->enabled()) continue;
         const std::string& t = typeOf(*c);
@@ -220,6 +224,10 @@ Sight look(engine::World& world) {
                 s.buttons.push_back(sb);
             }
         }
+        if (auto* l = o.getComponent<engine::TextLabel>();
+            l && l->enabled() && l->text.size() > 2 && l->text.compare(0, 2, "+$") == 0 && o.parent() &&
+            onScreenCanvas(o) && (s.payments.empty() || s.payments.back().object.get() != o.parent()))
+            s.payments.push_back({o.parent(), l->text});
     });
 
     if (GameObject* stick = world.findWithTag("Joystick")) {

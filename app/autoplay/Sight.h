@@ -1,7 +1,7 @@
 // What the autoplay driver sees of the running game, gathered afresh each frame from
 // what a player has in view: the car, the scene's objects by kind and place (wrecks,
-// fuel stations, pickups, the shop zone, arena zones), the HUD's money and fuel, and
-// the buttons on screen with their labels. Looking changes nothing in the game: kinds
+// fuel stations, pickups, the shop zone, arena zones, a level's finish), the HUD's money
+// and fuel, the "+$N" payment popups, and the buttons on screen with their labels. Looking changes nothing in the game: kinds
 // are told by the registered names of the components an object carries, and no game
 // component's fields are read.
 #pragma once
@@ -22,7 +22,7 @@ class World;
 
 namespace app::autoplay {
 
-enum class Kind { Prop, Station, Pickup, Shop, ArenaZone };
+enum class Kind { Prop, Station, Pickup, Shop, ArenaZone, Finish };
 const char* kindName(Kind k);
 
 // An object of the scene as a player sees it: where it is and how far it reaches.
@@ -43,6 +43,12 @@ struct SeenButton {
     const engine::GameObject* canvas = nullptr;
 };
 
+// A "+$N" popup on screen: a payment the game shows as a prop pays one of its stages.
+struct SeenPayment {
+    engine::Ref<engine::GameObject> object;  // the popup (the parent of its labels)
+    std::string text;
+};
+
 struct Sight {
     engine::Ref<engine::GameObject> car;  // the object tagged "Player"
     engine::Vector3 carPosition;
@@ -51,6 +57,7 @@ struct Sight {
     std::optional<float> fuel;   // the HUD's fuel bar, as a fraction of the tank
     std::vector<Seen> things;    // in hierarchy order
     std::vector<SeenButton> buttons;
+    std::vector<SeenPayment> payments;  // one per popup, in hierarchy order
     std::optional<engine::LayoutRect> stickArea;  // where a touch steers
     std::optional<engine::LayoutRect> stickRing;  // the joystick's ring while it is held
     engine::Vector2 screen;

@@ -1,11 +1,13 @@
-// Ten simulated minutes of the main level played by the autoplay driver (about half a
-// minute of a release build; left out of the sanitizer build, where it takes minutes).
+// The main level played by the autoplay driver from an empty store: ten simulated minutes
+// (about half a minute of a release build), and the whole chain to the finish and on to the
+// next car (about a minute). Left out of the sanitizer build, where they take many minutes.
 #include "platform/prefs/PrefsStore.h"
 #include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -14,6 +16,13 @@ using testing_support::GameRun;
 
 std::string tmpPath(const std::string& name) {
     return std::string(::testing::TempDir()) + "campaign_" + name;
+}
+
+// "arenas cleared N" of the driver's summary line; -1 without one.
+int arenasCleared(const std::string& log) {
+    const std::string key = "arenas cleared ";
+    const size_t at = log.rfind(key);
+    return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + key.size());
 }
 
 // The economy as a player meets it: ten simulated minutes of the autoplay driver from an
@@ -25,14 +34,50 @@ TEST(CampaignLevel, TenMinutesOfAutoplayFromAFreshStoreClearThreeArenasAndBuyFou
         SD_GAME_BIN, "campaign", "--headless --autoplay --scene 0 --frames 36000 --seed 1 --prefs " + prefs,
         {});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(arenasCleared(r.log), 3);
     engine::PrefsStore store;
     ASSERT_TRUE(store.open(prefs));
-    EXPECT_GE(store.getInt("currentArena"), 3);
+    // A next round (from the finish's win panel) starts the stored count again at 0.
+    if (r.countLog("level over: tap NEXT ROUND") == 0) {
+        EXPECT_GE(store.getInt("currentArena"), 3);
+    }
     int levels = 0;
     for (const char* k : {"damageIndex", "damageAreaIndex", "speedIndex", "incomeIndex", "fuelCapacityIndex",
                           "fuelConsumeIndex"})
         levels += store.getInt(k);
-    EXPECT_GE(levels, 4);
+    // A new car starts its four tyre and body tracks again: count the levels it took to get it.
+    EXPECT_GE(levels + 20 * store.getInt("indexBuyCar"), 4);
+}
+
+// The end of the chain as a player meets it: the driver clears every arena, reaches the
+// finish, whose win panel shows, starts the next round from it, and buys the next car model.
+TEST(CampaignLevel, AFreshStorePlaysToTheFinishStartsTheNextRoundAndBuysTheNextCar) {
+    const std::string prefs = tmpPath("autoplay_end.db");
+    std::remove(prefs.c_str());
+    const char* kWin = "/WinPanel.active";
+    const char* kModel0 = "/Car/Models/Model0.active";
+    // 24 simulated minutes; the win panel shows for the frames until the driver's tap.
+    const GameRun r = testing_support::runGame(
+        SD_GAME_BIN, "campaign_end", "--headless --autoplay --scene 0 --frames 86400 --seed 1 --prefs " + prefs,
+        {kWin, kModel0});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(r.frames.empty());
+    size_t won = 0;
+    for (size_t i = 1; i <= r.frames.size() && !won; ++i)
+        if (r.at(i)[kWin] == true) won = i;
+    ASSERT_GT(won, 0u) << "the win panel never showed";
+    EXPECT_EQ(r.at(1)[kModel0], true);
+    EXPECT_EQ(r.at(r.frames.size())[kModel0], false) << "the first car model is still the one driven";
+    EXPECT_EQ(r.at(r.frames.size())[kWin], false) << "the next round was started from the win panel";
+    EXPECT_GE(r.countLog("level over: tap NEXT ROUND"), 1);
+
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(prefs));
+    const int cars = store.getInt("indexBuyCar");
+    EXPECT_GE(cars, 1);
+    EXPECT_EQ(store.getInt("BuyCarPrice"), 1000 + 500 * cars);
+    // The next round began at the first arena again; it is played on from there.
+    EXPECT_LT(store.getInt("currentArena"), 8);
 }
 
 }  // namespace

@@ -106,3 +106,68 @@ TEST(ShopScene, DrivingInParksOpensTheShopBuysUntilTheMoneyEndsAndCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Buying the next car through the offer a player meets: the four tyre and body tracks are
+// finished (stored), the money is exactly the price. The fuel tab is looked at on a first
+// visit; the second visit opens on the offer alone (the fuel rows would lie under it and
+// take its taps), and its button swaps the model, starts the four tracks again and shows
+// them (the fuel tab had hidden the wheel rows).
+TEST(ShopScene, TheCarOfferShowsAloneOnEveryVisitAndItsButtonBuysTheNextModel) {
+    const std::string prefs = tmpPath("new_car.db");
+    std::remove(prefs.c_str());
+    {
+        engine::PrefsStore seed;
+        ASSERT_TRUE(seed.open(prefs));
+        for (const char* k : {"damageIndex", "damageAreaIndex", "speedIndex", "incomeIndex"}) seed.setInt(k, 5);
+        seed.setInt("fuelCapacityIndex", 3);
+        seed.setInt("Income", 10);
+        seed.setFloat("playerMoney", 1000);
+    }
+    constexpr const char* kOffer = "/Shop/Screen/Panel/BuyCarPanel.active";
+    constexpr const char* kFuelRows = "/Shop/Screen/Panel/FuelSection.active";
+    constexpr const char* kWheelRows = "/Shop/Screen/Panel/WheelSection.active";
+    constexpr const char* kModel0 = "/Car/Models/Model0.active";
+    constexpr const char* kModel1 = "/Car/Models/Model1.active";
+    constexpr const char* kCarPrice = "/Shop/Screen/Panel/BuyCarPanel/Buy/PriceText/TextLabel.text";
+    constexpr const char* kDamageLabel = "/Shop/Screen/Panel/WheelSection/WheelContent/DamageRow/Buy/PriceText/TextLabel.text";
+    const ShopRun r = testing_support::runGame(
+        "SDL_VIDEODRIVER=offscreen " + std::string(SD_GAME_BIN), "shop_new_car",
+        "--headless --scene arenas --frames 630 --input " + std::string(SD_TEST_DIR) +
+            "/data/shop_new_car.json --prefs " + prefs,
+        {kPos, kScreen, kOffer, kFuelRows, kWheelRows, kModel0, kModel1, kMoney, kCarPrice, kDamageLabel});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.frames.size(), 630u);
+
+    const size_t first = r.frameAt(3.4), fuel = r.frameAt(3.65), again = r.frameAt(9.0), bought = r.frameAt(9.6);
+    EXPECT_EQ(r.at(first)[kOffer], true);
+    EXPECT_EQ(r.at(first)[kCarPrice], "$1000");
+    EXPECT_EQ(r.at(fuel)[kFuelRows], true);
+    EXPECT_EQ(r.at(fuel)[kOffer], false);
+    // Out and back in: the offer again, the fuel rows not with it.
+    EXPECT_GT(r.at(r.frameAt(5.0))[kPos][0].get<double>(), 0.0) << "the car left the shop";
+    EXPECT_EQ(r.at(again)[kScreen], true);
+    EXPECT_EQ(r.at(again)[kOffer], true);
+    EXPECT_EQ(r.at(again)[kFuelRows], false);
+    EXPECT_EQ(r.at(again)[kModel0], true);
+
+    EXPECT_EQ(r.at(bought)[kModel0], false);
+    EXPECT_EQ(r.at(bought)[kModel1], true);
+    EXPECT_DOUBLE_EQ(r.num(bought, kMoney), 0.0);
+    EXPECT_EQ(r.at(bought)[kOffer], false);
+    EXPECT_EQ(r.at(bought)[kWheelRows], true) << "the new car's wheel rows are on show";
+    EXPECT_EQ(r.at(bought)[kCarPrice], "$1500");
+    EXPECT_EQ(r.at(bought)[kDamageLabel], "$120") << "the first level of car 2";
+
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(prefs));
+    EXPECT_EQ(store.getInt("indexBuyCar"), 1);
+    EXPECT_EQ(store.getInt("BuyCarPrice"), 1500);
+    for (const char* k : {"damageIndex", "damageAreaIndex", "speedIndex", "incomeIndex"}) EXPECT_EQ(store.getInt(k), 0) << k;
+    EXPECT_EQ(store.getInt("fuelCapacityIndex"), 3);
+    EXPECT_EQ(store.getInt("Income"), 10);
+    EXPECT_FLOAT_EQ(store.getFloat("playerMoney"), 0);
+}
+
+}  // namespace
