@@ -95,6 +95,20 @@ class TypeBuilder {
         return *this;
     }
 
+    // A field whose value read from scene data is also checked: check(value, ctx) reports a
+    // value the codec accepts but the game cannot use (an unknown sound name) as a load error.
+    template <class F, class C, class Check>
+    TypeBuilder& field(std::string name, F C::*member, Check check) {
+        field(name, member);
+        FieldInfo& f = t_.fields.back();
+        f.read = [member, check](Component& c, const FieldValue& j, LoadContext& ctx) {
+            F& v = static_cast<T&>(c).*member;
+            FieldCodec<F>::read(j, v, ctx);
+            if (ctx.ok()) check(static_cast<const F&>(v), ctx);
+        };
+        return *this;
+    }
+
     // A value read and written through accessors (a public property over a private field).
     template <class G, class S>
     TypeBuilder& property(std::string name, G getter, S setter) {
@@ -147,6 +161,22 @@ class TypeBuilder {
             };
         }
         t_.methods.push_back(std::move(mi));
+        return *this;
+    }
+
+    // A method with one argument that is checked when a hook binds it (see the checked field).
+    template <class M, class Check>
+    TypeBuilder& method(std::string name, M m, Check check) {
+        using Arg = typename registry_detail::MethodTraits<M>::Arg;
+        static_assert(!std::is_void_v<Arg>, "only an argument can be checked");
+        method(name, m);
+        MethodInfo& mi = t_.methods.back();
+        mi.bind = [m, check](const FieldValue& arg, LoadContext& ctx) -> std::function<void(Component&)> {
+            Arg a{};
+            FieldCodec<Arg>::read(arg, a, ctx);
+            if (ctx.ok()) check(static_cast<const Arg&>(a), ctx);
+            return [m, a](Component& c) { (static_cast<T&>(c).*m)(a); };
+        };
         return *this;
     }
 

@@ -147,10 +147,17 @@ TEST_F(MixerTest, UnknownSoundsAreReportedOnceAndSceneChangeSilences) {
     mixer->startLoop("grind");
     EXPECT_EQ(mixer->music(), "music_shop");
     EXPECT_GT(frames(10), 0.01);
+    // A button that loads a scene clicks as it goes: the click plays out, the crunch stops.
+    mixer->play("crunch1");
+    mixer->play("click");
     world->notifySceneUnloading();
     EXPECT_EQ(mixer->music(), "");
     EXPECT_EQ(mixer->voiceCount("grind"), 0);
-    frames(1);
+    EXPECT_EQ(mixer->voiceCount("crunch1"), 0);
+    EXPECT_EQ(mixer->voiceCount("click"), 1);
+    EXPECT_GT(frames(1), 0.01);
+    frames(5);
+    EXPECT_EQ(mixer->voiceCount("click"), 0);
     EXPECT_LT(frames(3), 1e-4);
 }
 
@@ -251,13 +258,33 @@ TEST_F(MixerTest, ProximitySoundAlertsOncePerApproach) {
     EXPECT_EQ(mixer->playCount("enemy_alert"), 2);
 }
 
-TEST_F(MixerTest, AFeedbackStepNamingAMissingSoundIsALoadError) {
+TEST_F(MixerTest, ASceneNamingAMissingSoundIsALoadError) {
+    // Wherever a scene names a sound, a name with no sound file fails the load, before any play.
+    const char* components[] = {
+        R"({ "type": "FeedbackSequence", "feedback": [ { "kind": "sound", "sound": "kazoo" } ] })",
+        R"({ "type": "AudioSource", "sound": "kazoo" })",
+        R"({ "type": "TouchSound", "sound": "kazoo" })",
+        R"({ "type": "ProximitySound", "sound": "kazoo" })",
+        R"({ "type": "EngineSound", "sound": "kazoo" })",
+        R"({ "type": "Button", "onClick": [ { "target": ".", "component": "AudioSource",
+             "call": "PlaySound", "arg": "kazoo" } ] })",
+    };
+    for (const char* c : components) {
+        SCOPED_TRACE(c);
+        std::string error;
+        nlohmann::json doc = nlohmann::json::parse(
+            std::string(R"({ "name": "Bad", "objects": [ { "name": "A", "components": [ )") +
+            R"({ "type": "AudioSource" }, )" + c + " ] } ] }");
+        EXPECT_FALSE(loadSceneJson(*world, doc, "bad.json", error));
+        EXPECT_NE(error.find("unknown sound \"kazoo\""), std::string::npos) << error;
+    }
+    // Known names and a source without a sound of its own load.
     std::string error;
-    nlohmann::json doc = nlohmann::json::parse(R"({ "name": "Bad", "objects": [
-        { "name": "A", "components": [ { "type": "FeedbackSequence",
-            "feedback": [ { "kind": "sound", "sound": "kazoo" } ] } ] } ] })");
-    EXPECT_FALSE(loadSceneJson(*world, doc, "bad.json", error));
-    EXPECT_NE(error.find("kazoo"), std::string::npos) << error;
+    nlohmann::json good = nlohmann::json::parse(R"({ "name": "Good", "objects": [ { "name": "A",
+        "components": [ { "type": "AudioSource" }, { "type": "TouchSound", "sound": "grind" },
+        { "type": "Button", "onClick": [ { "target": ".", "component": "AudioSource",
+          "call": "PlaySound", "arg": "coin" } ] } ] } ] })");
+    EXPECT_TRUE(loadSceneJson(*world, good, "good.json", error)) << error;
 }
 
 }  // namespace
