@@ -11,7 +11,8 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 2.0 * kPi;
 
 struct Parser {
     std::string error;
@@ -179,10 +180,13 @@ struct Biquad {
 
 double envelope(const SynthLayer& l, double t, double gate) {
     if (t < 0) return 0;
+    // Attack and decay ease in and out (a half cosine), so neither a note's onset nor the
+    // turn into its decay puts a corner in the wave: a corner is heard as a click.
+    auto ease = [](double x) { return 0.5 - 0.5 * std::cos(kPi * x); };
     auto held = [&](double u) {
-        if (u < l.attack) return u / std::max(1e-6, static_cast<double>(l.attack));
+        if (u < l.attack) return ease(u / std::max(1e-6, static_cast<double>(l.attack)));
         u -= l.attack;
-        if (u < l.decay) return 1.0 + (l.sustain - 1.0) * (u / l.decay);
+        if (u < l.decay) return 1.0 + (l.sustain - 1.0) * ease(u / l.decay);
         return static_cast<double>(l.sustain);
     };
     if (t < gate) return held(t);

@@ -16,8 +16,8 @@
 // Waves: sine, square, saw, triangle, noise. A layer plays one note (freq, start,
 // length) or a list of notes [beat, beats, midi] timed at "tempo" beats a minute
 // (default 60: beats are seconds); one note without a length lasts to the end of
-// the sound. Each note runs the envelope: attack to 1, decay
-// to sustain, held until the note's length ends, then the release; the pitch sweep
+// the sound. Each note runs the envelope: attack to 1, decay to sustain (both eased,
+// so no corner clicks), held until the note's length ends, then the release; the pitch sweep
 // (freqEnd, or "sweep" as a ratio) runs per note over sweepTime (default the note's
 // length). The filter's cutoff sweeps over the whole sound. "length" of the sound
 // defaults to the end of its last release. A looped sound wraps: notes that ring

@@ -116,6 +116,30 @@ TEST(Synth, MixIsScaledToItsPeakAndFiltersShapeTheSpectrum) {
     EXPECT_GT(ed, ec * 1.4);
 }
 
+TEST(Synth, NoteOnsetsAndDecaysPutNoCornerInTheWave) {
+    // A 40 Hz square holds its first level for 12.5 ms: any bend in the first 12 ms is the
+    // envelope's. A corner there (the wave jumping from flat to a ramp) is an audible click;
+    // an eased curve bends by far less per sample.
+    struct Case {
+        const char* layer;
+        const char* what;
+    } cases[] = {
+        {R"("wave": "square", "freq": 40, "attack": 0.005, "release": 0.01)", "attack"},
+        {R"("wave": "square", "freq": 40, "attack": 0.005, "decay": 0.006, "sustain": 0.4, "release": 0.01)",
+         "decay"},
+    };
+    for (const Case& c : cases) {
+        auto v = render(std::string(R"({ "peak": 1, "length": 0.1, "layers": [ { )") + c.layer + " } ] }");
+        ASSERT_GT(v.size(), static_cast<size_t>(kRate / 80));
+        double bend = 0;
+        for (size_t i = 1; i + 1 < static_cast<size_t>(0.012 * kRate); ++i)
+            bend = std::max(bend, std::abs(double(v[i + 1]) - 2.0 * v[i] + v[i - 1]));
+        // A linear 5 ms attack bends by 1 / 240 of full scale at its start; eased, under 1e-4.
+        EXPECT_LT(bend, 5e-4) << c.what;
+        EXPECT_GT(std::abs(v[static_cast<size_t>(0.011 * kRate)]), 0.3) << c.what << " reaches its level";
+    }
+}
+
 TEST(Synth, LoopsRepeatWithoutAClick) {
     // 441.3 Hz does not fit 0.25 s: the loop tunes it to whole cycles, so the step from
     // the last sample to the first is no bigger than any step inside the loop.
