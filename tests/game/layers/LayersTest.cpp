@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -39,12 +38,46 @@ std::string targetOf(const std::string& family) {
     return family == "registry" ? "sd_registry" : "sd_game_" + family;
 }
 
+// Plain scanning instead of std::regex, whose headers fail the sanitizer build's -Werror.
+
+// The family a line includes from ("player" for #include "game/player/X.h"), or "".
+std::string includedFamily(const std::string& line) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return {};
+    i = line.find_first_not_of(" \t", i + 1);
+    const std::string lead = "include";
+    if (i == std::string::npos || line.compare(i, lead.size(), lead) != 0) return {};
+    i = line.find_first_not_of(" \t", i + lead.size());
+    const std::string root = "\"game/";
+    if (i == std::string::npos || line.compare(i, root.size(), root) != 0) return {};
+    const size_t from = i + root.size();
+    const size_t slash = line.find('/', from);
+    const size_t quote = line.find('"', from);
+    if (slash == std::string::npos || (quote != std::string::npos && quote < slash) || slash == from)
+        return {};
+    return line.substr(from, slash - from);
+}
+
+// The arguments of every target_link_libraries(...) call in a CMake file, split at white space.
+std::vector<std::vector<std::string>> linkCalls(const std::string& cmake) {
+    std::vector<std::vector<std::string>> calls;
+    const std::string name = "target_link_libraries";
+    for (size_t at = cmake.find(name); at != std::string::npos; at = cmake.find(name, at + name.size())) {
+        const size_t open = cmake.find_first_not_of(" \t\n", at + name.size());
+        if (open == std::string::npos || cmake[open] != '(') continue;
+        const size_t close = cmake.find(')', open);
+        if (close == std::string::npos) break;
+        std::istringstream args(cmake.substr(open + 1, close - open - 1));
+        std::vector<std::string> words;
+        for (std::string w; args >> w;) words.push_back(w);
+        calls.push_back(std::move(words));
+    }
+    return calls;
+}
+
 // Every rule broken under 'root' (a tree with game/<family>/ folders), one line each.
 std::vector<std::string> layerFaults(const fs::path& root, const std::map<std::string, int>& tiers) {
     std::vector<std::string> faults;
-    const std::regex includeRe(R"(^\s*#\s*include\s*"game/([^/"]+)/[^"]*")");
-    const std::regex linkCallRe(R"(target_link_libraries\s*\(\s*([A-Za-z0-9_]+)([^)]*)\))");
-    const std::regex gameLibRe(R"(\bsd_game_([A-Za-z0-9_]+)\b)");
 
     std::vector<std::string> families;
     for (const auto& e : fs::directory_iterator(root / "game"))
@@ -63,13 +96,12 @@ std::vector<std::string> layerFaults(const fs::path& root, const std::map<std::s
         std::set<std::string> linked;
         const fs::path lists = dir / "CMakeLists.txt";
         const std::string cmake = fs::exists(lists) ? readAll(lists) : std::string();
-        for (auto it = std::sregex_iterator(cmake.begin(), cmake.end(), linkCallRe);
-             it != std::sregex_iterator(); ++it) {
-            if ((*it)[1].str() != targetOf(family)) continue;
-            const std::string args = (*it)[2].str();
-            for (auto lib = std::sregex_iterator(args.begin(), args.end(), gameLibRe);
-                 lib != std::sregex_iterator(); ++lib) {
-                const std::string used = (*lib)[1].str();
+        const std::string prefix = "sd_game_";
+        for (const auto& call : linkCalls(cmake)) {
+            if (call.empty() || call[0] != targetOf(family)) continue;
+            for (size_t w = 1; w < call.size(); ++w) {
+                if (call[w].compare(0, prefix.size(), prefix) != 0) continue;
+                const std::string used = call[w].substr(prefix.size());
                 linked.insert(used);
                 const auto t = tiers.find(used);
                 if (t == tiers.end())
@@ -91,10 +123,8 @@ std::vector<std::string> layerFaults(const fs::path& root, const std::map<std::s
             std::ifstream in(src);
             std::string line;
             for (int n = 1; std::getline(in, line); ++n) {
-                std::smatch m;
-                if (!std::regex_search(line, m, includeRe)) continue;
-                const std::string used = m[1].str();
-                if (used == family) continue;
+                const std::string used = includedFamily(line);
+                if (used.empty() || used == family) continue;
                 const std::string where = fs::relative(src, root).string() + ":" + std::to_string(n) +
                                           " includes game/" + used + "/";
                 const auto t = tiers.find(used);
