@@ -1,6 +1,6 @@
 // The main level played by the autoplay driver from an empty store: ten simulated minutes
 // (about half a minute of a release build), and the whole chain to the finish and on to the
-// next car (about a minute). Left out of the sanitizer build, where they take many minutes.
+// next car (one to two minutes). Left out of the sanitizer build, where they take many minutes.
 #include "platform/prefs/PrefsStore.h"
 #include "tests/support/GameRun.h"
 
