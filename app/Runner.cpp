@@ -2,7 +2,6 @@
 
 #include "app/AudioBridge.h"
 #include "app/FrameProfile.h"
-#include "app/HeapCount.h"
 #include "app/InputScript.h"
 #include "app/RenderBridge.h"
 #include "app/StartScreenDemo.h"
@@ -12,6 +11,7 @@
 #include "game/registry/AllComponents.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/ShellSession.h"
+#include "platform/core/HeapCount.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -151,12 +151,12 @@ int run(const Options& o) {
             return;
         }
         FrameSample sample;
-        const uint64_t allocs = heapAllocations();
+        const uint64_t allocs = engine::heapAllocations();
         const auto start = std::chrono::steady_clock::now();
         world.tick(dt);
         sample.ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        sample.allocations = heapAllocations() - allocs;
+        sample.allocations = engine::heapAllocations() - allocs;
         if (o.stats) readRenderStats(world, sample);
         profile.add(sample);
     };

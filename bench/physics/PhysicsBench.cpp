@@ -3,6 +3,7 @@
 // step. Each measured unit is 100 fixed steps of 0.02 s from a fresh world. Ours
 // includes pose sync, trigger overlaps, contact gathering and event delivery to a
 // counting component on every trigger. Prints the ratio of the medians from one run.
+#include "bench/support/MedianRatio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -14,7 +15,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,35 +200,13 @@ BENCHMARK(engineStep)
     ->ReportAggregatesOnly(true);
 BENCHMARK(rawBullet)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3)->ReportAggregatesOnly(true);
 
-// Prints as usual and keeps each benchmark's median real time.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                median[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> median;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto ours = reporter.median.find("engineStep");
-    const auto raw = reporter.median.find("rawBullet");
-    if (ours == reporter.median.end() || raw == reporter.median.end() || raw->second <= 0.0) {
-        std::printf("ratio: not measured (run both benchmarks)\n");
-        return 0;
-    }
-    std::printf(
-        "physics step / raw Bullet step (medians, %d bodies, %d triggers, %d rays per step): %.2fx (goal <= "
-        "1.3x)\n",
-        kBodies, kTriggers, kRays, ours->second / raw->second);
-    return 0;
+    return bench::runAndPrintRatio(argc, argv, "engineStep", "rawBullet", [](double ratio) {
+        std::printf(
+            "physics step / raw Bullet step (medians, %d bodies, %d triggers, %d rays per step): %.2fx (goal <= "
+            "1.3x)\n",
+            kBodies, kTriggers, kRays, ratio);
+    });
 }

@@ -1,6 +1,7 @@
 // Cost of a store set against the bare SQLite work it stands for: one prepared upsert
 // committed in its own transaction, on the same table, journal and sync settings
 // (WAL, synchronous=NORMAL). Prints the ratio of the medians from this one run.
+#include "bench/support/MedianRatio.h"
 #include "platform/prefs/PrefsStore.h"
 
 #include <benchmark/benchmark.h>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -91,35 +91,10 @@ void rawUpsert(benchmark::State& state) {
 BENCHMARK(storeSetFloat)->Repetitions(5)->MinTime(0.3)->ReportAggregatesOnly(true);
 BENCHMARK(rawUpsert)->Repetitions(5)->MinTime(0.3)->ReportAggregatesOnly(true);
 
-// Prints as usual and keeps each benchmark's median real time.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                median[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> median;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto store = reporter.median.find("storeSetFloat");
-    const auto raw = reporter.median.find("rawUpsert");
-    if (store == reporter.median.end() || raw == reporter.median.end() || raw->second <= 0.0) {
-        std::printf("ratio: not measured (run both benchmarks)\n");
-        return 0;
-    }
-    const double ratio = store->second / raw->second;
-    std::printf("store set / raw SQLite upsert (medians): %.2fx (goal <= 1.5x)\n", ratio);
-    return 0;
+    return bench::runAndPrintRatio(argc, argv, "storeSetFloat", "rawUpsert", [](double ratio) {
+        std::printf("store set / raw SQLite upsert (medians): %.2fx (goal <= 1.5x)\n", ratio);
+    });
 }

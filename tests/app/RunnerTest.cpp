@@ -1,4 +1,6 @@
 // Runs the game executable headless, as a person or CI would, and reads what it wrote.
+#include "tests/support/GameRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -18,8 +20,7 @@ struct RunResult {
 };
 
 std::string tmpPath(const std::string& name) {
-    return std::string(::testing::TempDir()) + "runner_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+    return testing_support::tmpPath("runner", name);
 }
 
 RunResult run(const char* bin, const std::string& args) {

@@ -2,6 +2,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "tests/support/TestComponents.h"
+#include "tests/support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,10 @@ using engine::Ref;
 using engine::Vector3;
 using engine::World;
 
-namespace {
+// Tolerance of the vector checks below.
+constexpr float kEps = 1e-4f;
 
-void expectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+namespace {
 
 TEST(Handles, ReadNullAfterDestructionWithoutTouchingFreedMemory) {
     World world;
@@ -44,15 +42,15 @@ TEST(Tree, WorldAndLocalConversionsThroughAHierarchy) {
     GameObject* child = world.createObject("Child", parent);
     child->transform().setLocalPosition({0, 0, 1});
     // Heading 90 turns local forward to +X; scale 2 doubles the offset.
-    expectNear(child->transform().position(), {12, 0, 0});
-    expectNear(child->transform().forward(), {1, 0, 0});
-    expectNear(parent->transform().inverseTransformPoint({12, 0, 0}), {0, 0, 1});
-    expectNear(parent->transform().transformDirection({0, 0, 1}), {1, 0, 0});
+    EXPECT_VEC3_NEAR(child->transform().position(), Vector3(12, 0, 0), kEps);
+    EXPECT_VEC3_NEAR(child->transform().forward(), Vector3(1, 0, 0), kEps);
+    EXPECT_VEC3_NEAR(parent->transform().inverseTransformPoint({12, 0, 0}), Vector3(0, 0, 1), kEps);
+    EXPECT_VEC3_NEAR(parent->transform().transformDirection({0, 0, 1}), Vector3(1, 0, 0), kEps);
 
     // Reparenting to the root keeps the world pose.
     child->setParent(nullptr, true);
-    expectNear(child->transform().position(), {12, 0, 0});
-    expectNear(child->transform().localScale(), {2, 2, 2});
+    EXPECT_VEC3_NEAR(child->transform().position(), Vector3(12, 0, 0), kEps);
+    EXPECT_VEC3_NEAR(child->transform().localScale(), Vector3(2, 2, 2), kEps);
     EXPECT_EQ(world.find("/Child"), child);
     EXPECT_EQ(world.find("/Parent/Child"), nullptr);
 }

@@ -1,7 +1,6 @@
 // Fuzz target: an input script, loaded and played for a second of frames into a
 // world with a small scene (a canvas with a button, so clicks and calls find targets).
 #include "app/InputScript.h"
-#include "game/registry/AllComponents.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneLoader.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -11,13 +10,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        fuzzing::quietLogs();
-        fuzzing::scratchContent();
-        game::registerAllComponents();
-        return true;
-    }();
-    (void)ready;
+    fuzzing::setUpOnce();
     const std::string file = fuzzing::writeInput("fuzz_input.json", data, size);
     app::InputScript script;
     std::string error;

@@ -1,6 +1,5 @@
 // Fuzz target: a scene file read from disk, loaded with every game component
 // registered, and played for a few frames when it loads.
-#include "game/registry/AllComponents.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -11,13 +10,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        fuzzing::quietLogs();
-        fuzzing::scratchContent();
-        game::registerAllComponents();
-        return true;
-    }();
-    (void)ready;
+    fuzzing::setUpOnce();
     const std::string file = fuzzing::writeInput("fuzz_scene.json", data, size);
     engine::World world;
     std::string error;

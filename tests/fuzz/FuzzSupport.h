@@ -17,5 +17,8 @@ const std::string& scratchContent();
 std::string writeInput(const std::string& name, const uint8_t* data, size_t size);
 // Quiets the engine's console output (fuzzing runs millions of inputs).
 void quietLogs();
+// The set-up of the targets that load game files, once per process: quiet logs, the
+// scratch content folder, every game component registered.
+void setUpOnce();
 
 }  // namespace fuzzing

@@ -1,6 +1,5 @@
 // Fuzz target: a template file under content/, instantiated at run time into an
 // empty scene (with overrides and nested templates resolved as in a scene).
-#include "game/registry/AllComponents.h"
 #include "platform/core/World.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -11,13 +10,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        fuzzing::quietLogs();
-        fuzzing::scratchContent();
-        game::registerAllComponents();
-        return true;
-    }();
-    (void)ready;
+    fuzzing::setUpOnce();
     fuzzing::writeInput("templates/fuzz_template.json", data, size);
     engine::World world;
     std::string error;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,10 +25,8 @@ int GameRun::countLog(const std::string& text) const {
 GameRun runGame(const std::string& binary, const std::string& tag, const std::string& args,
                 const std::vector<std::string>& watches) {
     GameRun r;
-    // Named after the running test too: ctest runs the cases of one binary side by side.
-    const std::string base = std::string(::testing::TempDir()) + tag + "_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
-    const std::string trace = base + "trace.jsonl", logFile = base + "log.txt", errFile = base + "stderr.txt";
+    const std::string trace = tmpPath(tag, "trace.jsonl"), logFile = tmpPath(tag, "log.txt"),
+                      errFile = tmpPath(tag, "stderr.txt");
     std::string cmd = binary + " " + args + " --trace " + trace + " --log " + logFile;
     if (!watches.empty()) {
         cmd += " --watch";
@@ -44,6 +43,31 @@ GameRun runGame(const std::string& binary, const std::string& tag, const std::st
     r.log = ls.str();
     r.err = es.str();
     return r;
+}
+
+GameRun runGame(const std::string& binary, const std::string& tag, const RunOptions& o,
+                const std::vector<std::string>& watches) {
+    std::string args = "--headless";
+    if (!o.scene.empty()) args += " --scene " + o.scene;
+    if (o.frames > 0) args += " --frames " + std::to_string(o.frames);
+    if (o.seed >= 0) args += " --seed " + std::to_string(o.seed);
+    if (!o.input.empty()) args += " --input " + o.input;
+    if (!o.prefs.empty()) args += " --prefs " + o.prefs;
+    if (!o.extra.empty()) args += " " + o.extra;
+    GameRun r = runGame(binary, tag, args, watches);
+    r.prefs = o.prefs;
+    return r;
+}
+
+std::string tmpPath(const std::string& tag, const std::string& name) {
+    return std::string(::testing::TempDir()) + tag + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
+
+std::string freshTmpPath(const std::string& tag, const std::string& name) {
+    const std::string path = tmpPath(tag, name);
+    std::remove(path.c_str());
+    return path;
 }
 
 int countLinesEndingWith(const std::string& text, const std::string& ending) {

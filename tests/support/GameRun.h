@@ -30,6 +30,25 @@ struct GameRun {
 GameRun runGame(const std::string& binary, const std::string& tag, const std::string& args,
                 const std::vector<std::string>& watches);
 
+// The options of one headless run; what is left empty is not passed.
+struct RunOptions {
+    std::string scene;  // --scene: a name of the build list or a scene file
+    int frames = 0;     // --frames
+    std::string input;  // --input: an input script's path
+    std::string prefs;  // --prefs: the store file, also named in the result's prefs
+    int seed = -1;      // --seed, when not negative
+    std::string extra;  // further options, as typed on a command line
+};
+// runGame with --headless and these options.
+GameRun runGame(const std::string& binary, const std::string& tag, const RunOptions& options,
+                const std::vector<std::string>& watches);
+
+// A path in the test's temp dir named after 'tag', the running test and 'name': ctest runs
+// the cases of one binary side by side, so each case writes files of its own.
+std::string tmpPath(const std::string& tag, const std::string& name);
+// tmpPath with whatever is there removed first (a store file a run starts from empty).
+std::string freshTmpPath(const std::string& tag, const std::string& name);
+
 // Lines of text that end with 'ending' (log lines carry a level prefix).
 int countLinesEndingWith(const std::string& text, const std::string& ending);
 

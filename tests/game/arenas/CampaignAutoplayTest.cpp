@@ -14,10 +14,6 @@ namespace {
 
 using testing_support::GameRun;
 
-std::string tmpPath(const std::string& name) {
-    return std::string(::testing::TempDir()) + "campaign_" + name;
-}
-
 // "arenas cleared N" of the driver's summary line; -1 without one.
 int arenasCleared(const std::string& log) {
     const std::string key = "arenas cleared ";
@@ -28,10 +24,9 @@ int arenasCleared(const std::string& log) {
 // The economy as a player meets it: ten simulated minutes of the autoplay driver from an
 // empty store clear the first three arenas and buy at least four upgrade levels.
 TEST(CampaignLevel, TenMinutesOfAutoplayFromAFreshStoreClearThreeArenasAndBuyFourUpgrades) {
-    const std::string prefs = tmpPath("autoplay.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("campaign", "autoplay.db");
     const GameRun r = testing_support::runGame(
-        SD_GAME_BIN, "campaign", "--headless --autoplay --scene 0 --frames 36000 --seed 1 --prefs " + prefs,
+        SD_GAME_BIN, "campaign", {.scene = "0", .frames = 36000, .prefs = prefs, .seed = 1, .extra = "--autoplay"},
         {});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GE(arenasCleared(r.log), 3);
@@ -52,8 +47,7 @@ TEST(CampaignLevel, TenMinutesOfAutoplayFromAFreshStoreClearThreeArenasAndBuyFou
 // The end of the chain as a player meets it: the driver clears every arena, reaches the
 // finish, whose win panel shows, starts the next round from it, and buys the next car model.
 TEST(CampaignLevel, AFreshStorePlaysToTheFinishStartsTheNextRoundAndBuysTheNextCar) {
-    const std::string prefs = tmpPath("autoplay_end.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("campaign", "autoplay_end.db");
     const char* kWin = "/WinPanel.active";
     const char* kModel0 = "/Car/Models/Model0.active";
     // 24 simulated minutes; the win panel shows for the frames until the driver's tap.

@@ -19,16 +19,16 @@ namespace {
 using nlohmann::json;
 using testing_support::GameRun;
 
-std::string tmpPath(const std::string& name) {
-    return std::string(::testing::TempDir()) + "campaign_" + name;
-}
-
 GameRun run(const std::string& prefs, const std::string& input, int frames,
             const std::vector<std::string>& watches) {
-    std::string args =
-        "--headless --scene arenas --seed 3 --frames " + std::to_string(frames) + " --prefs " + prefs;
-    if (!input.empty()) args += " --input " + std::string(SD_TEST_DIR) + "/data/" + input;
-    return testing_support::runGame(SD_GAME_BIN, "campaign", args, watches);
+    return testing_support::runGame(
+        SD_GAME_BIN, "campaign",
+        {.scene = "arenas",
+         .frames = frames,
+         .input = input.empty() ? "" : std::string(SD_TEST_DIR) + "/data/" + input,
+         .prefs = prefs,
+         .seed = 3},
+        watches);
 }
 
 constexpr const char* kPos = "/Car.position";
@@ -42,8 +42,7 @@ double dist2d(const json& p, double x, double z) {
 }
 
 TEST(CampaignLevel, CarPutOutsideTheWallsOrBelowTheGroundIsBackAtTheSpawnPointWithinTwoSeconds) {
-    const std::string prefs = tmpPath("bounds.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("campaign", "bounds.db");
     const GameRun r = run(prefs, "drop_outside.json", 420, {kPos, "/Car/FallRespawn.respawns"});
     ASSERT_EQ(r.status, 0) << r.err;
     // Arena 0's spawn point is at x 0, z -10; the car stands on the ground there.
@@ -61,8 +60,7 @@ TEST(CampaignLevel, CarPutOutsideTheWallsOrBelowTheGroundIsBackAtTheSpawnPointWi
 }
 
 TEST(CampaignLevel, FuelBannersShowInTheStripWhenTheTankRunsDryAndGoAtTheStation) {
-    const std::string prefs = tmpPath("fuel.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("campaign", "fuel.db");
     constexpr const char* kLow = "/UI/LowFuel.active";
     constexpr const char* kOut = "/UI/OutOfFuel.active";
     constexpr const char* kGas = "/Car/Status_Player.CurrentGas";
@@ -81,8 +79,7 @@ TEST(CampaignLevel, FuelBannersShowInTheStripWhenTheTankRunsDryAndGoAtTheStation
 }
 
 TEST(CampaignLevel, FinishShowsTheWinPanelAndNextRoundRebuildsTheWrecksKeepingMoneyAndUpgrades) {
-    const std::string prefs = tmpPath("finish.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("campaign", "finish.db");
     {
         // A player at the end of the chain: last gate open, wrecks recorded, money and levels bought.
         engine::PrefsStore store;
@@ -116,8 +113,7 @@ TEST(CampaignLevel, FinishShowsTheWinPanelAndNextRoundRebuildsTheWrecksKeepingMo
 }
 
 TEST(CampaignLevel, StoredIndexPastTheChainOpensOnTheWinPanel) {
-    const std::string prefs = tmpPath("cleared.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("campaign", "cleared.db");
     {
         engine::PrefsStore store;
         ASSERT_TRUE(store.open(prefs));

@@ -21,17 +21,18 @@ namespace {
 
 using nlohmann::json;
 
-std::string tmpPath(const std::string& name) {
-    return std::string(::testing::TempDir()) + "arenas_level_" + name;
-}
-
 using LevelRun = testing_support::GameRun;
 
 LevelRun run(const std::string& prefs, const std::string& input, int frames,
              const std::vector<std::string>& watches) {
-    std::string args = "--headless --scene arenas --seed 7 --frames " + std::to_string(frames) + " --prefs " + prefs;
-    if (!input.empty()) args += " --input " + std::string(SD_TEST_DIR) + "/data/" + input;
-    return testing_support::runGame(SD_GAME_BIN, "arenas_level", args, watches);
+    return testing_support::runGame(
+        SD_GAME_BIN, "arenas_level",
+        {.scene = "arenas",
+         .frames = frames,
+         .input = input.empty() ? "" : std::string(SD_TEST_DIR) + "/data/" + input,
+         .prefs = prefs,
+         .seed = 7},
+        watches);
 }
 
 int countLines(const std::string& text, const std::string& ending) {
@@ -47,8 +48,7 @@ constexpr const char* kArena1 = "/Arenas/Arena1.active";
 constexpr const char* kRestored = "/Level/Restore/LoadCars.deactivated";
 
 TEST(ArenasLevel, DriveThroughTheFirstArenaPaysEachStageOpensTheGateAndMovesOnThenRestores) {
-    const std::string prefs = tmpPath("prefs.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("arenas_level", "prefs.db");
     {
         engine::PrefsStore store;
         ASSERT_TRUE(store.open(prefs));

@@ -9,6 +9,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "tests/support/VectorNear.h"
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -16,12 +17,6 @@ using engine::Vector3;
 using engine::World;
 
 namespace {
-
-void expectVec(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(OffsetTex, DefaultScrollGivesOffsetZeroFiveAtTenSecondsOnTheRenderersOwnMaterial) {
     World world;
@@ -56,9 +51,9 @@ TEST(Spinners, LocalAxesForRotateObjectWorldAxesForRotate) {
     idle->addComponent<game::RotateObject>()->speed = 500;  // no axis selected
     for (int i = 0; i < 50; ++i) world.tick(0.02f);  // 1 s: a quarter turn
     // Spinning about its own up keeps the tilted up axis where it was.
-    expectVec(a->transform().up(), {-1, 0, 0});
+    EXPECT_VEC3_NEAR(a->transform().up(), Vector3(-1, 0, 0), 1e-3f);
     // Spinning about world Y swings the tilted up axis (world -X) round to +Z.
-    expectVec(b->transform().up(), {0, 0, 1});
+    EXPECT_VEC3_NEAR(b->transform().up(), Vector3(0, 0, 1), 1e-3f);
     EXPECT_LT(Quaternion::angle(idle->transform().rotation(), Quaternion::identity()), 1e-3f);
 }
 

@@ -16,23 +16,15 @@ namespace {
 
 using nlohmann::json;
 
-std::string tmpPath(const std::string& name) {
-    return std::string(::testing::TempDir()) + "drive_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
-
 using DriveRun = testing_support::GameRun;
 
 DriveRun runDrive(const std::string& script, int frames, const std::vector<std::string>& watches) {
-    const std::string prefs = tmpPath("prefs.db");
-    std::remove(prefs.c_str());
-    DriveRun r =
-        testing_support::runGame(SD_GAME_BIN, "drive",
-                                 "--headless --scene drive --frames " + std::to_string(frames) + " --input " +
-                                     std::string(SD_TEST_DIR) + "/data/" + script + " --prefs " + prefs,
-                                 watches);
-    r.prefs = prefs;
-    return r;
+    return testing_support::runGame(SD_GAME_BIN, "drive",
+                                    {.scene = "drive",
+                                     .frames = frames,
+                                     .input = std::string(SD_TEST_DIR) + "/data/" + script,
+                                     .prefs = testing_support::freshTmpPath("drive", "prefs.db")},
+                                    watches);
 }
 
 int countLines(const std::string& text, const std::string& line) {

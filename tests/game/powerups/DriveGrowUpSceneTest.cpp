@@ -2,51 +2,36 @@
 // grow-up item, is grown for ten seconds (the scene's sequences switch GrowupAUX and
 // the big model), and the countdown display counts down meanwhile; with money, the car
 // parked in the ground area buys it unit by unit and unlocks the second boost pad.
+#include "tests/support/GameRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using nlohmann::json;
-
-std::string tmpPath(const std::string& name) {
-    return std::string(::testing::TempDir()) + "powerups_drive_" + name;
-}
+using testing_support::GameRun;
 
 // Runs the scene for 'frames' frames of 0.02 s with the script, watching 'watches'.
-std::vector<json> runDrive(const std::string& script, int frames, const std::string& watches) {
-    const std::string trace = tmpPath(script + ".trace.jsonl");
-    const std::string prefs = tmpPath(script + ".prefs.db");
-    std::remove(prefs.c_str());
-    const std::string cmd = std::string(SD_GAME_BIN) + " --headless --scene drive --frames " +
-                            std::to_string(frames) + " --dt 0.02 --input " + std::string(SD_TEST_DIR) +
-                            "/data/" + script + " --trace " + trace + " --prefs " + prefs + " --watch " +
-                            watches + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    std::vector<json> out;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-    return out;
+GameRun runDrive(const std::string& script, int frames, const std::vector<std::string>& watches) {
+    return testing_support::runGame(SD_GAME_BIN, "powerups_drive",
+                                    {.scene = "drive",
+                                     .frames = frames,
+                                     .input = std::string(SD_TEST_DIR) + "/data/" + script,
+                                     .prefs = testing_support::freshTmpPath("powerups_drive", "prefs.db"),
+                                     .extra = "--dt 0.02"},
+                                    watches);
 }
 
 TEST(DriveGrowUp, CarTakesTheItemAndIsGrownForTenSeconds) {
-    const std::string trace = tmpPath("trace.jsonl");
-    const std::string prefs = tmpPath("prefs.db");
-    std::remove(prefs.c_str());
-    const std::string cmd =
-        std::string(SD_GAME_BIN) + " --headless --scene drive --frames 700 --dt 0.02 --input " +
-        std::string(SD_TEST_DIR) + "/data/drive_growup.json --trace " + trace + " --prefs " + prefs +
-        " --watch Car/Player_Basics.bigSize Car/Player_Basics.gasCost Car/GrowupAUX.isGrowUp" +
-        " Car/BigModel.activeSelf GrowUI/TimerGrowUpUI.currentTimer >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::vector<json> frames;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) frames.push_back(json::parse(line));
+    const GameRun r = runDrive("drive_growup.json", 700,
+                               {"Car/Player_Basics.bigSize", "Car/Player_Basics.gasCost", "Car/GrowupAUX.isGrowUp",
+                                "Car/BigModel.activeSelf", "GrowUI/TimerGrowUpUI.currentTimer"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<json>& frames = r.frames;
     ASSERT_EQ(frames.size(), 700u);
 
     auto v = [&](size_t i, const char* key) { return frames[i]["values"][key]; };
@@ -74,10 +59,11 @@ TEST(DriveGrowUp, CarTakesTheItemAndIsGrownForTenSeconds) {
 }
 
 TEST(DriveGroundArea, ParkedCarPaysTenUnitsAndUnlocksTheBonusPadOnce) {
-    const std::vector<json> frames =
-        runDrive("drive_ground_area.json", 600,
-                 "Car/Status_Player.currentPoints GroundArea/GroundBuyArea.currentprice "
-                 "BonusPad.activeSelf");
+    const GameRun r = runDrive("drive_ground_area.json", 600,
+                               {"Car/Status_Player.currentPoints", "GroundArea/GroundBuyArea.currentprice",
+                                "BonusPad.activeSelf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<json>& frames = r.frames;
     ASSERT_EQ(frames.size(), 600u);
     auto v = [&](size_t i) { return frames[i]["values"]; };
     // Money goes down one unit at a time and the remaining price with it, until the purchase.

@@ -22,21 +22,15 @@ namespace {
 using nlohmann::json;
 using testing_support::GameRun;
 
-std::string tmpPath(const std::string& name) {
-    return std::string(::testing::TempDir()) + "shell_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
-
 std::string data(const std::string& file) {
     return std::string(SD_TEST_DIR) + "/data/" + file;
 }
 
 GameRun runArenas(const std::string& prefs, const std::string& input, int frames,
                   const std::vector<std::string>& watches, const std::string& extra = "") {
-    std::string args =
-        "--headless --scene arenas --seed 7 --frames " + std::to_string(frames) + " --prefs " + prefs;
-    if (!input.empty()) args += " --input " + input;
-    return testing_support::runGame(SD_GAME_BIN, "shell", args + extra, watches);
+    return testing_support::runGame(
+        SD_GAME_BIN, "shell",
+        {.scene = "arenas", .frames = frames, .input = input, .prefs = prefs, .seed = 7, .extra = extra}, watches);
 }
 
 std::string bytesOf(const std::string& file) {
@@ -53,8 +47,7 @@ constexpr const char* kEffectsText = "/Shell/Settings/Panel/Effects/Value/TextLa
 constexpr const char* kVibText = "/Shell/Settings/Panel/Vibration/Toggle/Label/TextLabel.text";
 
 TEST(ShellScene, SettingsAreStoredUnderTheirOwnKeysAndAppliedAtTheNextStart) {
-    const std::string prefs = tmpPath("prefs.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("shell", "prefs.db");
     {
         engine::PrefsStore store;
         ASSERT_TRUE(store.open(prefs));
@@ -90,8 +83,7 @@ TEST(ShellScene, SettingsAreStoredUnderTheirOwnKeysAndAppliedAtTheNextStart) {
 }
 
 TEST(ShellScene, ResetProgressAfterConfirmationClearsTheGameKeysAndKeepsTheSettings) {
-    const std::string prefs = tmpPath("prefs.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("shell", "prefs.db");
     {
         engine::PrefsStore store;
         ASSERT_TRUE(store.open(prefs));
@@ -126,8 +118,7 @@ TEST(ShellScene, ResetProgressAfterConfirmationClearsTheGameKeysAndKeepsTheSetti
 }
 
 TEST(ShellScene, PauseStopsTheGameClockAndTheCarUntilResumed) {
-    const std::string prefs = tmpPath("prefs.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("shell", "prefs.db");
     GameRun r = runArenas(prefs, data("pause_while_driving.json"), 210, {kState, kPos});
     ASSERT_EQ(r.status, 0) << r.err;
     // Escape at 1.5 s (real time): from the next frame the clock and the car stand still.
@@ -144,8 +135,7 @@ TEST(ShellScene, PauseStopsTheGameClockAndTheCarUntilResumed) {
 }
 
 TEST(ShellScene, StartScreenHoldsTheLevelUntilPlayAndReloadsGoStraightIn) {
-    const std::string prefs = tmpPath("prefs.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("shell", "prefs.db");
     const std::string hand = "/Shell/Overlay/Hint/Hand.active";
     GameRun r = runArenas(prefs, data("start_then_reload.json"), 70,
                           {kState, "/Shell/StartScreen.active", hand}, " --start-screen");
@@ -175,12 +165,12 @@ void writeProgress(const std::string& prefs) {
 
 TEST(ShellScene, IdleStartScreenPlaysTheDemoOnAThrowAwayStoreAndLeavesThePlayersFileAlone) {
     // What the level itself writes on the start screen, before any demo, is the reference.
-    const std::string seen = tmpPath("seen.db");
+    const std::string seen = testing_support::tmpPath("shell", "seen.db");
     writeProgress(seen);
     GameRun before = runArenas(seen, "", 400, {kState}, " --start-screen");
     ASSERT_EQ(before.status, 0) << before.err;
     ASSERT_EQ(before.at(400)[kState], "start");
-    const std::string prefs = tmpPath("prefs.db");
+    const std::string prefs = testing_support::tmpPath("shell", "prefs.db");
     writeProgress(prefs);
     GameRun r = runArenas(prefs, "", 1000, {kState, kPos, kMoney}, " --start-screen");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -225,7 +215,7 @@ TEST(ShellScene, APressDuringTheDemoBringsBackThePlayersLevelOnWhatItAskedFor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        const std::string prefs = tmpPath("prefs.db");
+        const std::string prefs = testing_support::tmpPath("shell", "prefs.db");
         writeProgress(prefs);
         GameRun r = runArenas(prefs, data(c.script), 760, {kState, kMoney, hint}, " --start-screen");
         ASSERT_EQ(r.status, 0) << r.err;
@@ -242,8 +232,7 @@ TEST(ShellScene, APressDuringTheDemoBringsBackThePlayersLevelOnWhatItAskedFor) {
 }
 
 TEST(ShellScene, StagePaymentsRaiseMoneyPopupsAndAClearedArenaShowsItsGate) {
-    const std::string prefs = tmpPath("prefs.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("shell", "prefs.db");
     {
         engine::PrefsStore store;
         ASSERT_TRUE(store.open(prefs));
@@ -302,8 +291,7 @@ TEST(ShellScene, StagePaymentsRaiseMoneyPopupsAndAClearedArenaShowsItsGate) {
 }
 
 TEST(ShellScene, FirstRunHintMovesUntilTheFirstDragAndNeverShowsAgain) {
-    const std::string prefs = tmpPath("prefs.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("shell", "prefs.db");
     const std::string hint = "/Shell/Overlay/Hint", hand = "/Shell/Overlay/Hint/Hand.position";
     GameRun first = runArenas(prefs, data("first_drag.json"), 70, {hint + ".active", hand});
     ASSERT_EQ(first.status, 0) << first.err;

@@ -19,23 +19,17 @@ namespace {
 
 using nlohmann::json;
 
-std::string tmpPath(const std::string& name) {
-    return std::string(::testing::TempDir()) + "shop_" + name;
-}
-
 using ShopRun = testing_support::GameRun;
 
 ShopRun run(const std::string& script, int frames, const std::vector<std::string>& watches,
             const std::string& shot) {
-    const std::string prefs = tmpPath("prefs.db");
-    std::remove(prefs.c_str());
-    ShopRun r = testing_support::runGame("SDL_VIDEODRIVER=offscreen " + std::string(SD_GAME_BIN), "shop",
-                                         "--headless --scene arenas --frames " + std::to_string(frames) +
-                                             " --input " + std::string(SD_TEST_DIR) + "/data/" + script +
-                                             " --prefs " + prefs + " --screenshot " + shot,
-                                         watches);
-    r.prefs = prefs;
-    return r;
+    return testing_support::runGame("SDL_VIDEODRIVER=offscreen " + std::string(SD_GAME_BIN), "shop",
+                                    {.scene = "arenas",
+                                     .frames = frames,
+                                     .input = std::string(SD_TEST_DIR) + "/data/" + script,
+                                     .prefs = testing_support::freshTmpPath("shop", "prefs.db"),
+                                     .extra = "--screenshot " + shot},
+                                    watches);
 }
 
 int count(const std::string& text, const std::string& what) {
@@ -56,8 +50,7 @@ constexpr const char* kBuyColor = "/Shop/Screen/Panel/FuelSection/CapacityRow/Bu
 constexpr const char* kDisplay = "/Car/Display.active";
 
 TEST(ShopScene, DrivingInParksOpensTheShopBuysUntilTheMoneyEndsAndCloses) {
-    const std::string shot = tmpPath("open.png");
-    std::remove(shot.c_str());
+    const std::string shot = testing_support::freshTmpPath("shop", "open.png");
     const ShopRun r = run("shop_visit.json", 330,
                           {kPos, kCanMove, kMoney, kGas, kScreen, kCam, kLevel, kLabel, kBuyColor, kDisplay}, "230:" + shot);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -115,8 +108,7 @@ namespace {
 // take its taps), and its button swaps the model, starts the four tracks again and shows
 // them (the fuel tab had hidden the wheel rows).
 TEST(ShopScene, TheCarOfferShowsAloneOnEveryVisitAndItsButtonBuysTheNextModel) {
-    const std::string prefs = tmpPath("new_car.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("shop", "new_car.db");
     {
         engine::PrefsStore seed;
         ASSERT_TRUE(seed.open(prefs));

@@ -17,24 +17,16 @@ namespace {
 
 using nlohmann::json;
 
-std::string tmpPath(const std::string& name) {
-    return std::string(::testing::TempDir()) + "wheels_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
-
 using SceneRun = testing_support::GameRun;
 
 SceneRun runScene(const std::string& scene, const std::string& script, int frames,
                   const std::vector<std::string>& watches) {
-    const std::string prefs = tmpPath("prefs.db");
-    std::remove(prefs.c_str());
-    SceneRun r = testing_support::runGame(SD_GAME_BIN, "wheels",
-                                          "--headless --scene " + scene + " --frames " + std::to_string(frames) +
-                                              " --input " + std::string(SD_TEST_DIR) + "/data/" + script +
-                                              " --prefs " + prefs,
-                                          watches);
-    r.prefs = prefs;
-    return r;
+    return testing_support::runGame(SD_GAME_BIN, "wheels",
+                                    {.scene = scene,
+                                     .frames = frames,
+                                     .input = std::string(SD_TEST_DIR) + "/data/" + script,
+                                     .prefs = testing_support::freshTmpPath("wheels", "prefs.db")},
+                                    watches);
 }
 
 const std::string kStation = std::string(SD_TEST_DIR) + "/data/station.json";

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "tests/support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +52,6 @@ class FrameProbe : public engine::Component {
         if (late) late();
     }
 };
-
-void expectNear(const Vector3& a, const Vector3& b, float tol, const std::string& what) {
-    EXPECT_NEAR(a.x, b.x, tol) << what;
-    EXPECT_NEAR(a.y, b.y, tol) << what;
-    EXPECT_NEAR(a.z, b.z, tol) << what;
-}
 
 class CrumplerTest : public ::testing::Test {
   protected:
@@ -189,7 +184,7 @@ TEST_F(CrumplerTest, AContactDentsThePartWhoseColliderWasHitWithTheImpactForce) 
     for (size_t i = 0; i < rest.size(); ++i)
         if (rest[i] == Vector3(0, 0, 0)) centre = static_cast<int>(i);
     ASSERT_GE(centre, 0);
-    expectNear(verts[static_cast<size_t>(centre)], {0, -0.06f, 0}, 1e-6f, "centre vertex");
+    EXPECT_VEC3_NEAR(verts[static_cast<size_t>(centre)], Vector3(0, -0.06f, 0), 1e-6f) << "centre vertex";
 
     body->onContactStay(hit);
     EXPECT_EQ(part->stageCalls, 2) << "contact stay dents too";
@@ -211,7 +206,7 @@ TEST_F(CrumplerTest, FalloffAndRadiusBound) {
         for (size_t i = 0; i < rest.size(); ++i) {
             const float q = rest[i].sqrMagnitude();
             const Vector3 expected = q <= r * r ? rest[i] + force * (1.0f - q / (r * r)) : rest[i];
-            expectNear(c->DeformedVertices()[i], expected, 1e-6f, "vertex " + std::to_string(i));
+            EXPECT_VEC3_NEAR(c->DeformedVertices()[i], expected, 1e-6f) << "vertex " + std::to_string(i);
         }
     }
     EXPECT_LT(movedCount(*bound), movedCount(*free));
@@ -232,7 +227,7 @@ TEST_F(CrumplerTest, HardnessScaleAndRotationShapeTheLocalForce) {
     const auto& rest = c->CacheEntry()->Vertices;
     for (size_t i = 0; i < rest.size(); ++i)
         if (rest[i] == Vector3(0, 0, 0)) {
-            expectNear(c->DeformedVertices()[i], {0, -0.4f, 0.4f}, 1e-5f, "centre");
+            EXPECT_VEC3_NEAR(c->DeformedVertices()[i], Vector3(0, -0.4f, 0.4f), 1e-5f) << "centre";
         }
 
     // Hardness under 0.01 is raised (and stored); the random share is clamped and stored.
@@ -489,7 +484,7 @@ TEST_F(CrumplerTest, NormalsAreRefreshedTwoTriangleStepsAroundTheLastDentOnly) {
     for (size_t i = 0; i < inSet.size(); ++i) {
         const Vector3 n = c->DeformedMesh()->normals()[i];
         if (inSet[i]) {
-            expectNear(n, expected->normals()[i], 1e-6f, "refreshed normal " + std::to_string(i));
+            EXPECT_VEC3_NEAR(n, expected->normals()[i], 1e-6f) << "refreshed normal " + std::to_string(i);
             ++fresh;
         } else {
             EXPECT_EQ(n, authored) << "vertex " << i << " keeps its authored normal";

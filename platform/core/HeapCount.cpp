@@ -1,4 +1,4 @@
-#include "app/HeapCount.h"
+#include "platform/core/HeapCount.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -58,10 +58,10 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
-namespace app {
+namespace engine {
 
 uint64_t heapAllocations() {
     return allocations.load(std::memory_order_relaxed);
 }
 
-}  // namespace app
+}  // namespace engine
