@@ -42,6 +42,17 @@ std::string FrameProfile::timingReport() const {
         "%llu of %zu frames allocate\n",
         first + 1, samples_.size(), quantile(allocs, 0.5), quantile(allocs, 1.0),
         static_cast<unsigned long long>(total), static_cast<unsigned long long>(allocating), n);
+    // The slowest steady frames by number, to find what a spike was.
+    std::vector<size_t> slow;
+    for (size_t i = first; i < samples_.size(); ++i) slow.push_back(i);
+    const size_t shown = std::min<size_t>(5, slow.size());
+    std::partial_sort(slow.begin(), slow.begin() + static_cast<long>(shown), slow.end(),
+                      [&](size_t a, size_t b) { return samples_[a].ms > samples_[b].ms; });
+    out += "slowest frames:";
+    for (size_t k = 0; k < shown; ++k)
+        out += format(" %zu (%.3f ms, %llu allocations)%s", slow[k] + 1, samples_[slow[k]].ms,
+                      static_cast<unsigned long long>(samples_[slow[k]].allocations), k + 1 < shown ? "," : "");
+    out += "\n";
     return out;
 }
 

@@ -94,8 +94,13 @@ bool Crumpler::SetupDeformedMesh() {
         deformedMesh->recalculateNormals();
         deformedNormals = deformedMesh->normals();
     }
-    // Every dent appends at most one entry per vertex: no allocation while denting.
+    // Every dent appends at most one entry per vertex, and the normal refresh lists each
+    // vertex at most once: no allocation while denting.
     deformedVerticesIndex.reserve(deformedVertices.size());
+    refreshVertices.reserve(deformedVertices.size());
+    refreshScratch.reserve(deformedVertices.size());
+    refreshMark.assign(deformedVertices.size(), 0);
+    refreshStamp = 0;
     dentCandidates.resize(deformedVertices.size());
     return true;
 }
@@ -249,24 +254,34 @@ void Crumpler::ImmediateApplyChanges(bool applyNormals) {
 }
 
 void Crumpler::RecalcNormalsForDeformedVertices() {
-    meshCache->FindConnectedVertices(deformedVerticesIndex, refreshVertices, refreshScratch);
-    // Each vertex of the set once (the set lists most of them several times).
-    if (refreshMark.size() != deformedVertices.size()) {
-        refreshMark.assign(deformedVertices.size(), 0);
+    // The vertices two triangle steps from the dent (the set FindConnectedVertices lists),
+    // each once: every step keeps a vertex only the first time it is met, so both lists stay
+    // within the vertex count they were reserved for and nothing grows.
+    const size_t n = deformedVertices.size();
+    if (refreshMark.size() != n) {
+        refreshMark.assign(n, 0);
         refreshStamp = 0;
     }
-    if (++refreshStamp == 0) {
+    if (refreshStamp >= UINT32_MAX - 2) {
         std::fill(refreshMark.begin(), refreshMark.end(), 0u);
-        refreshStamp = 1;
+        refreshStamp = 0;
     }
-    size_t unique = 0;
-    for (int i : refreshVertices) {
-        uint32_t& m = refreshMark[static_cast<size_t>(i)];
-        if (m == refreshStamp) continue;
-        m = refreshStamp;
-        refreshVertices[unique++] = i;
-    }
-    refreshVertices.resize(unique);
+    const auto& adjacency = meshCache->VertexVerticesIndex.Vertices;
+    auto step = [&](const std::vector<int>& from, std::vector<int>& to) {
+        const uint32_t stamp = ++refreshStamp;
+        to.clear();
+        for (int v : from) {
+            if (v < 0 || static_cast<size_t>(v) >= adjacency.size()) continue;
+            for (int c : adjacency[static_cast<size_t>(v)].Vertices) {
+                uint32_t& m = refreshMark[static_cast<size_t>(c)];
+                if (m == stamp) continue;
+                m = stamp;
+                to.push_back(c);
+            }
+        }
+    };
+    step(deformedVerticesIndex, refreshScratch);
+    step(refreshScratch, refreshVertices);
     // Only the vertices near the dent are recomputed, each as a recomputation of the whole
     // mesh would give it; away from the dent the normals stay as authored.
     meshCache->RecalculateNormalsAt(deformedVertices, refreshVertices, deformedNormals);
@@ -301,7 +316,7 @@ namespace {
 void sumDamage(const engine::GameObject& o, float& sum, int& count) {
     if (!o.activeSelf()) return;
     for (const auto& c : o.components()) {
-        const auto* part = dynamic_cast<const Crumpler*>(c.get());
+        const auto* part = c->as<Crumpler>();
         if (part && part->isActiveAndEnabled() && part->meshFilter) {
             sum += part->StructuralDamage();
             ++count;

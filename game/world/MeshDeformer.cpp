@@ -120,8 +120,15 @@ float MeshDeformer::DeformMesh(engine::Mesh& mesh, const std::vector<Vector3>& r
 
 void CarBodyRelay::onContactBegin(const engine::Collision& c) {
     // The root's own MeshDeformer (if any) gets the contact from the engine already.
-    for (MeshDeformer* d : gameObject()->getComponentsInChildren<MeshDeformer>(false))
-        if (d->gameObject() != gameObject() && d->isActiveAndEnabled()) d->onContactBegin(c);
+    // Walked in place (a list of them would be built on every hit).
+    auto walk = [&](auto& self, engine::GameObject& o) -> void {
+        if (!o.activeSelf()) return;
+        for (size_t i = 0; i < o.components().size(); ++i)
+            if (auto* d = o.components()[i]->as<MeshDeformer>())
+                if (&o != gameObject() && d->isActiveAndEnabled()) d->onContactBegin(c);
+        for (size_t i = 0; i < o.children().size(); ++i) self(self, *o.children()[i]);
+    };
+    walk(walk, *gameObject());
 }
 
 }  // namespace game

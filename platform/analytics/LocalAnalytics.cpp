@@ -176,9 +176,16 @@ void LocalAnalytics::fetchSegmentation() {
 
 void LocalAnalytics::poll() {
     // Callbacks queued by callbacks run on the next poll, like a real client's round trips.
-    std::deque<std::function<void()>> batch;
-    batch.swap(due_);
-    for (auto& f : batch) f();
+    if (due_.empty()) return;
+    if (!running_.empty()) {  // a callback polled: run the new batch on its own
+        std::deque<std::function<void()>> batch;
+        batch.swap(due_);
+        for (auto& f : batch) f();
+        return;
+    }
+    running_.swap(due_);
+    for (auto& f : running_) f();
+    running_.clear();
 }
 
 }  // namespace engine::analytics

@@ -99,6 +99,7 @@ class LocalAnalytics : public AnalyticsSdk {
     std::vector<std::shared_ptr<SegmentationListener>> segmentListeners_;
     int listenerGeneration_ = 0;  // raised by dropListeners: answers asked for before go to nobody
     std::deque<std::function<void()>> due_;
+    std::deque<std::function<void()>> running_;  // the batch being run, kept so a poll allocates nothing
     std::function<double()> clock_;
 };
 

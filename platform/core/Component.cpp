@@ -1,10 +1,18 @@
 #include "platform/core/Component.h"
 
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/core/World.h"
 
 namespace engine {
+
+uint32_t component_type::idOf(const std::type_info& type) {
+    static std::unordered_map<std::type_index, uint32_t> ids;
+    const auto [it, added] = ids.emplace(type, static_cast<uint32_t>(ids.size() + 1));
+    return it->second;
+}
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 World& Component::world() const { return *gameObject_->world(); }

@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "platform/core/ComponentType.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
 
@@ -49,6 +50,20 @@ public:
     std::string typeName() const;
     // Path of the owning object and this component's type, for messages.
     std::string describe() const;
+    // Dense id of this component's concrete type (component_type::idOf).
+    uint32_t typeId() const {
+        if (typeId_ == 0) typeId_ = component_type::idOf(typeid(*this));
+        return typeId_;
+    }
+    // This component as a T, or null: dynamic_cast's answer, by type id.
+    template <class T>
+    T* as() {
+        return component_type::cast<T>(this, typeId());
+    }
+    template <class T>
+    const T* as() const {
+        return component_type::cast<T>(const_cast<Component*>(this), typeId());
+    }
 
     template <class T>
     T* getComponent() const;
@@ -102,6 +117,7 @@ private:
     bool activeState_ = false;  // onActivate delivered without a matching onDeactivate
     bool destroyRequested_ = false;
     bool runnable_ = false;  // cached activeState_ && started_ && !destroyRequested_ for dispatch
+    mutable uint32_t typeId_ = 0;  // 0 until first asked
 };
 
 }  // namespace engine

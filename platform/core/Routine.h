@@ -15,6 +15,7 @@
 
 #include "platform/core/CoroutineCompat.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -38,6 +39,10 @@ struct RoutineWait {
 namespace routine_detail {
 // The wait slot of the routine the World is resuming right now (nullptr outside).
 RoutineWait*& currentWait();
+// Coroutine frames come from size classes whose freed blocks are kept for the next routine,
+// so starting a routine allocates nothing once one of its size has run before.
+void* allocateFrame(std::size_t size);
+void freeFrame(void* frame, std::size_t size) noexcept;
 double scaledNow();
 double realNow();
 int64_t frameNow();
@@ -47,6 +52,10 @@ class Routine {
   public:
     struct promise_type {
         coro::coroutine_handle<> parent;
+        static void* operator new(std::size_t size) { return routine_detail::allocateFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            routine_detail::freeFrame(frame, size);
+        }
         Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {

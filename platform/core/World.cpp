@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/Assert.h"
@@ -43,6 +44,31 @@ struct RoutineScope {
 
 namespace routine_detail {
 RoutineWait*& currentWait() { return g_currentWait; }
+
+namespace {
+constexpr std::size_t kFrameClass = 64, kFrameClasses = 32;  // pooled up to 2 KiB
+std::array<void*, kFrameClasses> g_freeFrames{};
+}  // namespace
+
+void* allocateFrame(std::size_t size) {
+    const std::size_t c = (size + kFrameClass - 1) / kFrameClass;
+    if (c == 0 || c > kFrameClasses) return ::operator new(size);
+    if (void* block = g_freeFrames[c - 1]) {
+        g_freeFrames[c - 1] = *static_cast<void**>(block);
+        return block;
+    }
+    return ::operator new(c * kFrameClass);
+}
+
+void freeFrame(void* frame, std::size_t size) noexcept {
+    const std::size_t c = (size + kFrameClass - 1) / kFrameClass;
+    if (c == 0 || c > kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    *static_cast<void**>(frame) = g_freeFrames[c - 1];
+    g_freeFrames[c - 1] = frame;
+}
 double scaledNow() { return g_routineWorld ? g_routineWorld->time().time() : 0.0; }
 double realNow() { return g_routineWorld ? g_routineWorld->time().unscaledTime() : 0.0; }
 int64_t frameNow() { return g_routineWorld ? g_routineWorld->time().frameCount() : 0; }
@@ -85,7 +111,13 @@ RoutineId World::startRoutine(Component& owner, Routine routine) {
         log::warning("routine: [", owner.describe(), "] cannot start a routine on an inactive object");
         return 0;
     }
-    auto e = std::make_unique<RoutineEntry>();
+    std::unique_ptr<RoutineEntry> e;
+    if (spareRoutines_.empty()) {
+        e = std::make_unique<RoutineEntry>();
+    } else {
+        e = std::move(spareRoutines_.back());
+        spareRoutines_.pop_back();
+    }
     e->id = ++nextRoutineId_;
     e->owner = &owner;
     e->token = owner.lifeToken();
@@ -162,8 +194,26 @@ void World::compactRoutines() {
     // Frames of stopped routines are freed here, never while one of them is running.
     for (auto& e : routines_)
         if (e->running) return;
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& e) { return e->dead; }),
-                    routines_.end());
+    // The list is compacted first and the frames are freed after, so code run by a frame's
+    // destruction sees a whole list. The emptied entries are kept for the next routines.
+    size_t kept = 0;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i]->dead)
+            dyingRoutines_.push_back(std::move(routines_[i]));
+        else
+            routines_[kept++] = std::move(routines_[i]);
+    }
+    routines_.resize(kept);
+    for (auto& e : dyingRoutines_) {
+        e->top = Routine{};
+        e->token.reset();
+        e->owner = nullptr;
+        e->wait = RoutineWait{};
+        e->dead = false;
+        e->running = false;
+        spareRoutines_.push_back(std::move(e));
+    }
+    dyingRoutines_.clear();
 }
 
 // ---------------------------------------------------------------- subsystems

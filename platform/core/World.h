@@ -137,6 +137,8 @@ private:
     };
     std::vector<Delayed> delayed_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;  // emptied entries for reuse
+    std::vector<std::unique_ptr<RoutineEntry>> dyingRoutines_;  // being emptied by compactRoutines
     RoutineId nextRoutineId_ = 0;
     bool resumingRoutines_ = false;
     Time time_;

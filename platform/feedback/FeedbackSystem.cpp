@@ -22,18 +22,20 @@ void FeedbackSystem::addTween(std::shared_ptr<TweenState> t) {
 void FeedbackSystem::lateUpdate(float dt) {
     const double now = world().time().time(), realNow = world().time().unscaledTime();
     // Steps may play or stop other sequences and start tweens: walk copies.
-    auto playing = playing_;
-    for (auto& wp : playing)
+    playingWalk_ = playing_;
+    for (auto& wp : playingWalk_)
         if (auto s = wp.lock()) FeedbackPlayer::advance(*s, world(), dt);
+    playingWalk_.clear();
     playing_.erase(std::remove_if(playing_.begin(), playing_.end(),
                                   [](const std::weak_ptr<FeedbackPlayer::State>& wp) {
                                       auto s = wp.lock();
                                       return !s || !FeedbackPlayer::isStatePlaying(*s);
                                   }),
                    playing_.end());
-    auto tweens = tweens_;
-    for (auto& t : tweens)
+    tweensWalk_ = tweens_;
+    for (auto& t : tweensWalk_)
         if (!t->done) advanceTween(*t, now, realNow);
+    tweensWalk_.clear();
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->done; }),
                   tweens_.end());
 }

@@ -35,6 +35,9 @@ class FeedbackSystem : public Subsystem {
   private:
     std::vector<std::weak_ptr<FeedbackPlayer::State>> playing_;
     std::vector<std::shared_ptr<TweenState>> tweens_;
+    // The copies lateUpdate walks, kept between frames so a frame allocates nothing.
+    std::vector<std::weak_ptr<FeedbackPlayer::State>> playingWalk_;
+    std::vector<std::shared_ptr<TweenState>> tweensWalk_;
 };
 
 }  // namespace engine

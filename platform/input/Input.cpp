@@ -52,9 +52,11 @@ void Input::routeInput() {
     wentDown_ = false;
     wentUp_ = false;
     // Events pushed by handlers during routing wait for the next frame.
-    std::vector<Raw> events;
-    events.swap(queue_);
-    for (const Raw& e : events) apply(e);
+    // Both lists keep their storage from frame to frame.
+    routing_.swap(queue_);
+    queue_.clear();
+    for (const Raw& e : routing_) apply(e);
+    routing_.clear();
 }
 
 void Input::sceneUnloading() {

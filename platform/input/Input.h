@@ -86,6 +86,7 @@ class Input : public Subsystem {
     void emit(PointerEvent::Kind kind, Vector2 pos, int id);
 
     std::vector<Raw> queue_;
+    std::vector<Raw> routing_;  // this frame's events while they are applied
     std::vector<PointerEvent> frameEvents_;
     std::unordered_set<std::string> held_;
     std::unordered_set<std::string> down_;

@@ -166,7 +166,7 @@ void Collider::setBounciness(float b) {
 Rigidbody* Collider::attachedRigidbody() const {
     for (GameObject* o = gameObject(); o; o = o->parent())
         for (const auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
+            if (auto* rb = c->as<Rigidbody>())
                 if (rb->isActiveAndEnabled()) return rb;
     return nullptr;
 }

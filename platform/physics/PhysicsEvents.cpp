@@ -32,6 +32,12 @@ void deliverTo(GameObject* obj, const PendingEvent& e, F&& fn) {
     }
 }
 
+// Drops a contact pair, keeping its point list for the next new pair.
+PairMap<ContactPair>::iterator dropContact(WorldData& d, PairMap<ContactPair>::iterator it) {
+    d.sparePointLists.push_back(std::move(it->second.points));
+    return d.contacts.erase(it);
+}
+
 }  // namespace
 
 void PhysicsWorldEvents::makeZoneEvents(EventKind k, uint64_t key, ColliderData& t, ColliderData& o,
@@ -100,7 +106,7 @@ void PhysicsWorldEvents::removalEvents(WorldData& d, ColliderData& c, EventBuffe
         ContactPair& p = it->second;
         if (p.a == &c || p.b == &c) {
             if (p.announced) makeContactEvents(EventKind::ContactEnd, it->first, *p.a, *p.b, nullptr, out);
-            it = d.contacts.erase(it);
+            it = dropContact(d, it);
         } else {
             ++it;
         }
@@ -172,7 +178,12 @@ void PhysicsWorldEvents::deliver(WorldData& d, EventBuffer& buf) {
                 col.gameObject = other->gameObject();
                 col.relativeVelocity = e.relativeVelocity;
                 btVector3 impulse(0, 0, 0);
-                col.contacts.reserve(e.pointCount);
+                // The list comes from the world's per-level store and goes back after delivery,
+                // so a step's contacts allocate nothing once each level has held its largest.
+                const size_t level = d.delivering.size() - 1;
+                if (d.deliveryContacts.size() <= level) d.deliveryContacts.resize(level + 1);
+                col.contacts.swap(d.deliveryContacts[level]);
+                col.contacts.clear();
                 for (uint32_t k = 0; k < e.pointCount; ++k) {
                     const RawContact& rc = buf.points[e.firstPoint + k];
                     ContactPoint cp;
@@ -196,6 +207,7 @@ void PhysicsWorldEvents::deliver(WorldData& d, EventBuffer& buf) {
                     else
                         comp.onContactEnd(col);
                 });
+                col.contacts.swap(d.deliveryContacts[level]);
                 break;
             }
         }
@@ -208,8 +220,9 @@ namespace {
 // Collects the compound child indices of the touching points of one pair: (index on 'first',
 // index on the other object).
 struct ZoneTouch : btCollisionWorld::ContactResultCallback {
+    explicit ZoneTouch(std::vector<std::pair<int, int>>& h) : hits(h) {}
     const btCollisionObject* first = nullptr;
-    std::vector<std::pair<int, int>> hits;
+    std::vector<std::pair<int, int>>& hits;  // the world's, kept between steps
     btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper*, int, int index1) override {
         if (pt.getDistance() > 0.0f) return 0;
@@ -228,7 +241,7 @@ void gatherZones(WorldData& d, EventBuffer& events) {
     // The broadphase holds the bounds from before the step; refresh those of moving objects so the
     // pair cache holds every pair whose bounds overlap now.
     d.dyn.updateAabbs();
-    ZoneTouch touch;
+    ZoneTouch touch(d.zoneHits);
     btBroadphasePairArray& pairs = d.dyn.getPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         const btBroadphaseProxy* h0 = pairs[i].m_pProxy0;
@@ -315,6 +328,11 @@ void physics_detail::gatherAndDeliver(WorldData& d) {
                 p.a = c0->id < c1->id ? c0 : c1;
                 p.b = c0->id < c1->id ? c1 : c0;
                 p.fresh = true;
+                if (!d.sparePointLists.empty()) {
+                    p.points = std::move(d.sparePointLists.back());
+                    d.sparePointLists.pop_back();
+                    p.points.clear();
+                }
             }
             if (p.seen != d.step) {
                 p.seen = d.step;
@@ -341,7 +359,7 @@ void physics_detail::gatherAndDeliver(WorldData& d) {
             if (p.announced)
                 PhysicsWorldEvents::makeContactEvents(EventKind::ContactEnd, it->first, *p.a, *p.b, nullptr,
                                                       events);
-            it = d.contacts.erase(it);
+            it = dropContact(d, it);
             continue;
         }
         PhysicsWorldEvents::makeContactEvents(p.fresh ? EventKind::ContactBegin : EventKind::ContactStay,

@@ -5,13 +5,16 @@
 #include "platform/core/Handle.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/Collision.h"
 
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -114,6 +117,47 @@ struct RawContact {
     float impulse = 0.0f;
 };
 
+// A map node allocator that keeps freed nodes for the next insert: the pair maps make and
+// drop nodes on every step, and once the busiest step has been seen they allocate nothing.
+// One free list per node type for the process (physics runs on the main thread only); kept
+// blocks are reachable from it until exit.
+template <class T>
+struct RecyclingAllocator {
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <class U>
+    RecyclingAllocator(const RecyclingAllocator<U>&) {}
+    T* allocate(size_t n) {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        static_assert(sizeof(T) >= sizeof(void*));
+        if (n == 1 && freeList()) {
+            void* block = freeList();
+            freeList() = *static_cast<void**>(block);
+            return static_cast<T*>(block);
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if (n != 1) {
+            ::operator delete(p);
+            return;
+        }
+        *reinterpret_cast<void**>(p) = freeList();
+        freeList() = p;
+    }
+    static void*& freeList() {
+        static void* head = nullptr;
+        return head;
+    }
+    template <class U>
+    bool operator==(const RecyclingAllocator<U>&) const {
+        return true;
+    }
+};
+
+template <class V>
+using PairMap = std::map<uint64_t, V, std::less<uint64_t>, RecyclingAllocator<std::pair<const uint64_t, V>>>;
+
 struct PairKey {
     static uint64_t make(int a, int b) {
         uint32_t lo = static_cast<uint32_t>(a < b ? a : b), hi = static_cast<uint32_t>(a < b ? b : a);
@@ -203,8 +247,14 @@ struct WorldData {
     uint64_t step = 0;
     // Ordered by pair key (the colliders' creation ids), so a step's events come in the same order
     // on every run and platform, never in hash order.
-    std::map<uint64_t, ZonePair> zones;
-    std::map<uint64_t, ContactPair> contacts;
+    PairMap<ZonePair> zones;
+    PairMap<ContactPair> contacts;
+    // Point lists of dropped contact pairs, kept with their capacity for new pairs.
+    std::vector<std::vector<RawContact>> sparePointLists;
+    // Contact lists handed to handlers, one per nesting level of delivery, kept between steps.
+    std::vector<std::vector<ContactPoint>> deliveryContacts;
+    // The compound child pairs of one zone pair test (gatherZones), kept between steps.
+    std::vector<std::pair<int, int>> zoneHits;
     EventBuffer stepEvents;
     // Buffers being delivered right now (the step's, and removal exits nested in handlers).
     std::vector<EventBuffer*> delivering;

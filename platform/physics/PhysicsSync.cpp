@@ -21,7 +21,7 @@ namespace {
 // A rigid body of a Rigidbody component that is registered, or null.
 BodyData* registeredBodyOf(GameObject* o) {
     for (const auto& comp : o->components())
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+        if (auto* rb = comp->as<Rigidbody>())
             if (rb->data()->registered) return rb->data();
     return nullptr;
 }

@@ -75,7 +75,7 @@ void WheelCollider::onDeactivate() {
 Rigidbody* WheelCollider::attachedRigidbody() const {
     for (GameObject* o = gameObject(); o; o = o->parent())
         for (const auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
+            if (auto* rb = c->as<Rigidbody>())
                 if (rb->isActiveAndEnabled()) return rb;
     return nullptr;
 }

@@ -40,11 +40,17 @@ struct UiSystem::Impl {
     Ref<GameObject> press;  // object holding the current press
     // The game's own pointer: its queued events, its press and what its presses pass through.
     std::vector<PointerEvent> synthQueue;
+    std::vector<PointerEvent> synthRouting;  // the queue being routed, kept for its storage
     Ref<GameObject> synthPress;
     Ref<GameObject> synthSkip;
     Vector2 synthPos, synthPressPos;
     bool synthHeld = false;
     std::vector<GlyphQuad> glyphs;
+    // Scratch kept between frames so a layout or a routing pass allocates nothing.
+    std::vector<Canvas*> order;
+    std::vector<UiRect*> kids;
+    std::vector<PointerEvent> events;
+    std::vector<size_t> glyphItems;
 };
 
 namespace {
@@ -56,10 +62,10 @@ bool hasActive(const Component* c) {
 bool isHitTarget(const GameObject& o) {
     for (const auto& c : o.components()) {
         if (!hasActive(c.get())) continue;
-        if (auto* i = dynamic_cast<const Image*>(c.get()); i && i->raycastTarget) return true;
-        if (auto* t = dynamic_cast<const TextLabel*>(c.get()); t && t->raycastTarget) return true;
-        if (auto* p = dynamic_cast<const PointerArea*>(c.get()); p && p->raycastTarget) return true;
-        if (dynamic_cast<const Button*>(c.get())) return true;
+        if (auto* i = c->as<Image>(); i && i->raycastTarget) return true;
+        if (auto* t = c->as<TextLabel>(); t && t->raycastTarget) return true;
+        if (auto* p = c->as<PointerArea>(); p && p->raycastTarget) return true;
+        if (c->as<Button>()) return true;
     }
     return false;
 }
@@ -146,7 +152,8 @@ void UiSystem::updateLayout() {
     canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
                                    [](const Ref<Canvas>& r) { return !r || !r->isActiveAndEnabled(); }),
                     canvases_.end());
-    std::vector<Canvas*> order;
+    std::vector<Canvas*>& order = impl_->order;
+    order.clear();
     for (auto& r : canvases_) {
         // A canvas inside another active canvas is laid out as part of it.
         bool nested = false;
@@ -154,12 +161,15 @@ void UiSystem::updateLayout() {
             if (Canvas* pc = p->getComponent<Canvas>(); pc && pc->isActiveAndEnabled()) nested = true;
         if (!nested) order.push_back(r.get());
     }
-    std::stable_sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) {
+    // A stable insertion sort: a few canvases, and std::stable_sort takes a heap buffer.
+    auto before = [](const Canvas* a, const Canvas* b) {
         const int ma = a->renderMode == CanvasMode::WorldSpace ? 0 : 1;
         const int mb = b->renderMode == CanvasMode::WorldSpace ? 0 : 1;
         if (ma != mb) return ma < mb;
         return a->sortOrder < b->sortOrder;
-    });
+    };
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
     for (Canvas* c : order) layoutCanvas(*c);
     projectElements();
 }
@@ -211,8 +221,7 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
 
     // Hidden subtrees are laid out too (not drawn, not hit), so an element placed by code
     // while hidden keeps that place when it is shown.
-    std::function<void(GameObject&, const LayoutRect&, bool)> node =
-        [&](GameObject& o, const LayoutRect& parent, bool shown) {
+    auto node = [&](auto& self, GameObject& o, const LayoutRect& parent, bool shown) -> void {
             if (o.destroyRequested()) return;
             shown = shown && o.activeSelf();
             Transform& t = o.transform();
@@ -248,7 +257,9 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
             }
             if (shown) addElement(o, rect);
             if (HorizontalLayoutGroup* g = activeComponent<HorizontalLayoutGroup>(o)) {
-                std::vector<UiRect*> kids;
+                // Filled and used before the children are visited, so one list serves every level.
+                std::vector<UiRect*>& kids = impl_->kids;
+                kids.clear();
                 for (const auto& ch : o.children())
                     if (ch->activeSelf() && !ch->destroyRequested())
                         if (UiRect* cr = ch->getComponent<UiRect>(); cr && !cr->ignoreLayout)
@@ -273,11 +284,11 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
                     }
                 }
             }
-            for (size_t i = 0; i < o.children().size(); ++i) node(*o.children()[i], rect, shown);
+            for (size_t i = 0; i < o.children().size(); ++i) self(self, *o.children()[i], rect, shown);
         };
 
     addElement(root, rootRect);
-    for (size_t i = 0; i < root.children().size(); ++i) node(*root.children()[i], rootRect, true);
+    for (size_t i = 0; i < root.children().size(); ++i) node(node, *root.children()[i], rootRect, true);
 }
 
 // Screen position of a point in an element's local space; false behind the camera.
@@ -438,13 +449,16 @@ void UiSystem::routeInput() {
     updateLayout();
     if (player) {
         // Handlers may push more events or change the tree; walk a copy of this frame's events.
-        const std::vector<PointerEvent> events = in->frameEvents();
+        std::vector<PointerEvent>& events = impl_->events;
+        events = in->frameEvents();
         for (const PointerEvent& e : events) routeEvent(e, impl_->press, nullptr);
     }
     // Events the handlers queue for the game's own pointer wait for the next frame.
-    std::vector<PointerEvent> synth;
+    std::vector<PointerEvent>& synth = impl_->synthRouting;
+    synth.clear();
     synth.swap(impl_->synthQueue);
     for (const PointerEvent& e : synth) routeEvent(e, impl_->synthPress, impl_->synthSkip.get());
+    synth.clear();
 }
 
 void UiSystem::routeEvent(const PointerEvent& e, Ref<GameObject>& press, const GameObject* skip) {
@@ -530,7 +544,8 @@ void UiSystem::buildDrawList() {
     list.clear();
     UiFont& font = impl_->font;
     list.atlas = &font.atlas();
-    std::vector<size_t> glyphItems;
+    std::vector<size_t>& glyphItems = impl_->glyphItems;
+    glyphItems.clear();
 
     auto shapeItem = [&](const Element& e, const LayoutRect& local, ImageShape shape, const Color& color,
                          float radius, float thickness) {
@@ -564,9 +579,9 @@ void UiSystem::buildDrawList() {
         if (!e.visible || !e.obj) continue;
         for (const auto& c : e.obj->components()) {
             if (!hasActive(c.get())) continue;
-            if (auto* img = dynamic_cast<const Image*>(c.get())) {
+            if (auto* img = c->as<Image>()) {
                 shapeItem(e, e.local, img->shape, img->drawnColor(), img->cornerRadius, img->thickness);
-            } else if (auto* sl = dynamic_cast<const ProgressSlider*>(c.get())) {
+            } else if (auto* sl = c->as<ProgressSlider>()) {
                 if (sl->fillRect) continue;  // the fill object draws itself
                 const ImageShape sh =
                     sl->shape == ImageShape::Rounded ? ImageShape::Rounded : ImageShape::Rect;
@@ -589,7 +604,7 @@ void UiSystem::buildDrawList() {
                         break;
                 }
                 shapeItem(e, fill, sh, sl->fillColor, sl->cornerRadius, 0.0f);
-            } else if (auto* tl = dynamic_cast<const TextLabel*>(c.get())) {
+            } else if (auto* tl = c->as<TextLabel>()) {
                 if (tl->text.empty() || tl->color.a <= 0.0f) continue;
                 TextStyle st;
                 st.size = tl->fontSize;
