@@ -25,10 +25,11 @@ std::string format(const char* fmt, auto... args) {
 std::string FrameProfile::timingReport() const {
     if (samples_.empty()) return {};
     const size_t first = std::min(samples_.size() - 1, static_cast<size_t>(std::max(0L, warmup_)));
-    std::vector<double> ms, allocs;
+    std::vector<double> ms, cpu, allocs;
     uint64_t allocating = 0, total = 0;
     for (size_t i = first; i < samples_.size(); ++i) {
         ms.push_back(samples_[i].ms);
+        cpu.push_back(samples_[i].cpuMs);
         allocs.push_back(static_cast<double>(samples_[i].allocations));
         total += samples_[i].allocations;
         if (samples_[i].allocations > 0) ++allocating;
@@ -37,6 +38,8 @@ std::string FrameProfile::timingReport() const {
     std::string out =
         format("frame time (frames %zu..%zu): median %.3f ms, p99 %.3f ms, max %.3f ms\n", first + 1,
                samples_.size(), quantile(ms, 0.5), quantile(ms, 0.99), quantile(ms, 1.0));
+    out += format("cpu time   (frames %zu..%zu): median %.3f ms, p99 %.3f ms, max %.3f ms\n", first + 1,
+                  samples_.size(), quantile(cpu, 0.5), quantile(cpu, 0.99), quantile(cpu, 1.0));
     out += format(
         "heap allocations per frame (frames %zu..%zu): median %.0f, max %.0f, %llu in all; "
         "%llu of %zu frames allocate\n",
@@ -50,8 +53,9 @@ std::string FrameProfile::timingReport() const {
                       [&](size_t a, size_t b) { return samples_[a].ms > samples_[b].ms; });
     out += "slowest frames:";
     for (size_t k = 0; k < shown; ++k)
-        out += format(" %zu (%.3f ms, %llu allocations)%s", slow[k] + 1, samples_[slow[k]].ms,
-                      static_cast<unsigned long long>(samples_[slow[k]].allocations), k + 1 < shown ? "," : "");
+        out += format(" %zu (%.3f ms, cpu %.3f ms, %llu allocations)%s", slow[k] + 1, samples_[slow[k]].ms,
+                      samples_[slow[k]].cpuMs, static_cast<unsigned long long>(samples_[slow[k]].allocations),
+                      k + 1 < shown ? "," : "");
     out += "\n";
     return out;
 }

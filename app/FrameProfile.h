@@ -17,6 +17,7 @@ struct RenderBudget {
 struct FrameSample {
     double ms = 0.0;  // the frame's wall time
     uint64_t allocations = 0;
+    double cpuMs = 0.0;  // the CPU time the frame's thread used (no waiting for a core)
     bool rendered = false;
     int drawCalls = 0, triangles = 0, shadowTriangles = 0, stateChanges = 0;
 };
@@ -29,8 +30,8 @@ class FrameProfile {
     void add(const FrameSample& s) { samples_.push_back(s); }
     const std::vector<FrameSample>& samples() const { return samples_; }
 
-    // "frame time: median 0.120 ms, p99 0.410 ms, max 0.950 ms over N frames" and the
-    // allocation line; empty without samples.
+    // "frame time: median 0.120 ms, p99 0.410 ms, max 0.950 ms over N frames", the same for
+    // the CPU time, the allocation line and the slowest frames; empty without samples.
     std::string timingReport() const;
     // Draw calls, triangles (scene + shadow), shadow triangles and state changes per frame,
     // median and max, and whether every frame kept within the budget.

@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,6 +33,14 @@
 namespace app {
 
 namespace {
+
+// This thread's CPU time in ms: on a shared machine it leaves out the time the process
+// waited for a core, which the wall time of a frame includes.
+double threadCpuMs() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0.0;
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 int fail(const std::string& msg) {
     std::fprintf(stderr, "scrapdash: %s\n", msg.c_str());
@@ -153,9 +162,11 @@ int run(const Options& o) {
         FrameSample sample;
         const uint64_t allocs = engine::heapAllocations();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         world.tick(dt);
         sample.ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        sample.cpuMs = threadCpuMs() - cpuStart;
         sample.allocations = engine::heapAllocations() - allocs;
         if (o.stats) readRenderStats(world, sample);
         profile.add(sample);

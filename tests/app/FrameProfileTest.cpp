@@ -30,16 +30,19 @@ TEST(FrameProfile, WarmupFramesStayOutOfTheTimingsAndAllocationCounts) {
     app::FrameProfile p(2);
     p.add({9.0, 50});  // loading frames
     p.add({8.0, 40});
-    p.add({0.2, 0});
-    p.add({0.4, 3});
-    p.add({0.3, 0});
+    p.add({0.2, 0, 0.2});
+    p.add({0.4, 3, 0.1});  // waited for a core: more wall time than CPU time
+    p.add({0.3, 0, 0.3});
     const std::string r = p.timingReport();
     EXPECT_NE(r.find("frames 3..5"), std::string::npos) << r;
     EXPECT_NE(r.find("median 0.300 ms"), std::string::npos) << r;
     EXPECT_NE(r.find("max 0.400 ms"), std::string::npos) << r;
     EXPECT_NE(r.find("max 3, 3 in all; 1 of 3 frames allocate"), std::string::npos) << r;
     // Frames by number (from 1), slowest first, warm-up frames left out.
-    EXPECT_NE(r.find("slowest frames: 4 (0.400 ms, 3 allocations), 5 (0.300 ms, 0 allocations), 3 (0.200 ms"),
+    EXPECT_NE(r.find("cpu time   (frames 3..5): median 0.200 ms, p99 0.300 ms, max 0.300 ms"), std::string::npos)
+        << r;
+    EXPECT_NE(r.find("slowest frames: 4 (0.400 ms, cpu 0.100 ms, 3 allocations), 5 (0.300 ms, cpu 0.300 ms, 0 "
+                     "allocations), 3 (0.200 ms"),
               std::string::npos)
         << r;
     EXPECT_EQ(app::FrameProfile().timingReport(), "");
