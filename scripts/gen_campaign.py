@@ -584,8 +584,10 @@ def scene():
             dict({"type": "PopUpBuyArea", "player": "/Car", "priceMultiplier": PRICE_MULTIPLIER,
                   "priceMultiplierFuel": PRICE_MULTIPLIER_FUEL, "newCarPrice": NEW_CAR_PRICE}, **shop_hooks())]},
         {"name": "ShopPositions", "children": [{"name": "Shop%d" % k, "position": shop_pos(k)} for k in range(n)]},
+        # Half-metre cells: the floors are far apart along the level, and the bake covers the
+        # whole span; at 0.25 m it took most of the level's load.
         {"name": "Navigation", "components": [{"type": "NavMeshSurface", "layers": ["Ground"],
-                                               "childrenOnly": True}],
+                                               "childrenOnly": True, "cellSize": 0.5}],
          "children": [{"name": "Floor%d" % k, "layer": "Ground", "position": [0, -0.5, base_z(k) + 6],
                        "components": [{"type": "BoxCollider", "size": [2 * HALF_W - 1, 1, Z_NORTH - Z_SOUTH - 1]}]}
                       for k in ENEMY_ARENAS]},
