@@ -30,6 +30,7 @@ const std::vector<OptionInfo>& optionTable() {
         {"--start-screen", "", "open on the start screen in a headless run too, as a window run does"},
         {"--stats", "", "draw every frame and print draw calls, triangles and state changes per frame"},
         {"--profile", "", "print the frame times (median, p99, max) and heap allocations per frame"},
+        {"--classic-shadows", "", "draw the earlier, costlier shadows (to compare frame rates)"},
         {"--help", "", "print this list and exit"},
     };
     return table;
@@ -101,6 +102,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
             o.stats = true;
         } else if (a == "--profile") {
             o.profile = true;
+        } else if (a == "--classic-shadows") {
+            o.classicShadows = true;
         } else if (a == "--help") {
             o.help = true;
         } else if (a == "--start-screen") {

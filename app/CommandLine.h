@@ -32,6 +32,7 @@ struct Options {
     int height = 960;
     bool stats = false;    // render statistics per frame, summarised at the end (renders headless runs)
     bool profile = false;  // frame times and heap allocations per frame, summarised at the end
+    bool classicShadows = false;  // the renderer's earlier, costlier shadows (frame-rate comparisons)
     bool help = false;
     bool verbose = false;      // console shows every log line (default: warnings and errors)
     bool autoplay = false;     // the built-in driver plays through the player's input

@@ -81,9 +81,11 @@ void deliver(engine::World& world, const engine::WindowEvent& e) {
 
 }  // namespace
 
-bool startRenderer(engine::World& world, bool window, int width, int height, std::string& error) {
+bool startRenderer(engine::World& world, bool window, int width, int height, bool classicShadows,
+                   std::string& error) {
     auto& rs = world.system<engine::RenderSystem>();
     engine::RenderSettings s;
+    if (classicShadows) s.classicShadows();
     s.mode = window ? engine::RenderMode::Window : engine::RenderMode::Offscreen;
     s.width = width > 0 ? width : 540;
     s.height = height > 0 ? height : 960;

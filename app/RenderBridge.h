@@ -12,7 +12,9 @@ namespace app {
 struct FrameSample;
 
 // Opens a window (or an offscreen surface) of the given size; false when there is no renderer.
-bool startRenderer(engine::World& world, bool window, int width, int height, std::string& error);
+// classicShadows: the earlier, costlier shadow drawing (RenderSettings::classicShadows).
+bool startRenderer(engine::World& world, bool window, int width, int height, bool classicShadows,
+                   std::string& error);
 // Writes the last rendered frame as PNG; false with a message when it cannot.
 bool saveScreenshot(engine::World& world, const std::string& file, std::string& error);
 // Draws the coming frames or not (headless runs draw only the frames they save).

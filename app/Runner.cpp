@@ -120,7 +120,7 @@ int run(const Options& o) {
 
     const bool window = !o.headless;
     const bool wantRender = window || o.offscreen || o.stats || !o.screenshots.empty();
-    if (wantRender && !startRenderer(world, window, o.width, o.height, error)) {
+    if (wantRender && !startRenderer(world, window, o.width, o.height, o.classicShadows, error)) {
         if (window || o.stats || !o.screenshots.empty()) return fail(error);
         engine::log::warning("render: ", error);
     }

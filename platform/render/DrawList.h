@@ -76,6 +76,7 @@ struct DrawList {
     Matrix4x4 viewProj;
     bool shadows = false;  // a shadow pass is drawn and sampled
     bool coarseShadows = true;
+    bool shadowBackFaces = true;  // see RenderSettings
     Matrix4x4 lightViewProj;
     DrawLight light;              // a soft fill from above when the scene has no light
     std::vector<DrawItem> items;  // every drawable renderer, in registration order
@@ -95,6 +96,7 @@ struct DrawInputs {
     float aspect = 1.0f;
     int shadowMapSize = 0;  // texels per side; 0: no shadow map
     bool coarseShadows = true;
+    bool shadowBackFaces = true;
     float coarseBelow = 0.07f;  // see RenderSettings
 };
 

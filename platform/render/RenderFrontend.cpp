@@ -131,6 +131,7 @@ void RenderFrontend::build(const DrawInputs& in, MeshSource& meshes, DrawList& o
     out.hasCamera = cam != nullptr;
     out.clearColor = cam ? cam->clearColor : Color::black();
     out.coarseShadows = in.coarseShadows;
+    out.shadowBackFaces = in.shadowBackFaces;
     const Matrix4x4 view = cam ? cam->viewMatrix() : Matrix4x4::identity();
 
     // What is drawn: enabled renderers on active objects with a mesh.

@@ -47,7 +47,7 @@ bool RenderSystem::init(const RenderSettings& settings) {
     auto backend = std::make_unique<GlBackend>();
     int w = settings.width, h = settings.height;
     if (!offscreen) window->drawableSize(w, h);
-    if (!backend->init(w, h, settings.shadowMapSize, window->driverName())) {
+    if (!backend->init(w, h, settings.shadowMapSize, settings.softShadows, window->driverName())) {
         backend.reset();  // its GL objects go before the context
         return false;
     }
@@ -161,6 +161,7 @@ void RenderSystem::render() {
     in.aspect = static_cast<float>(width_) / static_cast<float>(std::max(1, height_));
     in.shadowMapSize = backend_->shadowMapSize();
     in.coarseShadows = settings_.coarseShadows;
+    in.shadowBackFaces = settings_.shadowBackFaces;
     in.coarseBelow = settings_.coarseBelow;
     frontend_.build(in, *backend_, drawList_, stats_);
     backend_->drawScene(drawList_, stats_);

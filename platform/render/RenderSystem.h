@@ -53,6 +53,15 @@ struct RenderSettings {
     // their bounding radius over their distance from the camera is below 'coarseBelow'.
     bool coarseShadows = true;
     float coarseBelow = 0.07f;
+    // The shadow map holds only faces turned away from the light (see the shadow pass), and
+    // each pixel takes one filtered shadow tap. softShadows takes four (a wider edge);
+    // classicShadows() gives both as they were before, to compare frame rates.
+    bool shadowBackFaces = true;
+    bool softShadows = false;
+    void classicShadows() {
+        shadowBackFaces = false;
+        softShadows = true;
+    }
 };
 
 struct RenderStats {

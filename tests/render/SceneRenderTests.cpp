@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -279,4 +280,50 @@ TEST_F(SceneRender, TextureOffsetOnBaseMapScrollsTheDrawnTexture) {
     // Other property names are not textures of this material: reported, ignored.
     mat->setTextureOffset("_DetailMap", {0, 0.5f});
     EXPECT_EQ(mat->textureOffset("_BaseMap"), (Vector2{0, 5.125f}));
+}
+
+// The shadow map holds the faces turned away from the light. A closed box, a mirrored box
+// and a two-sided sheet still cast; a one-sided sheet facing the sun casts nothing (as a
+// ground plane must not fill the map), unless the classic shadows draw both faces.
+TEST_F(SceneRender, ShadowsComeFromFacesTurnedAwayFromTheLight) {
+    struct Case {
+        const char* name;
+        bool classic;
+        Vector3 at;  // over the ground, 3 m up
+        bool casts;
+    };
+    const Case cases[] = {
+        {"Box", false, {-6, 3, 0}, true},          {"MirroredBox", false, {-2, 3, 0}, true},
+        {"TwoSidedSheet", false, {2, 3, 0}, true}, {"OneSidedSheet", false, {6, 3, 0}, false},
+        {"OneSidedSheet", true, {6, 3, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.classic ? " (classic shadows)" : ""));
+        world = std::make_unique<World>();
+        rs = &world->system<RenderSystem>();
+        RenderSettings s;
+        s.width = width;
+        s.height = height;
+        if (c.classic) s.classicShadows();
+        ASSERT_TRUE(rs->init(s));
+        auto white = std::make_shared<Material>(Color::white(), MaterialKind::Lit);
+        addMesh("Ground", meshes::plane({40, 40}), white);
+        GameObject* o = nullptr;
+        if (std::string(c.name).find("Sheet") != std::string::npos) {
+            o = addMesh(c.name, meshes::plane({2, 2}), white, c.at);
+            o->getComponent<MeshRenderer>()->twoSided = std::string(c.name) == "TwoSidedSheet";
+        } else {
+            o = addMesh(c.name, meshes::box({2, 0.5f, 2}), white, c.at);
+            if (std::string(c.name) == "MirroredBox") o->transform().setLocalScale({-1, 1, 1});
+        }
+        Light* sun = addLight({90, 0, 0});  // straight down
+        sun->shadowStrength = 1.0f;
+        addCamera({c.at.x, 12, -6}, {c.at.x, 0, 0});
+        frame();
+        const Color under = pixelAt({c.at.x, 0, 0}), open = pixelAt({c.at.x, 0, 4});
+        if (c.casts)
+            EXPECT_LT(under.r, open.r * 0.6f) << str(under) << " under it vs open ground " << str(open);
+        else
+            EXPECT_TRUE(near(under, open, 0.02f)) << str(under) << " under it vs open ground " << str(open);
+    }
 }

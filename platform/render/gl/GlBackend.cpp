@@ -18,10 +18,10 @@
 namespace engine {
 namespace {
 
-GLuint compile(GLenum type, const char* body, const char* name) {
+GLuint compile(GLenum type, const char* body, const char* name, const char* defines) {
     GLuint s = glCreateShader(type);
-    const char* parts[] = {gl::glslHeader(gl::shaderDialect()), body};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {gl::glslHeader(gl::shaderDialect()), defines, body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -33,9 +33,10 @@ GLuint compile(GLenum type, const char* body, const char* name) {
     return s;
 }
 
-GLuint program(const char* vs, const char* fs, const char* name) {
+GLuint program(const char* vs, const char* fs, const char* name, const char* defines = "") {
     GLuint p = glCreateProgram();
-    GLuint v = compile(GL_VERTEX_SHADER, vs, name), f = compile(GL_FRAGMENT_SHADER, fs, name);
+    GLuint v = compile(GL_VERTEX_SHADER, vs, name, defines),
+           f = compile(GL_FRAGMENT_SHADER, fs, name, defines);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -364,11 +365,12 @@ struct GlBackend::Impl {
 GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {}
 GlBackend::~GlBackend() = default;
 
-bool GlBackend::init(int width, int height, int shadowMapSize, const std::string& videoDriver) {
+bool GlBackend::init(int width, int height, int shadowMapSize, bool softShadows,
+                     const std::string& videoDriver) {
     if (!gl::checkContext()) return false;
     log::info("render: ", gl::describeContext(), ", video driver ", videoDriver);
     Impl& g = *impl_;
-    g.mesh.id = program(gl::kMeshVs, gl::kMeshFs, "mesh");
+    g.mesh.id = program(gl::kMeshVs, gl::kMeshFs, "mesh", softShadows ? "#define SOFT_SHADOWS 1\n" : "");
     g.depthProg = program(gl::kDepthVs, gl::kDepthFs, "shadow");
     g.particleProg = program(gl::kParticleVs, gl::kParticleFs, "particles");
     g.uiProg = program(gl::kUiVs, gl::kUiFs, "ui");
@@ -488,10 +490,17 @@ void GlBackend::drawScene(const DrawList& list, RenderStats& stats) {
         glPolygonOffset(1.5f, 3.0f);
         state.useProgram(g.depthProg);
         glUniformMatrix4fv(g.depthLvp, 1, GL_FALSE, list.lightViewProj.m);
+        // Faces turned to the light are culled: a closed mesh's far side casts the same shadow,
+        // and ground planes, which shadow nothing, fill no shadow-map texels.
+        if (list.shadowBackFaces) glCullFace(GL_FRONT);
         for (uint32_t i : list.shadowPass) {
             const DrawItem& it = list.items[i];
             const GpuMesh& m = *gpuMesh(it);
             glUniformMatrix4fv(g.depthModel, 1, GL_FALSE, it.model.m);
+            if (list.shadowBackFaces) {
+                state.frontFace(it.mirrored ? GL_CCW : GL_CW);
+                state.cull(!it.twoSided);
+            }
             const bool coarse = list.coarseShadows && m.lodIndexCount > 0;
             const GLsizei count = coarse ? m.lodIndexCount : m.indexCount;
             state.bindVertexArray(coarse ? m.lodVao : m.vao);
@@ -501,6 +510,7 @@ void GlBackend::drawScene(const DrawList& list, RenderStats& stats) {
             stats.shadowTriangles += count / 3;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
+        glCullFace(GL_BACK);
     }
 
     const Color clear = list.clearColor;

@@ -24,10 +24,10 @@ class GlBackend final : public MeshSource {
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
 
-    // Checks the context, compiles the programs and makes a width x height frame buffer
-    // and a shadow map (drawn without shadows when that fails). Logs and returns false
-    // on failure.
-    bool init(int width, int height, int shadowMapSize, const std::string& videoDriver);
+    // Checks the context, compiles the programs (soft shadows: the four-tap shadow filter)
+    // and makes a width x height frame buffer and a shadow map (drawn without shadows when
+    // that fails). Logs and returns false on failure.
+    bool init(int width, int height, int shadowMapSize, bool softShadows, const std::string& videoDriver);
     bool resize(int width, int height);  // the frame buffer; false (logged) when incomplete
     int width() const;
     int height() const;

@@ -1,7 +1,8 @@
 // GLSL sources of the renderer, private to the GL backend. The bodies are written in
 // the common subset of GLSL 3.30 core and GLSL ES 3.00 (explicit attribute locations,
 // one fragment output, no default-precision assumptions); glslHeader() puts the version
-// line and, for ES, the precision qualifiers before them.
+// line and, for ES, the precision qualifiers before them. Options arrive as #defines
+// after that header (SOFT_SHADOWS).
 #pragma once
 
 namespace engine::gl {
@@ -60,11 +61,17 @@ float shadowFactor(vec3 n) {
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - clamp(dot(n, uLightDir), 0.0, 1.0));
+#if SOFT_SHADOWS
+    // Four filtered taps half a texel apart: a wider edge, at four times the sampling.
     float s = 0.0;
     for (int y = -1; y <= 1; y += 2)
         for (int x = -1; x <= 1; x += 2)
             s += texture(uShadow, vec3(p.xy + vec2(x, y) * 0.5 * uShadowTexel, p.z - bias));
     return s * 0.25;
+#else
+    // One tap; the linear compare filter blends the 2x2 texels around it.
+    return texture(uShadow, vec3(p.xy, p.z - bias));
+#endif
 }
 void main() {
     vec4 base = uColor * texture(uTex, vUv);
