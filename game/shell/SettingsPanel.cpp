@@ -27,6 +27,23 @@ void SettingsPanel::change(Which which, float delta) {
     commit();
 }
 
+void SettingsPanel::setVolume(Which which, float value) {
+    float& v = which == kEffects ? settings.effectsVolume : settings.musicVolume;
+    const float next = GameSettings::clampVolume(value);
+    // The bar set back to the stored value by refresh() calls in here again: nothing changes then.
+    if (next == v) return;
+    v = next;
+    commit();
+}
+
+void SettingsPanel::EffectsFromBar() {
+    if (effectsBar) setVolume(kEffects, effectsBar->value());
+}
+
+void SettingsPanel::MusicFromBar() {
+    if (musicBar) setVolume(kMusic, musicBar->value());
+}
+
 void SettingsPanel::ToggleVibration() {
     settings.vibration = !settings.vibration;
     commit();

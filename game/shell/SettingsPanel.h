@@ -1,6 +1,7 @@
-// The settings panel: effects and music volume in tenths (a bar and - / + buttons
-// each), vibration on/off, and the way to reset progress (through ShellFlow's
-// confirmation). Every change is written to the store at once and applied.
+// The settings panel: effects and music volume (a bar to drag, in hundredths, and
+// - / + buttons in tenths, each), vibration on/off, and the way to reset progress
+// (through ShellFlow's confirmation). Every change is written to the store at once
+// and applied.
 #pragma once
 
 #include "game/shell/GameSettings.h"
@@ -29,6 +30,9 @@ class SettingsPanel : public engine::Component {
     void MusicUp() { change(kMusic, +GameSettings::kVolumeStep); }
     void MusicDown() { change(kMusic, -GameSettings::kVolumeStep); }
     void ToggleVibration();
+    // The bars' onValueChanged: the volume the player dragged the bar to.
+    void EffectsFromBar();
+    void MusicFromBar();
 
     float EffectsVolume() const { return settings.effectsVolume; }
     float MusicVolume() const { return settings.musicVolume; }
@@ -37,6 +41,7 @@ class SettingsPanel : public engine::Component {
   private:
     enum Which { kEffects, kMusic };
     void change(Which which, float delta);
+    void setVolume(Which which, float v);
     void commit();
     void refresh();
 

@@ -49,7 +49,9 @@ void registerShellComponents(engine::ComponentRegistry& r) {
         .method("EffectsDown", &SettingsPanel::EffectsDown)
         .method("MusicUp", &SettingsPanel::MusicUp)
         .method("MusicDown", &SettingsPanel::MusicDown)
-        .method("ToggleVibration", &SettingsPanel::ToggleVibration);
+        .method("ToggleVibration", &SettingsPanel::ToggleVibration)
+        .method("EffectsFromBar", &SettingsPanel::EffectsFromBar)
+        .method("MusicFromBar", &SettingsPanel::MusicFromBar);
     r.add<FirstRunHint>("FirstRunHint")
         .field("hand", &FirstRunHint::hand)
         .field("ripple", &FirstRunHint::ripple)

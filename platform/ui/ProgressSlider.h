@@ -1,7 +1,9 @@
 // A progress bar: a value clamped to [minValue, maxValue]. With a fill object
 // set, the slider drives that object's UiRect anchors to the filled fraction
 // (anchorMin.x = 0, anchorMax.x = fraction for LeftToRight) and draws nothing
-// itself; without one it draws its own background and fill rectangles.
+// itself; without one it draws its own background and fill rectangles. An
+// interactable slider also takes the pointer: a press on it and the drags of that
+// press set the value at the pointer, along its direction.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -9,6 +11,7 @@
 #include "platform/core/Handle.h"
 #include "platform/math/Color.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -24,6 +27,7 @@ class ProgressSlider : public Component {
     ImageShape shape = ImageShape::Rect;  // of the self-drawn background and fill (Rect or Rounded)
     float cornerRadius = 12.0f;
     SliderDirection direction = SliderDirection::LeftToRight;
+    bool interactable = false;  // dragged by the pointer (a volume control); else display only
     // Invoked after a change of the value.
     EventHook onValueChanged;
 
@@ -37,6 +41,9 @@ class ProgressSlider : public Component {
     void setValue(float v);
     // Value as a fraction of the range, 0 when the range is empty.
     float normalizedValue() const;
+    // Sets the value the pointer at 'screenPos' points at on the slider drawn over 'screenRect'
+    // (clamped to the ends); called by the UI routing for an interactable slider.
+    void pointAt(Vector2 screenPos, const LayoutRect& screenRect);
 
     void onActivate() override;
 

@@ -147,6 +147,7 @@ void registerUiComponents(ComponentRegistry& r) {
         .field("shape", &ProgressSlider::shape)
         .field("cornerRadius", &ProgressSlider::cornerRadius)
         .field("direction", &ProgressSlider::direction)
+        .field("interactable", &ProgressSlider::interactable)
         .field("onValueChanged", &ProgressSlider::onValueChanged)
         .method("SetValue", &ProgressSlider::setValue)
         .method("SetMaxValue", &ProgressSlider::setMaxValue)

@@ -66,8 +66,14 @@ bool isHitTarget(const GameObject& o) {
         if (auto* t = c->as<TextLabel>(); t && t->raycastTarget) return true;
         if (auto* p = c->as<PointerArea>(); p && p->raycastTarget) return true;
         if (c->as<Button>()) return true;
+        if (auto* s = c->as<ProgressSlider>(); s && s->interactable) return true;
     }
     return false;
+}
+
+ProgressSlider* draggedSlider(GameObject& o) {
+    ProgressSlider* s = o.getComponent<ProgressSlider>();
+    return s && s->interactable && s->enabled() && !s->destroyRequested() ? s : nullptr;
 }
 
 template <class T>
@@ -434,7 +440,7 @@ namespace {
 // canvas) with an active PointerArea or Button.
 GameObject* handlerFor(GameObject* hit) {
     for (GameObject* o = hit; o; o = o->parent()) {
-        if (activeComponent<PointerArea>(*o) || activeComponent<Button>(*o)) return o;
+        if (activeComponent<PointerArea>(*o) || activeComponent<Button>(*o) || draggedSlider(*o)) return o;
         if (activeComponent<Canvas>(*o)) break;
     }
     return nullptr;
@@ -475,6 +481,7 @@ void UiSystem::routeEvent(const PointerEvent& e, Ref<GameObject>& press, const G
                 b->pressed_ = true;
                 b->applyLook();
             }
+            slide(*h, e.position);
             break;
         }
         case PointerEvent::Kind::Move: {
@@ -489,6 +496,7 @@ void UiSystem::routeEvent(const PointerEvent& e, Ref<GameObject>& press, const G
                     b->applyLook();
                 }
             }
+            slide(*h, e.position);
             break;
         }
         case PointerEvent::Kind::Up: {
@@ -508,6 +516,12 @@ void UiSystem::routeEvent(const PointerEvent& e, Ref<GameObject>& press, const G
             break;
         }
     }
+}
+
+void UiSystem::slide(GameObject& h, Vector2 p) {
+    ProgressSlider* s = draggedSlider(h);
+    LayoutRect r;
+    if (s && screenRect(h, r)) s->pointAt(p, r);
 }
 
 // ---------------------------------------------------------------- frame

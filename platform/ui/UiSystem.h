@@ -11,7 +11,8 @@
 //    target under the pointer and from it to the nearest object (itself or an
 //    ancestor) with an active PointerArea and/or an interactable Button. That
 //    object keeps the press: drags and the release go to it wherever the pointer
-//    is; a Button clicks when the release is over it.
+//    is; a Button clicks when the release is over it; an interactable
+//    ProgressSlider takes the value under the press and each of its drags.
 //    Then the game's own pointer (below) is routed the same way with a press of its own.
 //  - lateUpdate: layout of every active canvas (anchors, layout groups, transform
 //    sync), after on late frame so it sees this frame's changes.
@@ -110,6 +111,8 @@ class UiSystem : public Subsystem {
     // Routes one event for the pointer whose press 'press' holds; hits under 'skip' do not count.
     void routeEvent(const PointerEvent& e, Ref<GameObject>& press, const GameObject* skip);
     GameObject* raycastSkipping(Vector2 screenPos, const GameObject* skip);
+    // An interactable slider pressed or dragged at p takes the value there.
+    void slide(GameObject& handler, Vector2 p);
     void buildDrawList();
     std::unique_ptr<Impl> impl_;
     std::vector<Ref<Canvas>> canvases_;

@@ -34,6 +34,26 @@ void ProgressSlider::setValue(float v) {
     if (changed) onValueChanged.invoke();
 }
 
+void ProgressSlider::pointAt(Vector2 p, const LayoutRect& r) {
+    const float w = r.width(), h = r.height();
+    float f = 0.0f;
+    switch (direction) {
+        case SliderDirection::LeftToRight:
+            f = w > 0.0f ? (p.x - r.min.x) / w : 0.0f;
+            break;
+        case SliderDirection::RightToLeft:
+            f = w > 0.0f ? (r.max.x - p.x) / w : 0.0f;
+            break;
+        case SliderDirection::BottomToTop:
+            f = h > 0.0f ? (p.y - r.min.y) / h : 0.0f;
+            break;
+        case SliderDirection::TopToBottom:
+            f = h > 0.0f ? (r.max.y - p.y) / h : 0.0f;
+            break;
+    }
+    setValue(min_ + mathf::clamp01(f) * (max_ - min_));
+}
+
 float ProgressSlider::normalizedValue() const {
     return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerArea.h"
+#include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
 #include "tests/ui/UiFixture.h"
 
@@ -269,6 +270,59 @@ TEST_F(ButtonTest, ClickHandlerThatHidesTheButtonIsSafe) {
 }  // namespace
 
 namespace {
+
+TEST_F(UiFixture, AnInteractableSliderTakesTheValueUnderThePressAndItsDrags) {
+    // 400 x 400 units at the centre: pixels 170..370 x 380..580.
+    GameObject* o = element("Volume", nullptr, {0, 0}, {400, 400});
+    auto* slider = o->addComponent<ProgressSlider>();
+    slider->setMinValue(10);
+    slider->setMaxValue(20);
+    slider->setValue(20);
+    int changes = 0;
+    slider->onValueChanged.addListener([&] { ++changes; });
+    // Display only: a press passes it by.
+    input().pointerDown({220, 400});
+    input().pointerUp({220, 400});
+    frame();
+    EXPECT_FLOAT_EQ(slider->value(), 20.0f);
+    EXPECT_EQ(ui().raycast({220, 400}), nullptr);
+
+    slider->interactable = true;
+    struct Case {
+        SliderDirection direction;
+        Vector2 at;
+        float value;
+    } cases[] = {
+        {SliderDirection::LeftToRight, {220, 400}, 12.5f},  // a quarter of the way from the left
+        {SliderDirection::RightToLeft, {220, 400}, 17.5f},
+        {SliderDirection::BottomToTop, {300, 430}, 12.5f},
+        {SliderDirection::TopToBottom, {300, 430}, 17.5f},
+    };
+    for (const Case& c : cases) {
+        slider->direction = c.direction;
+        slider->setValue(20);
+        input().pointerDown(c.at);
+        frame();
+        EXPECT_FLOAT_EQ(slider->value(), c.value) << static_cast<int>(c.direction);
+        input().pointerUp(c.at);
+        frame();
+    }
+    // The press's drags follow the pointer off the slider, clamped to its ends; a release
+    // changes nothing more.
+    slider->direction = SliderDirection::LeftToRight;
+    changes = 0;
+    input().pointerDown({270, 480});
+    frame();
+    EXPECT_FLOAT_EQ(slider->value(), 15.0f);
+    input().pointerMove({900, 100});
+    frame();
+    EXPECT_FLOAT_EQ(slider->value(), 20.0f);
+    input().pointerMove({-50, 100});
+    input().pointerUp({300, 480});
+    frame();
+    EXPECT_FLOAT_EQ(slider->value(), 10.0f);
+    EXPECT_EQ(changes, 3);
+}
 
 TEST_F(UiFixture, HigherSortOrderCanvasIsOnTopWhateverTheCreationOrder) {
     GameObject* popupRoot = world.createObject("Popup");

@@ -82,6 +82,26 @@ TEST(ShellScene, SettingsAreStoredUnderTheirOwnKeysAndAppliedAtTheNextStart) {
     EXPECT_EQ(second.at(15)[kVibText], "OFF");
 }
 
+TEST(ShellScene, DraggingAVolumeBarSetsTheVolumeWhereTheFingerStops) {
+    const std::string prefs = tmpPath("prefs.db");
+    std::remove(prefs.c_str());
+    const std::string musicBar = "/Shell/Settings/Panel/Music/Bar/ProgressSlider.value";
+    GameRun r = runArenas(prefs, data("drag_music_bar.json"), 70, {kState, kMusicText, musicBar});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.at(14)[kState], "paused+settings");
+    EXPECT_EQ(r.at(14)[kMusicText], "100%");
+    // The bar follows the finger from 90 % of its length to 30 %, the label and the store with it.
+    EXPECT_EQ(r.at(18)[kMusicText].get<std::string>() != "100%", true) << "the press alone moves it";
+    EXPECT_EQ(r.at(35)[kMusicText], "30%");
+    EXPECT_NEAR(r.num(35, musicBar.c_str()), 0.3, 1e-6);
+    // A drag that starts off the bar moves nothing, wherever it goes.
+    EXPECT_EQ(r.at(70)[kMusicText], "30%");
+    engine::PrefsStore store;
+    ASSERT_TRUE(store.open(prefs));
+    EXPECT_FLOAT_EQ(store.getFloat("settings.musicVolume"), 0.3f);
+    EXPECT_EQ(r.countLog("settings: effects 1, music 0.3, vibration on"), 1);
+}
+
 TEST(ShellScene, ResetProgressAfterConfirmationClearsTheGameKeysAndKeepsTheSettings) {
     const std::string prefs = testing_support::freshTmpPath("shell", "prefs.db");
     {
