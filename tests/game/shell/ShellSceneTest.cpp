@@ -83,8 +83,7 @@ TEST(ShellScene, SettingsAreStoredUnderTheirOwnKeysAndAppliedAtTheNextStart) {
 }
 
 TEST(ShellScene, DraggingAVolumeBarSetsTheVolumeWhereTheFingerStops) {
-    const std::string prefs = tmpPath("prefs.db");
-    std::remove(prefs.c_str());
+    const std::string prefs = testing_support::freshTmpPath("shell", "prefs.db");
     const std::string musicBar = "/Shell/Settings/Panel/Music/Bar/ProgressSlider.value";
     GameRun r = runArenas(prefs, data("drag_music_bar.json"), 70, {kState, kMusicText, musicBar});
     ASSERT_EQ(r.status, 0) << r.err;
