@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace app {
 
@@ -51,13 +52,21 @@ std::string usageText() {
 }
 
 namespace {
-bool parseLong(const std::string& s, long& out) {
+bool parseLong(const std::string& s, long long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
+    long long v = std::strtoll(s.c_str(), &end, 10);
     if (errno || !end || *end) return false;
     out = v;
+    return true;
+}
+// long is 32 bits in the browser build: values are read as long long, then range-checked.
+bool parseLong(const std::string& s, long& out) {
+    long long v = 0;
+    if (!parseLong(s, v) || v < std::numeric_limits<long>::min() || v > std::numeric_limits<long>::max())
+        return false;
+    out = static_cast<long>(v);
     return true;
 }
 bool parseFloat(const std::string& s, float& out) {
@@ -126,8 +135,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
             }
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            long s = 0;
-            if (!parseLong(v, s) || s < 0 || s > 4294967295L) {
+            long long s = 0;
+            if (!parseLong(v, s) || s < 0 || s > 4294967295LL) {
                 error = "--seed needs a whole number 0..4294967295, got \"" + v + "\"";
                 return std::nullopt;
             }

@@ -4,7 +4,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL (emscripten's, on Web Audio) has no extensions header and no loopback
+// device: there a headless run cannot render its sound.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define SD_AL_LOOPBACK 1
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,7 +21,9 @@ namespace engine {
 struct AudioDevice::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
+#ifdef SD_AL_LOOPBACK
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+#endif
     std::vector<ALuint> buffers;
     std::vector<ALuint> sources;
     std::vector<bool> busy;
@@ -76,6 +83,9 @@ bool AudioDevice::open() {
     };
     impl_ = new Impl;
     if (loopback_) {
+#ifndef SD_AL_LOOPBACK
+        return silent("no loopback device in this build");
+#else
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
             return silent("no loopback device (ALC_SOFT_loopback)");
         auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
@@ -98,6 +108,7 @@ bool AudioDevice::open() {
                                 ALC_TRUE,
                                 0};
         impl_->context = alcCreateContext(impl_->device, attrs);
+#endif
     } else {
         if (envIs("SDL_AUDIODRIVER", "dummy") || envIs("ALSOFT_DRIVERS", "null"))
             return silent("no audio device (audio driver set to none)");
@@ -131,7 +142,9 @@ void AudioDevice::render(float* out, int frames) {
         std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
         return;
     }
+#ifdef SD_AL_LOOPBACK
     impl_->renderSamples(impl_->device, out, frames);
+#endif
 }
 
 int AudioDevice::createBuffer(const std::vector<float>& samples, int rate) {

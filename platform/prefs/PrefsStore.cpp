@@ -2,6 +2,9 @@
 
 #include "platform/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -18,6 +21,18 @@
 #include <utility>
 
 namespace engine {
+
+namespace {
+// The browser keeps files in memory until they are synced to its storage (IndexedDB): every
+// commit asks the page to sync (app/web/prefs_sync.js); natively the commit is on disk already.
+void committed() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.sdSyncStore) Module.sdSyncStore();
+    });
+#endif
+}
+}  // namespace
 namespace fs = std::filesystem;
 
 namespace {
@@ -357,6 +372,8 @@ struct PrefsStore::Impl {
         bindValue(upsert);
         if (sqlite3_step(upsert) != SQLITE_DONE) {
             log::error("prefs: cannot store '", key, "' in '", path, "': ", message());
+        } else {
+            committed();
         }
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
@@ -378,6 +395,7 @@ struct PrefsStore::Impl {
             log::error("prefs: cannot erase '", key, "' from '", path, "': ", message());
             return -1;
         }
+        if (sqlite3_get_autocommit(db)) committed();
         return sqlite3_changes(db);
     }
 };
@@ -588,6 +606,7 @@ int PrefsStore::eraseKeys(std::span<const std::string> keys) {
         s.run("ROLLBACK");
         return 0;
     }
+    committed();
     return erased;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/ShortestText.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,8 +14,7 @@ namespace engine {
 FieldData floatData(float v) {
     if (!std::isfinite(v)) return FieldData();
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf - 1, v);
-    *r.ptr = '\0';
+    *shortest::write(buf, buf + sizeof buf - 1, v) = '\0';
     return std::strtod(buf, nullptr);
 }
 

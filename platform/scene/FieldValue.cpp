@@ -1,4 +1,5 @@
 #include "platform/scene/FieldValue.h"
+#include "platform/scene/ShortestText.h"
 
 #include <charconv>
 #include <cmath>
@@ -115,8 +116,7 @@ void appendText(std::string& out, const FieldData& d) {
             out += "null";
         } else {
             char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, *x);
-            std::string t(buf, r.ptr);
+            std::string t(buf, shortest::write(buf, buf + sizeof buf, *x));
             // A whole number keeps a fraction so that it reads back as a number, not an integer.
             if (t.find_first_of(".e") == std::string::npos) t += ".0";
             out += t;

@@ -1,7 +1,12 @@
 // Private to platform/nav: the Detour objects behind NavMesh, shared with the crowd code.
+// The browser build's mesh lives in the Recast module on the page (NavMeshImplWeb.h).
 #pragma once
 
 #include "platform/nav/NavMesh.h"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/nav/internal/NavMeshImplWeb.h"
+#else
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -32,3 +37,5 @@ struct NavMesh::Impl {
 };
 
 }  // namespace engine
+
+#endif
