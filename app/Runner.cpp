@@ -22,7 +22,12 @@
 
 #include <nlohmann/json.hpp>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -74,9 +79,17 @@ bool loadStartScene(engine::World& world, engine::SceneManager& scenes, const st
     return false;
 }
 
+#ifdef __EMSCRIPTEN__
+// Hands the page's animation frame to 'frame' and does not return (emscripten unwinds to
+// the browser). noexcept, like run(): the stack of the callers stays where it is.
+void enterBrowserLoop(void (*frame)()) noexcept {
+    emscripten_set_main_loop(frame, 0, 1);
+}
+#endif
+
 }  // namespace
 
-int run(const Options& o) {
+int run(const Options& o) noexcept {
     // The console shows what a player should see; the log file keeps everything.
     engine::log::setConsoleLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     if (!o.content.empty()) engine::content::setRoot(o.content);
@@ -208,7 +221,9 @@ int run(const Options& o) {
     // Window mode: real frame times, capped so a stall does not explode the physics.
     auto last = std::chrono::steady_clock::now();
     long frame = 0;
-    while (pumpWindow(world)) {
+    // One frame of a window run; false once the run is over (the window closed, --frames reached).
+    auto windowFrame = [&]() -> bool {
+        if (!pumpWindow(world)) return false;
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -223,10 +238,31 @@ int run(const Options& o) {
         for (const auto& s : o.screenshots)
             if (s.frame == frame && !saveScreenshot(world, s.file, error))
                 engine::log::error("screenshot: ", error);
-        if (o.frames >= 0 && frame >= o.frames) break;
+        return !(o.frames >= 0 && frame >= o.frames);
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frame calls each frame (a hidden tab gets none, so the game
+    // stands still). run() does not return: the loop takes over with its locals kept alive.
+    static std::function<void()> browserFrame;
+    browserFrame = [&] {
+        // An exception would leave the page frozen without a word: it ends the run, logged.
+        try {
+            if (windowFrame()) return;
+        } catch (const std::exception& e) {
+            engine::log::error("frame ", frame, ": ", e.what());
+        }
+        emscripten_cancel_main_loop();
+        report();
+        finish();
+    };
+    enterBrowserLoop([] { browserFrame(); });
+    return 0;
+#else
+    while (windowFrame()) {
     }
     report();
     return finish();
+#endif
 }
 
 }  // namespace app

@@ -7,6 +7,9 @@
 namespace app {
 
 // Returns the process exit status: 0 on success, 1 on a bad argument, file or scene.
-int run(const Options& options);
+// In the browser a window run does not return: the page's animation frame runs the frames.
+// noexcept matters there: no exception cleanup sits between main() and the browser's frame
+// loop, which would free run()'s stack (the loop's state) when the loop is entered.
+int run(const Options& options) noexcept;
 
 }  // namespace app
