@@ -235,6 +235,8 @@ int run(const Options& o) noexcept {
         demo.drive();
         tick(dt);
         writeTrace(frame);
+        // A window run can end at any time (a closed window, a closed page): each line is kept.
+        if (trace.is_open()) trace.flush();
         for (const auto& s : o.screenshots)
             if (s.frame == frame && !saveScreenshot(world, s.file, error))
                 engine::log::error("screenshot: ", error);

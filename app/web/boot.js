@@ -26,10 +26,29 @@ if (headless) {
   }
   // A throw-away store, unless the run is to keep the player's progress.
   if (q.get('store') !== 'player') args.push('--prefs', '/run/prefs.db');
-} else if (q.has('scene')) {
-  args.push('--scene', q.get('scene'));
+} else {
+  // A window run: the same parameters trace it (read back with readTrace()) and give it a script.
+  if (q.has('scene')) args.push('--scene', q.get('scene'));
+  if (q.has('watch')) {
+    args.push('--trace', '/run/trace.jsonl');
+    for (const w of q.getAll('watch')) args.push('--watch', w);
+  }
+}
+if (!headless && q.has('input')) {
+  const res = await fetch(q.get('input'));
+  files.push(['/run/input.json', await res.text()]);
+  args.push('--input', '/run/input.json');
 }
 if (q.has('verbose')) args.push('--verbose');
+
+// The trace lines written so far (a window run writes one per frame).
+window.readTrace = () => {
+  try {
+    return Module.FS.readFile('/run/trace.jsonl', {encoding: 'utf8'}).split('\n').filter((l) => l.length);
+  } catch (e) {
+    return [];
+  }
+};
 
 const recast = await Recast();
 window.Module = {
@@ -44,6 +63,7 @@ window.Module = {
   }],
   onRuntimeInitialized: () => {
     status.remove();
+    window.sdStarted = true;
     const start = performance.now();
     const code = Module.callMain(args);
     const ms = performance.now() - start;

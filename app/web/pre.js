@@ -17,7 +17,7 @@ Module.preRun.push(function () {
 });
 
 (function () {
-  var syncing = false, again = false;
+  var syncing = false, again = false, failures = 0;
   Module.sdStoreSyncs = 0;  // finished syncs, for tests that reload after a save
   Module.sdStoreIdle = function () {
     return !syncing && !again;
@@ -30,9 +30,17 @@ Module.preRun.push(function () {
     }
     syncing = true;
     FS.syncfs(false, function (err) {
-      if (err) console.error('store: cannot save progress: ' + err);
       syncing = false;
-      Module.sdStoreSyncs++;
+      if (err) {
+        // The store's journal may come and go while a sync walks the folder: try again,
+        // and only a sync that keeps failing is reported.
+        failures++;
+        if (failures <= 3) again = true;
+        else console.error('store: cannot save progress: ' + err);
+      } else {
+        failures = 0;
+        Module.sdStoreSyncs++;
+      }
       if (again) {
         again = false;
         Module.sdSyncStore();
