@@ -61,6 +61,7 @@ struct DrawItem {
     bool twoSided = false;
     bool receiveShadows = false;
     bool coarse = false;  // the scene pass draws the mesh's coarse triangles
+    bool sheet = false;   // the mesh is flat (a plane): no thickness along one of its axes
 };
 
 struct DrawLight {
@@ -76,7 +77,7 @@ struct DrawList {
     Matrix4x4 viewProj;
     bool shadows = false;  // a shadow pass is drawn and sampled
     bool coarseShadows = true;
-    bool shadowBackFaces = true;  // see RenderSettings
+    bool sheetShadowsOneSided = true;  // see RenderSettings
     Matrix4x4 lightViewProj;
     DrawLight light;              // a soft fill from above when the scene has no light
     std::vector<DrawItem> items;  // every drawable renderer, in registration order
@@ -96,7 +97,7 @@ struct DrawInputs {
     float aspect = 1.0f;
     int shadowMapSize = 0;  // texels per side; 0: no shadow map
     bool coarseShadows = true;
-    bool shadowBackFaces = true;
+    bool sheetShadowsOneSided = true;
     float coarseBelow = 0.07f;  // see RenderSettings
 };
 

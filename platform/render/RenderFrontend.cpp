@@ -131,7 +131,7 @@ void RenderFrontend::build(const DrawInputs& in, MeshSource& meshes, DrawList& o
     out.hasCamera = cam != nullptr;
     out.clearColor = cam ? cam->clearColor : Color::black();
     out.coarseShadows = in.coarseShadows;
-    out.shadowBackFaces = in.shadowBackFaces;
+    out.sheetShadowsOneSided = in.sheetShadowsOneSided;
     const Matrix4x4 view = cam ? cam->viewMatrix() : Matrix4x4::identity();
 
     // What is drawn: enabled renderers on active objects with a mesh.
@@ -155,6 +155,9 @@ void RenderFrontend::build(const DrawInputs& in, MeshSource& meshes, DrawList& o
             const float scale = std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
             it.center = it.model.multiplyPoint3x4(b.center);
             it.radius = b.extents.magnitude() * scale;
+            const float thin = std::min({b.extents.x, b.extents.y, b.extents.z});
+            const float wide = std::max({b.extents.x, b.extents.y, b.extents.z});
+            it.sheet = thin <= 1e-4f * wide;
             it.mirrored = determinant3(it.model) < 0.0f;
             it.twoSided = r->twoSided;
             it.receiveShadows = r->receiveShadows;

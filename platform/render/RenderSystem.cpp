@@ -161,7 +161,7 @@ void RenderSystem::render() {
     in.aspect = static_cast<float>(width_) / static_cast<float>(std::max(1, height_));
     in.shadowMapSize = backend_->shadowMapSize();
     in.coarseShadows = settings_.coarseShadows;
-    in.shadowBackFaces = settings_.shadowBackFaces;
+    in.sheetShadowsOneSided = settings_.sheetShadowsOneSided;
     in.coarseBelow = settings_.coarseBelow;
     frontend_.build(in, *backend_, drawList_, stats_);
     backend_->drawScene(drawList_, stats_);

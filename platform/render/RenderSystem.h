@@ -53,13 +53,13 @@ struct RenderSettings {
     // their bounding radius over their distance from the camera is below 'coarseBelow'.
     bool coarseShadows = true;
     float coarseBelow = 0.07f;
-    // The shadow map holds only faces turned away from the light (see the shadow pass), and
-    // each pixel takes one filtered shadow tap. softShadows takes four (a wider edge);
-    // classicShadows() gives both as they were before, to compare frame rates.
-    bool shadowBackFaces = true;
+    // A flat one-sided mesh (a ground plane) casts only from its face turned away from the
+    // light, and each pixel takes one filtered shadow tap; softShadows takes four (a wider
+    // edge). classicShadows() draws both as before, to compare frame rates.
+    bool sheetShadowsOneSided = true;
     bool softShadows = false;
     void classicShadows() {
-        shadowBackFaces = false;
+        sheetShadowsOneSided = false;
         softShadows = true;
     }
 };

@@ -282,10 +282,10 @@ TEST_F(SceneRender, TextureOffsetOnBaseMapScrollsTheDrawnTexture) {
     EXPECT_EQ(mat->textureOffset("_BaseMap"), (Vector2{0, 5.125f}));
 }
 
-// The shadow map holds the faces turned away from the light. A closed box, a mirrored box
-// and a two-sided sheet still cast; a one-sided sheet facing the sun casts nothing (as a
-// ground plane must not fill the map), unless the classic shadows draw both faces.
-TEST_F(SceneRender, ShadowsComeFromFacesTurnedAwayFromTheLight) {
+// Shadows of closed meshes and sheets. Boxes (mirrored too) and a two-sided sheet cast; a
+// one-sided sheet casts only when its face is turned away from the sun, so a ground plane facing
+// it fills no shadow-map texels; the classic shadows draw both faces of everything.
+TEST_F(SceneRender, OneSidedSheetsCastOnlyFromTheFaceTurnedAwayFromTheLight) {
     struct Case {
         const char* name;
         bool classic;
@@ -293,9 +293,12 @@ TEST_F(SceneRender, ShadowsComeFromFacesTurnedAwayFromTheLight) {
         bool casts;
     };
     const Case cases[] = {
-        {"Box", false, {-6, 3, 0}, true},          {"MirroredBox", false, {-2, 3, 0}, true},
-        {"TwoSidedSheet", false, {2, 3, 0}, true}, {"OneSidedSheet", false, {6, 3, 0}, false},
-        {"OneSidedSheet", true, {6, 3, 0}, true},
+        {"Box", false, {-8, 3, 0}, true},
+        {"MirroredBox", false, {-4, 3, 0}, true},
+        {"TwoSidedSheet", false, {0, 3, 0}, true},
+        {"SheetFacingTheSun", false, {4, 3, 0}, false},
+        {"SheetFacingTheGround", false, {8, 3, 0}, true},
+        {"SheetFacingTheSun", true, {4, 3, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.classic ? " (classic shadows)" : ""));
@@ -312,6 +315,7 @@ TEST_F(SceneRender, ShadowsComeFromFacesTurnedAwayFromTheLight) {
         if (std::string(c.name).find("Sheet") != std::string::npos) {
             o = addMesh(c.name, meshes::plane({2, 2}), white, c.at);
             o->getComponent<MeshRenderer>()->twoSided = std::string(c.name) == "TwoSidedSheet";
+            if (std::string(c.name) == "SheetFacingTheGround") o->transform().setEulerAngles({180, 0, 0});
         } else {
             o = addMesh(c.name, meshes::box({2, 0.5f, 2}), white, c.at);
             if (std::string(c.name) == "MirroredBox") o->transform().setLocalScale({-1, 1, 1});

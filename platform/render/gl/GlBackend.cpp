@@ -490,17 +490,16 @@ void GlBackend::drawScene(const DrawList& list, RenderStats& stats) {
         glPolygonOffset(1.5f, 3.0f);
         state.useProgram(g.depthProg);
         glUniformMatrix4fv(g.depthLvp, 1, GL_FALSE, list.lightViewProj.m);
-        // Faces turned to the light are culled: a closed mesh's far side casts the same shadow,
-        // and ground planes, which shadow nothing, fill no shadow-map texels.
-        if (list.shadowBackFaces) glCullFace(GL_FRONT);
+        // Closed meshes go in with both faces. A one-sided sheet casts only from its face turned
+        // away from the light, so ground planes facing the sun fill no shadow-map texels.
+        glCullFace(GL_FRONT);
         for (uint32_t i : list.shadowPass) {
             const DrawItem& it = list.items[i];
             const GpuMesh& m = *gpuMesh(it);
             glUniformMatrix4fv(g.depthModel, 1, GL_FALSE, it.model.m);
-            if (list.shadowBackFaces) {
-                state.frontFace(it.mirrored ? GL_CCW : GL_CW);
-                state.cull(!it.twoSided);
-            }
+            const bool oneSided = list.sheetShadowsOneSided && it.sheet && !it.twoSided;
+            if (oneSided) state.frontFace(it.mirrored ? GL_CCW : GL_CW);
+            state.cull(oneSided);
             const bool coarse = list.coarseShadows && m.lodIndexCount > 0;
             const GLsizei count = coarse ? m.lodIndexCount : m.indexCount;
             state.bindVertexArray(coarse ? m.lodVao : m.vao);
