@@ -65,6 +65,7 @@ void Crumpler::ClearDeformedMesh() {
     deformedNormals.clear();
     deformedVerticesIndex.clear();
     dentCandidates.clear();
+    restReach = 0.0f;
 }
 
 bool Crumpler::SetupDeformedMesh() {
@@ -102,6 +103,13 @@ bool Crumpler::SetupDeformedMesh() {
     refreshMark.assign(deformedVertices.size(), 0);
     refreshStamp = 0;
     dentCandidates.resize(deformedVertices.size());
+    // How far the copy already is from the rest pose (other code may have reshaped it).
+    restReach = 0.0f;
+    for (size_t i = 0; i < deformedVertices.size(); ++i) {
+        const float d = (deformedVertices[i] - meshCache->Vertices[i]).magnitude();
+        if (!std::isfinite(d)) restReach = INFINITY;  // no bound: every dent scans every vertex
+        else if (d > restReach) restReach = d;
+    }
     return true;
 }
 
@@ -170,10 +178,25 @@ void Crumpler::Deform(const Vector3& point, const Vector3& force) {
     int* hits = dentCandidates.data();
     size_t hitCount = 0;
     const float px = P.x, py = P.y, pz = P.z;
-    for (size_t i = 0; i < n; ++i) {
+    auto test = [&](size_t i) {
         const float dx = v[i].x - px, dy = v[i].y - py, dz = v[i].z - pz;
         hits[hitCount] = static_cast<int>(i);
         hitCount += dx * dx + dy * dy + dz * dz <= r2 ? 1 : 0;  // NaN distances never count
+    };
+    // A vertex within r of P now has its rest position within r + restReach of P: the rest
+    // pose's grid gives those few, tested exactly as the full scan would, then put in vertex
+    // order (the random factor is drawn per vertex in that order). A dent that would touch
+    // most of the grid scans every vertex instead.
+    const float reach = r + restReach + 1e-4f * (1.0f + std::fabs(px) + std::fabs(py) + std::fabs(pz));
+    const bool nearOnly = std::isfinite(reach) &&
+                          meshCache->ForEachVertexNear(P - Vector3::one() * reach, P + Vector3::one() * reach,
+                                                       meshCache->GridStart.size() / 4,
+                                                       [&](int i) { test(static_cast<size_t>(i)); });
+    if (nearOnly) {
+        std::sort(hits, hits + hitCount);
+    } else {
+        hitCount = 0;
+        for (size_t i = 0; i < n; ++i) test(i);
     }
     for (size_t h = 0; h < hitCount; ++h) {
         const size_t i = static_cast<size_t>(hits[h]);
@@ -193,6 +216,8 @@ void Crumpler::Deform(const Vector3& point, const Vector3& force) {
             if (sq > maxMov2) p = rest[i] + off * (maxMov / std::sqrt(sq));
         }
         v[i] = p;
+        const float moved = (p - rest[i]).magnitude();
+        if (moved > restReach) restReach = moved;
         deformedVerticesIndex.push_back(static_cast<int>(i));
     }
     if (!deformedVerticesIndex.empty()) ApplyChangesToMesh();

@@ -129,6 +129,9 @@ class Crumpler : public engine::Component {
     engine::Ref<engine::MeshCollider> meshCollider;
     std::vector<int> deformedVerticesIndex;  // vertices moved by the last dent
     std::vector<int> dentCandidates;         // one slot per vertex: the scan's hits
+    // The farthest any working vertex is from its rest position (grows with the dents; NaN
+    // positions never raise it, and they never count as hits either).
+    float restReach = 0.0f;
     mutable float structuralDamage = 0.0f;   // -1: recompute on the next read
     bool applyingChanges = false;
     engine::RoutineId applyRoutine = 0;

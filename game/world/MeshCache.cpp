@@ -3,6 +3,7 @@
 #include "platform/mesh/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -52,10 +53,51 @@ MeshCache::MeshCache(std::shared_ptr<engine::Mesh> mesh) : SourceMesh(std::move(
         }
         MeshBounds.setMinMax(mn, mx);
     }
+    BuildGrid();
     const engine::Vector3 size = MeshBounds.size();
     MeshSize = {std::max(size.x, 0.1f), std::max(size.y, 0.1f), std::max(size.z, 0.1f)};
     const float largest = std::max({MeshSize.x, MeshSize.y, MeshSize.z});
     SizeFactor = {largest / MeshSize.x, largest / MeshSize.y, largest / MeshSize.z};
+}
+
+void MeshCache::BuildGrid() {
+    const size_t n = Vertices.size();
+    const engine::Vector3 size = MeshBounds.size();
+    GridOrigin = MeshBounds.min();
+    // About eight vertices to a cell over the box's volume, with flat axes taken as thin.
+    const float target = std::max(1.0f, static_cast<float>(n) / 8.0f);
+    const float ex = std::max(size.x, 1e-3f), ey = std::max(size.y, 1e-3f), ez = std::max(size.z, 1e-3f);
+    GridCell = std::cbrt(ex * ey * ez / target);
+    if (!(GridCell > 0.0f) || !std::isfinite(GridCell)) GridCell = 1.0f;
+    const float e[3] = {size.x, size.y, size.z};
+    size_t cells = 1;
+    for (;;) {  // at most a few cells per vertex, however flat the mesh
+        cells = 1;
+        for (int a = 0; a < 3; ++a) {
+            const float d = std::floor(e[a] / GridCell) + 1.0f;
+            GridDims[a] = static_cast<int>(std::clamp(d, 1.0f, 1024.0f));
+            cells *= static_cast<size_t>(GridDims[a]);
+        }
+        if (cells <= 4 * n + 64) break;
+        GridCell *= 1.25f;
+    }
+    auto cellOf = [&](const engine::Vector3& v) {
+        const float p[3] = {v.x - GridOrigin.x, v.y - GridOrigin.y, v.z - GridOrigin.z};
+        int c[3];
+        for (int a = 0; a < 3; ++a) {
+            const float f = p[a] / GridCell;
+            c[a] = f >= 0.0f ? std::min(GridDims[a] - 1, static_cast<int>(f)) : 0;  // NaN lands in 0
+        }
+        return (static_cast<size_t>(c[2]) * static_cast<size_t>(GridDims[1]) + static_cast<size_t>(c[1])) *
+                   static_cast<size_t>(GridDims[0]) +
+               static_cast<size_t>(c[0]);
+    };
+    GridStart.assign(cells + 1, 0);
+    for (size_t v = 0; v < n; ++v) ++GridStart[cellOf(Vertices[v]) + 1];
+    for (size_t c = 0; c < cells; ++c) GridStart[c + 1] += GridStart[c];
+    GridVertices.resize(n);
+    std::vector<int> fill(GridStart.begin(), GridStart.end() - 1);
+    for (size_t v = 0; v < n; ++v) GridVertices[static_cast<size_t>(fill[cellOf(Vertices[v])]++)] = static_cast<int>(v);
 }
 
 void MeshCache::RecalculateNormalsAt(const std::vector<engine::Vector3>& vertices,

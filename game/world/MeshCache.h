@@ -36,6 +36,14 @@ class MeshCache {
     // VertexTriangleStart[v + 1]).
     std::vector<int> VertexTriangleStart;
     std::vector<int> VertexTriangles;
+    // A uniform grid over the undeformed vertices (about eight to a cell): the vertices of
+    // cell c are GridVertices[GridStart[c] .. GridStart[c + 1]), ascending; cells run x
+    // fastest, then y, then z, from GridOrigin in steps of GridCell.
+    engine::Vector3 GridOrigin;
+    float GridCell = 1.0f;
+    int GridDims[3] = {1, 1, 1};
+    std::vector<int> GridStart;
+    std::vector<int> GridVertices;
 
     // Every entry made so far, in creation order; never emptied. Entries do not move.
     static std::vector<std::unique_ptr<MeshCache>> Cache;
@@ -58,8 +66,43 @@ class MeshCache {
     void RecalculateNormalsAt(const std::vector<engine::Vector3>& vertices, const std::vector<int>& which,
                               std::vector<engine::Vector3>& normals) const;
 
+    // Calls fn(v) for every vertex whose undeformed position lies in the box [lo, hi] or
+    // in a cell that box touches (a superset: callers test each vertex themselves); false,
+    // calling nothing, when the box touches more than 'maxCells' cells.
+    template <class Fn>
+    bool ForEachVertexNear(const engine::Vector3& lo, const engine::Vector3& hi, size_t maxCells, Fn&& fn) const;
+
     // Builds an entry from a mesh's current data (what GetMeshCache appends).
     explicit MeshCache(std::shared_ptr<engine::Mesh> mesh);
+
+  private:
+    void BuildGrid();
 };
+
+template <class Fn>
+bool MeshCache::ForEachVertexNear(const engine::Vector3& lo, const engine::Vector3& hi, size_t maxCells,
+                                  Fn&& fn) const {
+    int from[3], to[3];
+    const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+    const float o[3] = {GridOrigin.x, GridOrigin.y, GridOrigin.z};
+    size_t cells = 1;
+    for (int a = 0; a < 3; ++a) {
+        const float fl = (l[a] - o[a]) / GridCell, fh = (h[a] - o[a]) / GridCell;
+        if (!(fh >= 0.0f) || !(fl < static_cast<float>(GridDims[a]))) return true;  // nothing there (or NaN)
+        from[a] = fl <= 0.0f ? 0 : static_cast<int>(fl);
+        to[a] = fh >= static_cast<float>(GridDims[a] - 1) ? GridDims[a] - 1 : static_cast<int>(fh);
+        cells *= static_cast<size_t>(to[a] - from[a] + 1);
+    }
+    if (cells > maxCells) return false;
+    for (int z = from[2]; z <= to[2]; ++z)
+        for (int y = from[1]; y <= to[1]; ++y)
+            for (int x = from[0]; x <= to[0]; ++x) {
+                const size_t c = (static_cast<size_t>(z) * static_cast<size_t>(GridDims[1]) + static_cast<size_t>(y)) *
+                                     static_cast<size_t>(GridDims[0]) +
+                                 static_cast<size_t>(x);
+                for (int k = GridStart[c]; k < GridStart[c + 1]; ++k) fn(GridVertices[static_cast<size_t>(k)]);
+            }
+    return true;
+}
 
 }  // namespace game

@@ -631,3 +631,52 @@ TEST_F(CrumplerTest, AChangedMeshFilterReferenceGetsANewWorkingCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each dent moves exactly the vertices that lay within its radius before it, found the
+// way a scan of every vertex finds them: small dents on a fresh mesh, dents on a mesh whose
+// vertices have already travelled far from their rest places, dents wider than the mesh,
+// and points outside it. (Deform looks vertices up in a grid over the rest pose.)
+TEST_F(CrumplerTest, EachDentMovesExactlyTheVerticesWithinItsRadius) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        float forceScale;  // the dent radius is the force's size here (hardness 1, unit scale)
+        bool limit;
+    };
+    const Case cases[] = {
+        {"sphere, small dents", engine::meshes::sphere(1.0f, 40, 30), 0.15f, true},
+        {"box, dents of every size, vertices pushed far", engine::meshes::box({2, 1, 3}, 12, 6, 16), 1.2f, false},
+        {"flat grid, pushed through itself", CrumplerTest::grid(2.0f, 60), 0.6f, false},
+    };
+    for (const Case& k : cases) {
+        auto* c = prop(k.mesh, [&](SpyCrumpler& s) {
+            s.LimitDeformationToMeshBounds = k.limit;
+            s.RandomFactorDeformation = 0.3f;
+        });
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+        size_t moved = 0;
+        for (int hit = 0; hit < 300; ++hit) {
+            const Vector3 point{u(rng) * 1.6f, u(rng) * 1.2f, u(rng) * 2.0f};
+            const Vector3 force = Vector3{u(rng), u(rng), u(rng)} * (k.forceScale * (hit % 7 == 0 ? 3.0f : 1.0f));
+            const float r = force.magnitude();
+            std::vector<int> expected;
+            const std::vector<Vector3> before = c->DeformedVertices();
+            for (size_t i = 0; i < before.size(); ++i) {
+                const float dx = before[i].x - point.x, dy = before[i].y - point.y, dz = before[i].z - point.z;
+                if (dx * dx + dy * dy + dz * dz <= r * r) expected.push_back(static_cast<int>(i));
+            }
+            c->Deform(point, force);
+            if (r < 0.025f) continue;  // too small to dent: the last dent's list stays
+            ASSERT_EQ(c->DeformedVerticesIndex(), expected) << k.name << ", hit " << hit;
+            moved += expected.size();
+            if (hit % 25 == 0) frame();
+        }
+        EXPECT_GT(moved, 300u) << k.name;  // the dents did reach vertices
+        c->gameObject()->setActive(false);
+    }
+}
+
+}  // namespace
