@@ -3,6 +3,7 @@
 // few frames where something is made (a wreck's payout popups and drops, a new object's
 // physics shape) may.
 #include "platform/prefs/PrefsStore.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,7 @@
 
 namespace {
 
-std::string runAndCapture(const std::string& args, int& status) {
-    const std::string cmd = std::string("\"") + SD_GAME_BIN + "\" " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[1024];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    status = pclose(p);
-    return out;
-}
+using testing_support::runAndCapture;
 
 // The number after 'label' on the line that starts with 'line'; -1 when missing.
 double figure(const std::string& text, const std::string& line, const std::string& label) {
@@ -42,8 +34,9 @@ TEST(SteadyFrames, GrindingDriveThroughTheBusiestArenaAllocatesNothingFrameByFra
     }
     const std::string script = std::string(SD_TEST_DIR) + "/../../bench/drive/grind.json";
     int status = -1;
-    const std::string out = runAndCapture("--headless --scene arenas --frames 1950 --seed 1 --input \"" + script +
-                                              "\" --prefs \"" + prefs + "\" --profile",
+    const std::string out = runAndCapture(SD_GAME_BIN,
+                                          "--headless --scene arenas --frames 1950 --seed 1 --input \"" +
+                                              script + "\" --prefs \"" + prefs + "\" --profile",
                                           status);
     ASSERT_EQ(status, 0) << out;
     const std::string line = "heap allocations per frame";

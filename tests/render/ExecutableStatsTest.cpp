@@ -1,5 +1,7 @@
 // The game executable's --stats and --profile in a headless run: the renderer runs
 // offscreen for the counts, and the summary lines give per-frame figures.
+#include "tests/support/GameRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,16 +10,7 @@
 
 namespace {
 
-std::string runAndCapture(const std::string& args, int& status) {
-    const std::string cmd = std::string("\"") + SD_GAME_BIN + "\" " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    status = pclose(p);
-    return out;
-}
+using testing_support::runAndCapture;
 
 // The first number after 'label' in the text; -1 when the label is missing.
 double figure(const std::string& text, const std::string& label) {
@@ -31,8 +24,8 @@ double figure(const std::string& text, const std::string& label) {
 TEST(ExecutableStats, HeadlessStatsRendersAndSummarisesEveryFrame) {
     const std::string scene = std::string(SD_TEST_DIR) + "/scenes/sample.json";
     int status = -1;
-    const std::string out =
-        runAndCapture("--headless --scene \"" + scene + "\" --frames 5 --stats --profile", status);
+    const std::string out = runAndCapture(
+        SD_GAME_BIN, "--headless --scene \"" + scene + "\" --frames 5 --stats --profile", status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("over 5 frames"), std::string::npos) << out;
     // The sample scene draws a ground and boxes, each in the shadow and the scene pass.
@@ -47,7 +40,8 @@ TEST(ExecutableStats, HeadlessStatsRendersAndSummarisesEveryFrame) {
 TEST(ExecutableStats, WithoutTheFlagsNothingIsPrinted) {
     const std::string scene = std::string(SD_TEST_DIR) + "/scenes/sample.json";
     int status = -1;
-    const std::string out = runAndCapture("--headless --scene \"" + scene + "\" --frames 2", status);
+    const std::string out =
+        runAndCapture(SD_GAME_BIN, "--headless --scene \"" + scene + "\" --frames 2", status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "");
 }

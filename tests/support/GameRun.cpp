@@ -22,6 +22,19 @@ int GameRun::countLog(const std::string& text) const {
     return n;
 }
 
+std::string runAndCapture(const std::string& binary, const std::string& args, int& status) {
+    const std::string cmd = "\"" + binary + "\" " + args + " 2>/dev/null";
+    std::string out;
+    status = -1;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[1024];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    const int rc = pclose(p);
+    status = rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
 GameRun runGame(const std::string& binary, const std::string& tag, const std::string& args,
                 const std::vector<std::string>& watches) {
     GameRun r;

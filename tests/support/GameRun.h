@@ -43,6 +43,10 @@ struct RunOptions {
 GameRun runGame(const std::string& binary, const std::string& tag, const RunOptions& options,
                 const std::vector<std::string>& watches);
 
+// Runs 'binary' with 'args' and returns what it wrote to standard output (standard error
+// is dropped); 'status' gets its exit code, or -1 when it did not exit normally.
+std::string runAndCapture(const std::string& binary, const std::string& args, int& status);
+
 // A path in the test's temp dir named after 'tag', the running test and 'name': ctest runs
 // the cases of one binary side by side, so each case writes files of its own.
 std::string tmpPath(const std::string& tag, const std::string& name);
