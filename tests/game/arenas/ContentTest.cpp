@@ -10,6 +10,8 @@
 #include "game/world/ImpactAUX.h"
 #include "game/world/LoadCars.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavSystem.h"
 #include "platform/prefs/PrefsSystem.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/Registry.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -134,6 +137,46 @@ TEST_F(ArenasContent, DropsAppearBesideTheWreck) {
     // The drops are not part of the wreck: they stay when its arena is switched off.
     world.find("/Arenas/Arena0")->setActive(false);
     EXPECT_TRUE(canister->activeInHierarchy());
+}
+
+// The shipped levels bake their navigation at half-metre cells: around every enemy spawner
+// the floor is still one walkable piece, so a spawned enemy reaches any point of its spawn
+// ring, and the way there is nearly straight (no wall made up by the coarser cells).
+TEST(ShippedNavigation, EverySpawnRingIsReachableFromItsSpawnerOnTheBakedFloor) {
+    game::registerAllComponents();
+    engine::content::setRoot(SD_CONTENT_DIR);
+    for (const char* level : {"arenas", "drive"}) {
+        SCOPED_TRACE(level);
+        engine::World world;
+        world.system<engine::PrefsSystem>();
+        auto& scenes = world.system<engine::SceneManager>();
+        std::string err;
+        ASSERT_TRUE(scenes.loadBuildList(err)) << err;
+        ASSERT_TRUE(scenes.loadNow(scenes.indexOf(level), err)) << err;
+        auto& nav = world.system<engine::NavSystem>();
+        ASSERT_TRUE(nav.hasNavMesh());
+        std::vector<game::Generator_Enemie*> spawners;
+        for (const auto& root : world.roots())
+            for (auto* g : root->getComponentsInChildren<game::Generator_Enemie>(true)) spawners.push_back(g);
+        ASSERT_FALSE(spawners.empty());
+        for (game::Generator_Enemie* g : spawners) {
+            SCOPED_TRACE(g->gameObject()->path());
+            engine::NavMeshHit from;
+            ASSERT_TRUE(nav.samplePosition(g->transform().position(), 1.0f, from));
+            for (int k = 0; k < 8; ++k) {
+                const float a = static_cast<float>(k) * 3.14159265f / 4.0f;
+                const engine::Vector3 goal = g->transform().position() +
+                                             engine::Vector3(std::cos(a), 0, std::sin(a)) * g->generationDistance;
+                engine::NavMeshHit to;
+                ASSERT_TRUE(nav.samplePosition(goal, 1.0f, to)) << "direction " << k;
+                engine::NavMeshPath path;
+                ASSERT_TRUE(nav.calculatePath(from.position, to.position, path)) << "direction " << k;
+                EXPECT_EQ(path.status, engine::NavMeshPathStatus::Complete) << "direction " << k;
+                EXPECT_LT(path.length(), 1.3f * engine::Vector3::distance(from.position, to.position) + 0.5f)
+                    << "direction " << k;
+            }
+        }
+    }
 }
 
 }  // namespace
