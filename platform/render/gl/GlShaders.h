@@ -61,7 +61,7 @@ float shadowFactor(vec3 n) {
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - clamp(dot(n, uLightDir), 0.0, 1.0));
-#if SOFT_SHADOWS
+#ifdef SOFT_SHADOWS
     // Four filtered taps half a texel apart: a wider edge, at four times the sampling.
     float s = 0.0;
     for (int y = -1; y <= 1; y += 2)
