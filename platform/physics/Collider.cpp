@@ -4,7 +4,8 @@
 #include "platform/core/World.h"
 #include "platform/mesh/Mesh.h"
 #include "platform/mesh/MeshFilter.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsAccess.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -14,6 +15,7 @@
 
 namespace engine {
 
+using physics_detail::PhysicsAccess;
 using physics_detail::ShapeBuild;
 
 namespace {
@@ -122,23 +124,23 @@ Collider::~Collider() {
 
 void Collider::onActivate() {
     if (gameObject() && gameObject()->world())
-        gameObject()->world()->system<PhysicsWorld>().addCollider(*this);
+        PhysicsAccess::addCollider(gameObject()->world()->system<PhysicsWorld>(), *this);
 }
 
 void Collider::onDeactivate() {
     if (data_->registered && gameObject() && gameObject()->world())
-        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) pw->removeCollider(*this);
+        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) PhysicsAccess::removeCollider(*pw, *this);
 }
 
 void Collider::onDestroy() {
     if (gameObject() && gameObject()->world())
-        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) pw->forgetCollider(*this);
+        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) PhysicsAccess::forgetCollider(*pw, *this);
 }
 
 void Collider::shapeChanged() {
     data_->shapeDirty = true;
     if (data_->registered && gameObject() && gameObject()->world())
-        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) pw->colliderChanged(*this);
+        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) PhysicsAccess::colliderChanged(*pw, *this);
 }
 
 void Collider::setCenter(const Vector3& c) {

@@ -27,6 +27,7 @@ class Rigidbody;
 
 namespace physics_detail {
 struct ColliderData;
+struct PhysicsAccess;
 struct ShapeBuild;
 }  // namespace physics_detail
 
@@ -62,14 +63,11 @@ class Collider : public Component {
     void onDeactivate() override;
     void onDestroy() override;
 
-    physics_detail::ColliderData* data() const { return data_.get(); }
-
-    // --- module internals (used by the physics world) ---
-    // Fills the shape description in the collider's own frame (object position and
-    // rotation, scale applied to the dimensions).
-    virtual void buildShape(physics_detail::ShapeBuild& out) const = 0;
-
   protected:
+    // Module internals, reached through physics_detail::PhysicsAccess: fills the shape
+    // description in the collider's own frame (object position and rotation, scale applied
+    // to the dimensions).
+    virtual void buildShape(physics_detail::ShapeBuild& out) const = 0;
     // Closest point in the collider frame (see buildShape); sets inside when p is inside.
     virtual Vector3 closestPointInFrame(const Vector3& p, bool& inside) const = 0;
     // Local-space (unscaled object space) vertices spanning the shape, for bounds.
@@ -82,6 +80,8 @@ class Collider : public Component {
     Vector3 frameToWorld(const Vector3& p) const;
 
   private:
+    friend struct physics_detail::PhysicsAccess;
+    physics_detail::ColliderData* data() const { return data_.get(); }
     Vector3 center_;
     bool isTrigger_ = false;
     float friction_ = 0.6f;
@@ -95,11 +95,11 @@ class BoxCollider : public Collider {
     const Vector3& size() const { return size_; }
     void setSize(const Vector3& s);
     void appendWorldTriangles(std::vector<Vector3>& verts, std::vector<int>& tris) const override;
-    void buildShape(physics_detail::ShapeBuild& out) const override;
     // Half sizes in the collider frame (scale applied).
     Vector3 scaledHalfExtents() const;
 
   protected:
+    void buildShape(physics_detail::ShapeBuild& out) const override;
     Vector3 closestPointInFrame(const Vector3& p, bool& inside) const override;
     void boundsPointsInFrame(std::vector<Vector3>& out) const override;
 
@@ -112,11 +112,11 @@ class SphereCollider : public Collider {
     float radius() const { return radius_; }
     void setRadius(float r);
     void appendWorldTriangles(std::vector<Vector3>& verts, std::vector<int>& tris) const override;
-    void buildShape(physics_detail::ShapeBuild& out) const override;
     // Radius in world units (the largest axis of the scale).
     float scaledRadius() const;
 
   protected:
+    void buildShape(physics_detail::ShapeBuild& out) const override;
     Vector3 closestPointInFrame(const Vector3& p, bool& inside) const override;
     void boundsPointsInFrame(std::vector<Vector3>& out) const override;
 
@@ -136,11 +136,11 @@ class CapsuleCollider : public Collider {
     int direction() const { return direction_; }
     void setDirection(int d);
     void appendWorldTriangles(std::vector<Vector3>& verts, std::vector<int>& tris) const override;
-    void buildShape(physics_detail::ShapeBuild& out) const override;
     // Scaled radius and half distance between the cap centres.
     void scaledDims(float& radius, float& halfSegment) const;
 
   protected:
+    void buildShape(physics_detail::ShapeBuild& out) const override;
     Vector3 closestPointInFrame(const Vector3& p, bool& inside) const override;
     void boundsPointsInFrame(std::vector<Vector3>& out) const override;
 
@@ -165,9 +165,9 @@ class MeshCollider : public Collider {
     void setConvex(bool c);
     void onActivate() override;
     void appendWorldTriangles(std::vector<Vector3>& verts, std::vector<int>& tris) const override;
-    void buildShape(physics_detail::ShapeBuild& out) const override;
 
   protected:
+    void buildShape(physics_detail::ShapeBuild& out) const override;
     Vector3 closestPointInFrame(const Vector3& p, bool& inside) const override;
     void boundsPointsInFrame(std::vector<Vector3>& out) const override;
 

@@ -4,7 +4,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsAccess.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -93,7 +94,7 @@ void buildColliderShape(ColliderData& c, bool forBody) {
     c.shape.reset();
     c.triangleMesh.reset();
     ShapeBuild s;
-    c.owner->buildShape(s);
+    PhysicsAccess::buildShape(*c.owner, s);
     if (forBody && s.kind == ShapeBuild::TriangleMesh) {
         log::configFault(c.owner->gameObject()->path(), c.owner->typeName(),
                          "a non-convex mesh collider on a rigid body is simulated as its convex hull");

@@ -4,7 +4,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsAccess.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -22,7 +23,7 @@ namespace {
 BodyData* registeredBodyOf(GameObject* o) {
     for (const auto& comp : o->components())
         if (auto* rb = comp->as<Rigidbody>())
-            if (rb->data()->registered) return rb->data();
+            if (PhysicsAccess::data(*rb)->registered) return PhysicsAccess::data(*rb);
     return nullptr;
 }
 
@@ -62,7 +63,7 @@ btVector3 angularFactorFor(RigidbodyConstraints c) {
 // ---------------------------------------------------------------- registration
 
 void PhysicsWorld::addCollider(Collider& c) {
-    ColliderData& cd = *c.data();
+    ColliderData& cd = *PhysicsAccess::data(c);
     if (cd.registered) return;
     cd.registered = true;
     cd.shapeDirty = true;
@@ -103,7 +104,7 @@ void detachBodyShape(WorldData& d, BodyData& b) {
 
 void PhysicsWorld::removeCollider(Collider& c) {
     WorldData& d = *d_;
-    ColliderData& cd = *c.data();
+    ColliderData& cd = *PhysicsAccess::data(c);
     if (!cd.registered) return;
     // Exits and contact ends for the pairs this collider is in, delivered now while it still exists.
     EventBuffer events;
@@ -131,7 +132,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
 
 void PhysicsWorld::forgetCollider(Collider& c) {
     removeCollider(c);
-    PhysicsWorldEvents::forget(*d_, c.data(), nullptr);
+    PhysicsWorldEvents::forget(*d_, PhysicsAccess::data(c), nullptr);
 }
 
 void PhysicsWorld::forgetBody(Rigidbody& b) {
@@ -140,14 +141,14 @@ void PhysicsWorld::forgetBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
-    ColliderData& cd = *c.data();
+    ColliderData& cd = *PhysicsAccess::data(c);
     cd.shapeDirty = true;
     if (cd.body) detachBodyShape(*d_, *cd.body);
     d_->structureDirty = true;
 }
 
 void PhysicsWorld::addBody(Rigidbody& b) {
-    BodyData& bd = *b.data();
+    BodyData& bd = *PhysicsAccess::data(b);
     if (bd.registered) return;
     bd.registered = true;
     bd.dirty = true;
@@ -157,7 +158,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
 
 void PhysicsWorld::removeBody(Rigidbody& b) {
     WorldData& d = *d_;
-    BodyData& bd = *b.data();
+    BodyData& bd = *PhysicsAccess::data(b);
     if (!bd.registered) return;
     if (bd.body) {
         b.velocity_ = fromBt(bd.body->getLinearVelocity());
@@ -183,7 +184,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::bodyChanged(Rigidbody& b, bool rebuild) {
-    BodyData& bd = *b.data();
+    BodyData& bd = *PhysicsAccess::data(b);
     if (rebuild) {
         detachBodyShape(*d_, bd);
         return;
@@ -351,7 +352,7 @@ void rebuildBody(WorldData& d, BodyData& b) {
                        btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     // Gravity, damping and constraints (addRigidBody gave it the world's gravity).
-    d.self.bodyChanged(rb, false);
+    PhysicsAccess::bodyChanged(d.self, rb, false);
     if (!kinematic) {
         body.setLinearVelocity(toBt(v) * body.getLinearFactor());
         body.setAngularVelocity(toBt(w) * body.getAngularFactor());

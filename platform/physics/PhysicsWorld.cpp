@@ -7,7 +7,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsAccess.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -211,7 +212,7 @@ void PhysicsWorld::physicsStep(float dt) {
         if (!b->inWorld || b->wheels.empty()) continue;
         const int n = static_cast<int>(b->wheels.size());
         for (WheelCollider* w : b->wheels)
-            if (w->isActiveAndEnabled()) w->simulate(dt, n);
+            if (w->isActiveAndEnabled()) PhysicsAccess::simulate(*w, dt, n);
     }
     applyPending(d, dt);
     for (BodyData* b : d.bodies)
@@ -221,7 +222,7 @@ void PhysicsWorld::physicsStep(float dt) {
     for (BodyData* b : d.bodies)
         if (b->inWorld)
             for (WheelCollider* w : b->wheels)
-                if (w->isActiveAndEnabled()) w->updatePose();
+                if (w->isActiveAndEnabled()) PhysicsAccess::updatePose(*w);
     gatherAndDeliver(d);
 }
 

@@ -40,8 +40,9 @@ class Rigidbody;
 class WheelCollider;
 
 namespace physics_detail {
+struct PhysicsAccess;
 struct WorldData;
-}
+}  // namespace physics_detail
 
 struct RaycastHit {
     Vector3 point;
@@ -92,7 +93,10 @@ class PhysicsWorld : public Subsystem {
     void markStructureDirty();
     PhysicsStats stats() const;
 
-    // --- module internals (components register themselves) ---
+  private:
+    // Module internals (components register themselves), reached through
+    // physics_detail::PhysicsAccess in internal/PhysicsAccess.h.
+    friend struct physics_detail::PhysicsAccess;
     physics_detail::WorldData& data() { return *d_; }
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
@@ -106,7 +110,6 @@ class PhysicsWorld : public Subsystem {
     void addWheel(WheelCollider& w);
     void removeWheel(WheelCollider& w);
 
-  private:
     std::unique_ptr<physics_detail::WorldData> d_;
 };
 

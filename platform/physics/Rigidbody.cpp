@@ -2,7 +2,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsAccess.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ Vector3 BodyAccess::com(const Rigidbody& r) {
 }  // namespace physics_detail
 
 using physics_detail::fromBt;
+using physics_detail::PhysicsAccess;
 using physics_detail::toBt;
 
 namespace {
@@ -42,21 +44,21 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::onActivate() {
-    if (gameObject() && gameObject()->world()) gameObject()->world()->system<PhysicsWorld>().addBody(*this);
+    if (gameObject() && gameObject()->world()) PhysicsAccess::addBody(gameObject()->world()->system<PhysicsWorld>(), *this);
 }
 
 void Rigidbody::onDeactivate() {
     if (data_->registered)
-        if (auto* pw = physicsOf(*this)) pw->removeBody(*this);
+        if (auto* pw = physicsOf(*this)) PhysicsAccess::removeBody(*pw, *this);
 }
 
 void Rigidbody::onDestroy() {
-    if (auto* pw = physicsOf(*this)) pw->forgetBody(*this);
+    if (auto* pw = physicsOf(*this)) PhysicsAccess::forgetBody(*pw, *this);
 }
 
 void Rigidbody::changed(bool rebuild) {
     if (!data_->registered) return;
-    if (auto* pw = physicsOf(*this)) pw->bodyChanged(*this, rebuild);
+    if (auto* pw = physicsOf(*this)) PhysicsAccess::bodyChanged(*pw, *this, rebuild);
 }
 
 void Rigidbody::setMass(float m) {

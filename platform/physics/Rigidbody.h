@@ -18,8 +18,9 @@
 namespace engine {
 
 namespace physics_detail {
-struct BodyData;
 struct BodyAccess;
+struct BodyData;
+struct PhysicsAccess;
 }  // namespace physics_detail
 
 enum class ForceMode {
@@ -109,11 +110,11 @@ class Rigidbody : public Component {
     void onDeactivate() override;
     void onDestroy() override;
 
-    physics_detail::BodyData* data() const { return data_.get(); }
-
   private:
     friend class PhysicsWorld;
     friend struct physics_detail::BodyAccess;
+    friend struct physics_detail::PhysicsAccess;
+    physics_detail::BodyData* data() const { return data_.get(); }
     void changed(bool rebuild);
     float mass_ = 1.0f;
     float drag_ = 0.0f;

@@ -3,7 +3,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/internal/PhysicsAccess.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -56,18 +57,18 @@ WheelCollider::WheelCollider() = default;
 
 WheelCollider::~WheelCollider() {
     if (registered_ && gameObject() && gameObject()->world())
-        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) pw->removeWheel(*this);
+        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) PhysicsAccess::removeWheel(*pw, *this);
 }
 
 void WheelCollider::onActivate() {
     if (!gameObject() || !gameObject()->world()) return;
-    gameObject()->world()->system<PhysicsWorld>().addWheel(*this);
+    PhysicsAccess::addWheel(gameObject()->world()->system<PhysicsWorld>(), *this);
     registered_ = true;
 }
 
 void WheelCollider::onDeactivate() {
     if (registered_ && gameObject() && gameObject()->world())
-        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) pw->removeWheel(*this);
+        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) PhysicsAccess::removeWheel(*pw, *this);
     registered_ = false;
     grounded_ = false;
 }
@@ -100,7 +101,7 @@ float castSuspension(PhysicsWorld& pw, const BodyData& bd, int layer, const Vect
     ray.own = &bd;
     ray.layer = layer;
     ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on large boxes
-    pw.data().dyn.rayTest(toBt(top), toBt(top - up * length), ray);
+    PhysicsAccess::data(pw).dyn.rayTest(toBt(top), toBt(top - up * length), ray);
     return ray.hasHit() ? ray.m_closestHitFraction : -1.0f;
 }
 }  // namespace
@@ -109,11 +110,11 @@ void WheelCollider::updatePose() {
     Rigidbody* rb = attachedRigidbody();
     World* world = gameObject() ? gameObject()->world() : nullptr;
     PhysicsWorld* pw = world ? world->findSystem<PhysicsWorld>() : nullptr;
-    if (!rb || !pw || !rb->data()->body || !rb->data()->inWorld) return;
+    if (!rb || !pw || !PhysicsAccess::data(*rb)->body || !PhysicsAccess::data(*rb)->inWorld) return;
     const Transform& t = transform();
     WheelRay ray;
     const float length = suspensionDistance_ + radius_;
-    const float f = castSuspension(*pw, *rb->data(), rb->gameObject()->layer(), t.transformPoint(center_),
+    const float f = castSuspension(*pw, *PhysicsAccess::data(*rb), rb->gameObject()->layer(), t.transformPoint(center_),
                                    t.up(), length, ray);
     extension_ =
         f < 0.0f ? suspensionDistance_ : mathf::clamp(f * length - radius_, 0.0f, suspensionDistance_);
@@ -127,11 +128,11 @@ void WheelCollider::simulate(float dt, int wheelsOnBody) {
     Rigidbody* rb = attachedRigidbody();
     World* world = gameObject() ? gameObject()->world() : nullptr;
     PhysicsWorld* pw = world ? world->findSystem<PhysicsWorld>() : nullptr;
-    if (!rb || !pw || !rb->data()->body || !rb->data()->inWorld || dt <= 0.0f) {
+    if (!rb || !pw || !PhysicsAccess::data(*rb)->body || !PhysicsAccess::data(*rb)->inWorld || dt <= 0.0f) {
         grounded_ = false;
         return;
     }
-    BodyData& bd = *rb->data();
+    BodyData& bd = *PhysicsAccess::data(*rb);
     btRigidBody& body = *bd.body;
     const Transform& t = transform();
     const Vector3 up = t.up();

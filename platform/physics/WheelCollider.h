@@ -18,6 +18,10 @@ namespace engine {
 class Collider;
 class Rigidbody;
 
+namespace physics_detail {
+struct PhysicsAccess;
+}  // namespace physics_detail
+
 // The wheel's contact with the ground in the last step.
 struct WheelHit {
     Vector3 point;
@@ -77,13 +81,14 @@ class WheelCollider : public Component {
     void onActivate() override;
     void onDeactivate() override;
 
-    // --- module internals: one suspension and tyre step, run by the physics world
-    // before the simulation step.
+  private:
+    // Module internals, reached through physics_detail::PhysicsAccess: one suspension and
+    // tyre step, run by the physics world before the simulation step.
+    friend struct physics_detail::PhysicsAccess;
     void simulate(float dt, int wheelsOnBody);
     // After the step: the suspension's extension at the body's new pose (for getWorldPose).
     void updatePose();
 
-  private:
     float radius_ = 0.5f;
     float suspensionDistance_ = 0.3f;
     float spring_ = 35000.0f;
