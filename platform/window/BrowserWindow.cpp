@@ -85,9 +85,12 @@ struct Window::Impl : BrowserCanvas {};
 
 namespace {
 
+// The body is JavaScript, which the formatter would break.
+// clang-format off
 EM_JS(int, sd_vibrate, (int ms), {
     return typeof navigator !== 'undefined' && navigator.vibrate && navigator.vibrate(ms) ? 1 : 0;
 });
+// clang-format on
 
 // The DOM's key to the engine's (SDL's) key names: "W", "Space", "Left", "Escape", "F3".
 std::string keyName(const EmscriptenKeyboardEvent& e) {
