@@ -27,11 +27,11 @@
 #endif
 
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 

@@ -9,9 +9,10 @@ bool Watch::parse(const std::string& text, std::string& error) {
     text_ = text;
     size_t dot = text.rfind('.');
     size_t lastSlash = text.rfind('/');
-    if (dot == std::string::npos || dot + 1 >= text.size() || (lastSlash != std::string::npos && dot < lastSlash) ||
-        dot == 0) {
-        error = "--watch \"" + text + "\": expected OBJECT/Component.field or OBJECT.position|rotation|active";
+    if (dot == std::string::npos || dot + 1 >= text.size() ||
+        (lastSlash != std::string::npos && dot < lastSlash) || dot == 0) {
+        error =
+            "--watch \"" + text + "\": expected OBJECT/Component.field or OBJECT.position|rotation|active";
         return false;
     }
     field_ = text.substr(dot + 1);
@@ -45,10 +46,12 @@ engine::FieldData Watch::read(engine::World& world) const {
     engine::GameObject* obj = world.find(objectPath_);
     if (!obj) return nullptr;
     if (component_.empty()) {
-        if (field_ == "position") return engine::FieldCodec<engine::Vector3>::write(obj->transform().position());
+        if (field_ == "position")
+            return engine::FieldCodec<engine::Vector3>::write(obj->transform().position());
         if (field_ == "localPosition")
             return engine::FieldCodec<engine::Vector3>::write(obj->transform().localPosition());
-        if (field_ == "rotation") return engine::FieldCodec<engine::Vector3>::write(obj->transform().eulerAngles());
+        if (field_ == "rotation")
+            return engine::FieldCodec<engine::Vector3>::write(obj->transform().eulerAngles());
         if (field_ == "activeSelf") return obj->activeSelf();
         return obj->activeInHierarchy();
     }

@@ -2,9 +2,9 @@
 // or "/Car.position" / ".rotation" (Euler degrees) / ".active" (in the scene).
 #pragma once
 
-#include <string>
-
 #include "platform/scene/FieldValue.h"
+
+#include <string>
 
 namespace engine {
 class World;
@@ -13,14 +13,14 @@ class World;
 namespace app {
 
 class Watch {
-public:
+  public:
     // False with an error for text that is not OBJECT.field or OBJECT/Component.field.
     bool parse(const std::string& text, std::string& error);
     const std::string& text() const { return text_; }
     // The current value, or null when the object or component is not there.
     engine::FieldData read(engine::World& world) const;
 
-private:
+  private:
     std::string text_, objectPath_, component_, field_;
 };
 

@@ -239,9 +239,9 @@ void Driver::watchArenas(const Sight& sight) {
         if (zone_.get() || (!now && goal_ == Goal::ToZone)) {
             ++summary_.arenasCleared;
             char figures[96];
-            std::snprintf(figures, sizeof figures, "; $%.0f earned in %.1f s there, %d upgrades bought by then",
-                          summary_.moneyEarned - arenaEarned_, summary_.seconds - arenaSince_,
-                          summary_.upgradesBought);
+            std::snprintf(
+                figures, sizeof figures, "; $%.0f earned in %.1f s there, %d upgrades bought by then",
+                summary_.moneyEarned - arenaEarned_, summary_.seconds - arenaSince_, summary_.upgradesBought);
             say("arena cleared (", summary_.arenasCleared, "), now ", now ? now->name() : std::string("none"),
                 figures);
         }
@@ -463,8 +463,8 @@ namespace {
 struct Spot {
     float nx, nz, along;
 };
-constexpr Spot kSpots[] = {{1, 0, 0.5f},  {-1, 0, -0.5f}, {0, 1, 0.3f},  {-1, 0, 0.5f}, {1, 0, -0.5f},
-                           {0, -1, -0.3f}, {1, 0, 0.0f},  {-1, 0, 0.0f}, {0, 1, -0.3f}, {0, -1, 0.3f}};
+constexpr Spot kSpots[] = {{1, 0, 0.5f},   {-1, 0, -0.5f}, {0, 1, 0.3f},  {-1, 0, 0.5f}, {1, 0, -0.5f},
+                           {0, -1, -0.3f}, {1, 0, 0.0f},   {-1, 0, 0.0f}, {0, 1, -0.3f}, {0, -1, 0.3f}};
 constexpr int kSpotCount = static_cast<int>(sizeof kSpots / sizeof kSpots[0]);
 constexpr float kStandOff = 2.8f;  // metres off the face where a pass starts
 }  // namespace
@@ -517,8 +517,7 @@ void Driver::grind(engine::World& world, const Sight& sight, const Seen& prop, d
             const Vector2 off = flat(sight.carPosition - spotFace_);
             const bool facing = Vector2::dot(off, flat(spotNormal_)) > 0.8f * off.magnitude() &&
                                 off.magnitude() < flatDistance(spotStart_, spotFace_) + 1.0f;
-            if (move_ == Move::Travel &&
-                (flatDistance(sight.carPosition, spotStart_) < 1.2f || facing) &&
+            if (move_ == Move::Travel && (flatDistance(sight.carPosition, spotStart_) < 1.2f || facing) &&
                 router_.clearTo(world, sight, spotFace_, prop.object.get())) {
                 move_ = Move::Ram;
                 moveSince_ = now;

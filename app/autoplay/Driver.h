@@ -124,10 +124,10 @@ class Driver {
     std::set<ObjectKey> closedZones_;                     // arena zones seen closed off
     std::set<ObjectKey> futileZones_;                     // entered without effect
     double zoneEnteredAt_ = -1.0;
-    engine::Ref<engine::GameObject> zone_;      // the arena zone in play
+    engine::Ref<engine::GameObject> zone_;         // the arena zone in play
     double arenaEarned_ = 0.0, arenaSince_ = 0.0;  // money earned and time played when it came in play
-    std::map<std::string, float> prices_;       // buy button path -> price, as the last visit left them
-    std::map<std::string, float> visitPrices_;  // the same, seen on this visit
+    std::map<std::string, float> prices_;          // buy button path -> price, as the last visit left them
+    std::map<std::string, float> visitPrices_;     // the same, seen on this visit
     std::set<std::string> tabsSeen_;
     std::set<std::string> refused_;  // buy buttons whose tap took no money on this visit
     std::string pendingBuy_;         // the buy button tapped last, until its money goes

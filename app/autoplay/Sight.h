@@ -1,8 +1,8 @@
 // What the autoplay driver sees of the running game, gathered afresh each frame from
 // what a player has in view: the car, the scene's objects by kind and place (wrecks,
 // fuel stations, pickups, the shop zone, arena zones, a level's finish), the HUD's money
-// and fuel, the "+$N" payment popups, and the buttons on screen with their labels. Looking changes nothing in the game: kinds
-// are told by the registered names of the components an object carries, and no game
+// and fuel, the "+$N" payment popups, and the buttons on screen with their labels. Looking changes nothing in
+// the game: kinds are told by the registered names of the components an object carries, and no game
 // component's fields are read.
 #pragma once
 
@@ -57,7 +57,7 @@ struct Sight {
     std::optional<float> fuel;   // the HUD's fuel bar, as a fraction of the tank
     std::vector<Seen> things;    // in hierarchy order
     std::vector<SeenButton> buttons;
-    std::vector<SeenPayment> payments;  // one per popup, in hierarchy order
+    std::vector<SeenPayment> payments;            // one per popup, in hierarchy order
     std::optional<engine::LayoutRect> stickArea;  // where a touch steers
     std::optional<engine::LayoutRect> stickRing;  // the joystick's ring while it is held
     engine::Vector2 screen;

@@ -1,5 +1,7 @@
 // What one engine frame call costs per component, against the floor: a bare loop
 // of virtual calls over the same component objects. Prints the ratio (goal: at most 2x).
+#include "platform/core/World.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-#include "platform/core/World.h"
 
 namespace {
 
@@ -77,8 +77,10 @@ void printRatio() {
     }
     std::sort(rounds.begin(), rounds.end());
     double best = rounds[3][0], e = rounds[3][1], b = rounds[3][2];
-    std::printf("dispatch: engine frame %.1f ns per component, bare virtual calls %.1f ns; ratio %.2fx (goal <= 2x)\n",
-                e / kObjects * 1e9, b / kObjects * 1e9, best);
+    std::printf(
+        "dispatch: engine frame %.1f ns per component, bare virtual calls %.1f ns; ratio %.2fx (goal <= "
+        "2x)\n",
+        e / kObjects * 1e9, b / kObjects * 1e9, best);
 }
 
 }  // namespace

@@ -205,7 +205,8 @@ BENCHMARK(rawBullet)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3
 int main(int argc, char** argv) {
     return bench::runAndPrintRatio(argc, argv, "engineStep", "rawBullet", [](double ratio) {
         std::printf(
-            "physics step / raw Bullet step (medians, %d bodies, %d triggers, %d rays per step): %.2fx (goal <= "
+            "physics step / raw Bullet step (medians, %d bodies, %d triggers, %d rays per step): %.2fx (goal "
+            "<= "
             "1.3x)\n",
             kBodies, kTriggers, kRays, ratio);
     });

@@ -2,26 +2,26 @@
 // user settings and events; the listeners only write log lines.
 #pragma once
 
-#include <string>
-
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/core/Component.h"
+
+#include <string>
 
 namespace game {
 
 class VanticManager : public engine::Component {
-public:
+  public:
     VanticManager();
     // The service's API key, read from the build's setting when the component is made.
     const std::string& ApiKey() const { return apiKey; }
     void onStart() override;
 
-private:
+  private:
     std::string apiKey;
 };
 
 class MyConfigListener : public engine::analytics::ConfigListener {
-public:
+  public:
     explicit MyConfigListener(engine::analytics::AnalyticsSdk& sdk) : sdk_(sdk) {}
     void onFetchSuccess() override;
     void onFetchNoChange() override;
@@ -30,17 +30,17 @@ public:
     // Logs the remote welcome message (or "Welcome!").
     void complete();
 
-private:
+  private:
     engine::analytics::AnalyticsSdk& sdk_;
 };
 
 class MyPublisherSegmentationListener : public engine::analytics::SegmentationListener {
-public:
+  public:
     void onFetched(const std::map<std::string, std::string>& segments) override;
 };
 
 class MyMessagingListener : public engine::analytics::MessagingListener {
-public:
+  public:
     bool onNotificationReceived(const engine::analytics::Notification& n) override;
     bool onNotificationClicked(const engine::analytics::Notification& n) override;
     void onNotificationCancelled(const engine::analytics::Notification& n) override;

@@ -21,7 +21,7 @@ struct FieldCodec<game::carTheme> {
         struct Slot {
             const char* key;
             int game::carTheme::*member;
-        } slots[] = {{"Mat", &game::carTheme::Mat},       {"aFront", &game::carTheme::aFront},
+        } slots[] = {{"Mat", &game::carTheme::Mat},         {"aFront", &game::carTheme::aFront},
                      {"aMiddle", &game::carTheme::aMiddle}, {"aBack", &game::carTheme::aBack},
                      {"wheelF", &game::carTheme::wheelF},   {"wheelB", &game::carTheme::wheelB}};
         j.forEachMember([&](const std::string& key, const FieldValue& value) {
@@ -35,8 +35,12 @@ struct FieldCodec<game::carTheme> {
         });
     }
     static FieldData write(const game::carTheme& t) {
-        return FieldData(FieldData::Object{{"Mat", t.Mat},     {"aFront", t.aFront}, {"aMiddle", t.aMiddle},
-                                           {"aBack", t.aBack}, {"wheelF", t.wheelF}, {"wheelB", t.wheelB}});
+        return FieldData(FieldData::Object{{"Mat", t.Mat},
+                                           {"aFront", t.aFront},
+                                           {"aMiddle", t.aMiddle},
+                                           {"aBack", t.aBack},
+                                           {"wheelF", t.wheelF},
+                                           {"wheelB", t.wheelB}});
     }
 };
 }  // namespace engine

@@ -11,7 +11,7 @@ class MeshRenderer;
 namespace game {
 
 class OffsetTex : public engine::Component {
-public:
+  public:
     float scrollSpeedX = 0.0f;  // texture widths per second
     float scrollSpeedY = 0.5f;
     engine::Ref<engine::MeshRenderer> rend;

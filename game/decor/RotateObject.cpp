@@ -22,6 +22,8 @@ void rotate::onFrame() {
     transform().setRotation(q * transform().rotation());
 }
 
-void SelfDestruct::onStart() { world().destroy(gameObject(), timeToSelfDestruct); }
+void SelfDestruct::onStart() {
+    world().destroy(gameObject(), timeToSelfDestruct);
+}
 
 }  // namespace game

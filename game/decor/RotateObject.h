@@ -6,7 +6,7 @@
 namespace game {
 
 class RotateObject : public engine::Component {
-public:
+  public:
     bool X = false;
     bool Y = false;
     bool Z = false;
@@ -19,7 +19,7 @@ public:
     float getY() const { return yvalue; }
     float getZ() const { return zvalue; }
 
-private:
+  private:
     float xvalue = 0.0f;
     float yvalue = 0.0f;
     float zvalue = 0.0f;
@@ -27,7 +27,7 @@ private:
 
 // Spins its object about the world axes, degrees per second per axis.
 class rotate : public engine::Component {
-public:
+  public:
     engine::Vector3 rotation;
 
     void onFrame() override;
@@ -35,7 +35,7 @@ public:
 
 // Removes its object a fixed time after it starts (spawned effects).
 class SelfDestruct : public engine::Component {
-public:
+  public:
     float timeToSelfDestruct = 0.0f;
 
     void onStart() override;

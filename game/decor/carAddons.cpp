@@ -59,7 +59,8 @@ void carAddons::disableAllObjects() {
 
 void carAddons::setChassis(int index) {
     if (index < 0 || index >= static_cast<int>(ChassisMaterials.size())) {
-        engine::log::configFault(gameObject()->path(), kName, "chassis material index outside ChassisMaterials");
+        engine::log::configFault(gameObject()->path(), kName,
+                                 "chassis material index outside ChassisMaterials");
         return;
     }
     auto* r = car ? car->getComponent<engine::MeshRenderer>() : nullptr;
@@ -97,13 +98,17 @@ void carAddons::carSet(carTheme Set) {
 
 void carAddons::RandomizeCar() {
     auto& rnd = world().random();
-    if (!ChassisMaterials.empty()) setChassis(rnd.rangeInclusive(0, static_cast<int>(ChassisMaterials.size()) - 1));
-    else engine::log::configFault(gameObject()->path(), kName, "ChassisMaterials is empty");
+    if (!ChassisMaterials.empty())
+        setChassis(rnd.rangeInclusive(0, static_cast<int>(ChassisMaterials.size()) - 1));
+    else
+        engine::log::configFault(gameObject()->path(), kName, "ChassisMaterials is empty");
     disableAllObjects();
     burst();
     // Every non-empty slot always gets a piece.
     for (auto* list : {&AddonFront, &AddonMiddle, &AddonBack, &WheelFront, &WheelBack})
-        if (!list->empty()) showPiece((*list)[static_cast<size_t>(rnd.rangeInclusive(0, static_cast<int>(list->size()) - 1))], true);
+        if (!list->empty())
+            showPiece((*list)[static_cast<size_t>(rnd.rangeInclusive(0, static_cast<int>(list->size()) - 1))],
+                      true);
 }
 
 }  // namespace game

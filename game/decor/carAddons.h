@@ -2,11 +2,11 @@
 // and wheel sets, at random on a timer or stepping through configured themes.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+
+#include <memory>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -27,7 +27,7 @@ struct carTheme {
 };
 
 class carAddons : public engine::Component {
-public:
+  public:
     float RandomizeCarTimer = 1.0f;
     engine::Ref<engine::ParticleSystem> changeParticle;
     engine::Ref<engine::ParticleSystem> flashParticle;
@@ -51,7 +51,7 @@ public:
     float getTime() const { return time; }
     int getNextTheme() const { return nextTheme; }
 
-private:
+  private:
     void stepTheme();
     void setChassis(int index);
     void burst();

@@ -3,13 +3,13 @@
 // speed and redraws its vision cone, cut short by obstacles, after all frame work.
 #pragma once
 
-#include <memory>
-
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Layers.h"
 #include "platform/math/Vector3.h"
+
+#include <memory>
 
 namespace engine {
 class Animator;
@@ -22,7 +22,7 @@ class Rigidbody;
 namespace game {
 
 class Enemy_Basics : public engine::Component {
-public:
+  public:
     // The result of one vision ray.
     struct viewCastInfo {
         bool hit;
@@ -55,7 +55,7 @@ public:
     engine::Vector3 RandomPos() const { return randomPos; }
     engine::Mesh* ViewMesh() const { return viewMesh.get(); }
 
-private:
+  private:
     void storeReferences();
     void Movement();
     void patrol();

@@ -24,7 +24,8 @@ void Generator_Enemie::respawnall() {
 
 void Generator_Enemie::onFrame() {
     if (!player) return;  // reported at start
-    if (engine::Vector3::distance(transform().position(), player->transform().position()) <= distancetospawn) return;
+    if (engine::Vector3::distance(transform().position(), player->transform().position()) <= distancetospawn)
+        return;
     if (numberOfLivingEnemies >= enemiesNumber) return;
     timer += world().time().deltaTime();
     if (timer >= timeToRespawn) {

@@ -2,17 +2,17 @@
 // while the player is far away refills it after a delay.
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/TemplateRef.h"
 
+#include <vector>
+
 namespace game {
 
 class Generator_Enemie : public engine::Component {
-public:
+  public:
     int enemiesNumber = 3;
     float generationDistance = 5.0f;
     float timeToRespawn = 5.0f;
@@ -26,7 +26,7 @@ public:
     void respawnall();
     float Timer() const { return timer; }
 
-private:
+  private:
     engine::Routine generatenewenemie();
     engine::Vector3 randomPos();
 

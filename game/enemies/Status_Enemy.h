@@ -12,7 +12,7 @@ class Generator_Enemie;
 class UI_Enemy;
 
 class Status_Enemy : public engine::Component {
-public:
+  public:
     engine::EventHook levelUpFeel;
     engine::EventHook takeDamageFeel;
     engine::EventHook dieFeel;
@@ -45,7 +45,7 @@ public:
     void TakeDamage(float dmg);
     void Die();
 
-private:
+  private:
     void refreshUi();
     engine::Ref<UI_Enemy> myui;
 };

@@ -9,11 +9,17 @@
 
 namespace game {
 
-void UI_Enemy::onCreate() { me = gameObject(); }
+void UI_Enemy::onCreate() {
+    me = gameObject();
+}
 
-void UI_Enemy::onStart() { cam = world().findWithTag("MainCamera"); }
+void UI_Enemy::onStart() {
+    cam = world().findWithTag("MainCamera");
+}
 
-void UI_Enemy::onFrame() { lookingatscreen(); }
+void UI_Enemy::onFrame() {
+    lookingatscreen();
+}
 
 void UI_Enemy::attUI() {
     auto* source = me ? me->getComponent<Status_Enemy>() : nullptr;
@@ -35,7 +41,8 @@ void UI_Enemy::attUI() {
 void UI_Enemy::lookingatscreen() {
     if (!lookatscreen) return;
     if (!cam || !myUI) {
-        engine::log::configFault(gameObject()->path(), "UI_Enemy", !cam ? "no object tagged \"MainCamera\"" : "myUI is not set");
+        engine::log::configFault(gameObject()->path(), "UI_Enemy",
+                                 !cam ? "no object tagged \"MainCamera\"" : "myUI is not set");
         return;
     }
     myUI->transform().lookAt(cam->transform().position(), engine::Vector3::up());

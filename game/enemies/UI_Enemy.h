@@ -15,7 +15,7 @@ class Transform;
 namespace game {
 
 class UI_Enemy : public engine::Component {
-public:
+  public:
     engine::EventHook lifeFeel;
     engine::Ref<engine::GameObject> myUI;
     bool Life = true;
@@ -34,7 +34,7 @@ public:
     void attUI();
     void lookingatscreen();
 
-private:
+  private:
     engine::Ref<engine::GameObject> cam;
     engine::Ref<engine::GameObject> me;
 };

@@ -66,8 +66,8 @@ void Joystick_Inputs::PointerDown() {
     // Where the press being delivered went down (the player's finger or the UI's own pointer);
     // the first pointer's place when called from elsewhere.
     engine::PointerArea* a = area();
-    const Vector2 p = a && a->pressed() ? a->lastEvent().position
-                                         : world().system<engine::Input>().pointerPosition();
+    const Vector2 p =
+        a && a->pressed() ? a->lastEvent().position : world().system<engine::Input>().pointerPosition();
     // Shown and laid out first: the layout keeps a place set by code only on elements it has
     // already placed, and the hidden ring and knob were never placed.
     if (joystickPack && !joystickPack->activeSelf()) {

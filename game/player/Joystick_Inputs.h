@@ -13,7 +13,7 @@
 namespace engine {
 class PointerArea;
 struct PointerEvent;
-}
+}  // namespace engine
 
 namespace game {
 

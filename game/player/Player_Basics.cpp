@@ -145,14 +145,19 @@ void Player_Basics::ConsumeGrowUpItem() {
 }
 
 engine::Routine Player_Basics::WaitForGas(float oldValue) {
-    if (growUI) growUI->setActive(true);
-    else engine::log::configFault(gameObject()->path(), "Player_Basics", "growUI is not set");
+    if (growUI)
+        growUI->setActive(true);
+    else
+        engine::log::configFault(gameObject()->path(), "Player_Basics", "growUI is not set");
     growTimeIn.play();
     if (CarControllerr* car = activeCarController()) {
         const auto& wheels = car->MeshWheels();
         WheelGrind* first = wheels.empty() || !wheels[0] ? nullptr : wheels[0]->getComponent<WheelGrind>();
-        if (first) oldDestructionValue = first->DestructionForce();
-        else engine::log::configFault(car->gameObject()->path(), "Player_Basics", "no WheelDestroy on the first mesh wheel");
+        if (first)
+            oldDestructionValue = first->DestructionForce();
+        else
+            engine::log::configFault(car->gameObject()->path(), "Player_Basics",
+                                     "no WheelDestroy on the first mesh wheel");
         setWheelForces(*car, 8.0f);
     }
     co_await engine::WaitSeconds{10.0f};
@@ -171,15 +176,20 @@ CarControllerr* Player_Basics::activeCarController() {
         return nullptr;
     }
     CarControllerr* car = cars[static_cast<size_t>(index)]->getComponent<CarControllerr>();
-    if (!car) engine::log::configFault(cars[static_cast<size_t>(index)]->path(), "Player_Basics", "no CarControllerr on the car model");
+    if (!car)
+        engine::log::configFault(cars[static_cast<size_t>(index)]->path(), "Player_Basics",
+                                 "no CarControllerr on the car model");
     return car;
 }
 
 void Player_Basics::setWheelForces(CarControllerr& car, float force) {
     for (const auto& wheel : car.MeshWheels()) {
         WheelGrind* w = wheel ? wheel->getComponent<WheelGrind>() : nullptr;
-        if (w) w->setDestructionForce(force);
-        else engine::log::configFault(car.gameObject()->path(), "Player_Basics", "a mesh wheel without WheelDestroy");
+        if (w)
+            w->setDestructionForce(force);
+        else
+            engine::log::configFault(car.gameObject()->path(), "Player_Basics",
+                                     "a mesh wheel without WheelDestroy");
     }
 }
 

@@ -30,8 +30,8 @@ class ShellFlow : public engine::Component {
     engine::Ref<engine::GameObject> pauseButton;  // on the HUD while playing
     engine::Ref<engine::GameObject> pauseMenu;    // Resume, Restart, Settings
     engine::Ref<engine::GameObject> settingsPanel;
-    engine::Ref<engine::GameObject> confirmReset;  // "reset progress?" Yes / No
-    engine::Ref<engine::GameObject> hud;           // hidden under the start screen (optional)
+    engine::Ref<engine::GameObject> confirmReset;   // "reset progress?" Yes / No
+    engine::Ref<engine::GameObject> hud;            // hidden under the start screen (optional)
     engine::Ref<engine::GameObject> startSettings;  // the start screen's Settings button
     float demoAfter = 8.0f;  // idle seconds on the start screen before the demo plays; 0: never
 

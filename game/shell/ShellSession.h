@@ -22,8 +22,8 @@ class ShellSession : public engine::Subsystem {
 
     enum class DemoRequest { None, Start, Stop };
     enum class AfterDemo { StartScreen, Play, Settings };
-    bool demoAvailable = false;  // set by the runner when it can play the demo
-    bool demoRunning = false;    // set by the runner while the demo's level is loaded
+    bool demoAvailable = false;                    // set by the runner when it can play the demo
+    bool demoRunning = false;                      // set by the runner while the demo's level is loaded
     DemoRequest demoRequest = DemoRequest::None;   // the shell's ask, taken by the runner
     AfterDemo afterDemo = AfterDemo::StartScreen;  // what the reloaded level opens on
 };

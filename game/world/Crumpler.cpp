@@ -107,8 +107,10 @@ bool Crumpler::SetupDeformedMesh() {
     restReach = 0.0f;
     for (size_t i = 0; i < deformedVertices.size(); ++i) {
         const float d = (deformedVertices[i] - meshCache->Vertices[i]).magnitude();
-        if (!std::isfinite(d)) restReach = INFINITY;  // no bound: every dent scans every vertex
-        else if (d > restReach) restReach = d;
+        if (!std::isfinite(d))
+            restReach = INFINITY;  // no bound: every dent scans every vertex
+        else if (d > restReach)
+            restReach = d;
     }
     return true;
 }

@@ -132,7 +132,7 @@ class Crumpler : public engine::Component {
     // The farthest any working vertex is from its rest position (grows with the dents; NaN
     // positions never raise it, and they never count as hits either).
     float restReach = 0.0f;
-    mutable float structuralDamage = 0.0f;   // -1: recompute on the next read
+    mutable float structuralDamage = 0.0f;  // -1: recompute on the next read
     bool applyingChanges = false;
     engine::RoutineId applyRoutine = 0;
     // Reused by the normal refresh so an update does not allocate once warmed up.

@@ -97,7 +97,8 @@ void MeshCache::BuildGrid() {
     for (size_t c = 0; c < cells; ++c) GridStart[c + 1] += GridStart[c];
     GridVertices.resize(n);
     std::vector<int> fill(GridStart.begin(), GridStart.end() - 1);
-    for (size_t v = 0; v < n; ++v) GridVertices[static_cast<size_t>(fill[cellOf(Vertices[v])]++)] = static_cast<int>(v);
+    for (size_t v = 0; v < n; ++v)
+        GridVertices[static_cast<size_t>(fill[cellOf(Vertices[v])]++)] = static_cast<int>(v);
 }
 
 void MeshCache::RecalculateNormalsAt(const std::vector<engine::Vector3>& vertices,

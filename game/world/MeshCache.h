@@ -70,7 +70,8 @@ class MeshCache {
     // in a cell that box touches (a superset: callers test each vertex themselves); false,
     // calling nothing, when the box touches more than 'maxCells' cells.
     template <class Fn>
-    bool ForEachVertexNear(const engine::Vector3& lo, const engine::Vector3& hi, size_t maxCells, Fn&& fn) const;
+    bool ForEachVertexNear(const engine::Vector3& lo, const engine::Vector3& hi, size_t maxCells,
+                           Fn&& fn) const;
 
     // Builds an entry from a mesh's current data (what GetMeshCache appends).
     explicit MeshCache(std::shared_ptr<engine::Mesh> mesh);
@@ -97,10 +98,12 @@ bool MeshCache::ForEachVertexNear(const engine::Vector3& lo, const engine::Vecto
     for (int z = from[2]; z <= to[2]; ++z)
         for (int y = from[1]; y <= to[1]; ++y)
             for (int x = from[0]; x <= to[0]; ++x) {
-                const size_t c = (static_cast<size_t>(z) * static_cast<size_t>(GridDims[1]) + static_cast<size_t>(y)) *
-                                     static_cast<size_t>(GridDims[0]) +
-                                 static_cast<size_t>(x);
-                for (int k = GridStart[c]; k < GridStart[c + 1]; ++k) fn(GridVertices[static_cast<size_t>(k)]);
+                const size_t c =
+                    (static_cast<size_t>(z) * static_cast<size_t>(GridDims[1]) + static_cast<size_t>(y)) *
+                        static_cast<size_t>(GridDims[0]) +
+                    static_cast<size_t>(x);
+                for (int k = GridStart[c]; k < GridStart[c + 1]; ++k)
+                    fn(GridVertices[static_cast<size_t>(k)]);
             }
     return true;
 }

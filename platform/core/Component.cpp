@@ -1,10 +1,10 @@
 #include "platform/core/Component.h"
 
+#include "platform/core/World.h"
+
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
-
-#include "platform/core/World.h"
 
 namespace engine {
 
@@ -14,8 +14,12 @@ uint32_t component_type::idOf(const std::type_info& type) {
     return it->second;
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return *gameObject_->world(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+World& Component::world() const {
+    return *gameObject_->world();
+}
 
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
@@ -28,7 +32,9 @@ bool Component::isActiveAndEnabled() const {
            gameObject_->activeInHierarchy();
 }
 
-std::string Component::typeName() const { return World::typeName(std::type_index(typeid(*this))); }
+std::string Component::typeName() const {
+    return World::typeName(std::type_index(typeid(*this)));
+}
 
 std::string Component::describe() const {
     return (gameObject_ ? gameObject_->path() : std::string("(detached)")) + " " + typeName();

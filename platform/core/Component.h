@@ -16,11 +16,11 @@
 //   destroyed (not when only the component is disabled).
 #pragma once
 
-#include <string>
-
 #include "platform/core/ComponentType.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
+
+#include <string>
 
 namespace engine {
 
@@ -31,7 +31,7 @@ class Collider;
 struct Collision;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -94,7 +94,7 @@ public:
     // Last call before the component is freed (engine modules release their resources here).
     virtual void onDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* gameObject_ = nullptr;
@@ -116,7 +116,7 @@ private:
     bool started_ = false;
     bool activeState_ = false;  // onActivate delivered without a matching onDeactivate
     bool destroyRequested_ = false;
-    bool runnable_ = false;  // cached activeState_ && started_ && !destroyRequested_ for dispatch
+    bool runnable_ = false;        // cached activeState_ && started_ && !destroyRequested_ for dispatch
     mutable uint32_t typeId_ = 0;  // 0 until first asked
 };
 

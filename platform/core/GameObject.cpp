@@ -1,8 +1,8 @@
 #include "platform/core/GameObject.h"
 
-#include <algorithm>
-
 #include "platform/core/World.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -84,7 +84,8 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
         transform_.setRotation(rot);
         if (parent_) {
             Vector3 ps = parent_->transform_.lossyScale();
-            transform_.setLocalScale({ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+            transform_.setLocalScale({ps.x != 0 ? scale.x / ps.x : scale.x,
+                                      ps.y != 0 ? scale.y / ps.y : scale.y,
                                       ps.z != 0 ? scale.z / ps.z : scale.z});
         } else {
             transform_.setLocalScale(scale);
@@ -105,7 +106,8 @@ GameObject* GameObject::findChild(std::string_view path) {
     size_t start = 0;
     while (cur && start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty() || part == ".") {
             // stays
         } else if (part == "..") {

@@ -3,22 +3,22 @@
 // its ancestors are active. Objects are owned by their parent (roots by the World).
 #pragma once
 
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Transform.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Component.h"
-#include "platform/core/Handle.h"
-#include "platform/core/Transform.h"
-
 namespace engine {
 
 class World;
 
 class GameObject : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 
@@ -86,7 +86,7 @@ public:
         if (!world_) parent_ = p;
     }
 
-private:
+  private:
     friend class World;
     std::string name_;
     std::string tag_ = "Untagged";

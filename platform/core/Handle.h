@@ -3,11 +3,11 @@
 // the Ref reads as null without ever touching the freed object.
 #pragma once
 
+#include "platform/core/Assert.h"
+
 #include <cstddef>
 #include <memory>
 #include <type_traits>
-
-#include "platform/core/Assert.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ struct LifeToken {
 
 // Base of everything a Ref can point at.
 class Object {
-public:
+  public:
     Object() : token_(std::make_shared<LifeToken>()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -27,19 +27,19 @@ public:
     // False once the engine has destroyed the object (end of frame after a destroy request).
     bool alive() const { return token_->alive; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> token_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p), token_(p ? p->lifeToken() : nullptr) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : ptr_(o.get()), token_(o.get() ? o.get()->lifeToken() : nullptr) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o)
+        : ptr_(o.get()), token_(o.get() ? o.get()->lifeToken() : nullptr) {}
 
     T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
@@ -61,7 +61,7 @@ public:
         token_.reset();
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> token_;
 };

@@ -59,6 +59,8 @@ void setCollides(int a, int b, bool collide) {
     }
 }
 
-void resetToDefaults() { table().reset(); }
+void resetToDefaults() {
+    table().reset();
+}
 
 }  // namespace engine::layers

@@ -36,10 +36,14 @@ State& state() {
 
 const char* prefix(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return "[debug] ";
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warning] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Debug:
+            return "[debug] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warning] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -68,7 +72,9 @@ void configFault(std::string_view objectPath, std::string_view component, std::s
     write(LogLevel::Warning, concat("config: [", objectPath, "] ", component, ": ", what));
 }
 
-void setConsoleLevel(LogLevel level) { state().consoleLevel = level; }
+void setConsoleLevel(LogLevel level) {
+    state().consoleLevel = level;
+}
 
 bool setFile(const std::string& path) {
     State& s = state();
@@ -78,14 +84,20 @@ bool setFile(const std::string& path) {
     return s.file.is_open();
 }
 
-const std::vector<Entry>& recent() { return state().recent; }
-void clearRecent() { state().recent.clear(); }
+const std::vector<Entry>& recent() {
+    return state().recent;
+}
+void clearRecent() {
+    state().recent.clear();
+}
 int countRecent(std::string_view text) {
     int n = 0;
     for (const auto& e : state().recent)
         if (e.text == text) ++n;
     return n;
 }
-void resetFaults() { state().faults.clear(); }
+void resetFaults() {
+    state().faults.clear();
+}
 
 }  // namespace engine::log

@@ -25,13 +25,21 @@ std::string concat(const A&... parts) {
 }
 
 template <class... A>
-void debug(const A&... parts) { write(LogLevel::Debug, concat(parts...)); }
+void debug(const A&... parts) {
+    write(LogLevel::Debug, concat(parts...));
+}
 template <class... A>
-void info(const A&... parts) { write(LogLevel::Info, concat(parts...)); }
+void info(const A&... parts) {
+    write(LogLevel::Info, concat(parts...));
+}
 template <class... A>
-void warning(const A&... parts) { write(LogLevel::Warning, concat(parts...)); }
+void warning(const A&... parts) {
+    write(LogLevel::Warning, concat(parts...));
+}
 template <class... A>
-void error(const A&... parts) { write(LogLevel::Error, concat(parts...)); }
+void error(const A&... parts) {
+    write(LogLevel::Error, concat(parts...));
+}
 
 // Reports "config: [objectPath] Component: what" once per distinct triple; the caller skips the call.
 void configFault(std::string_view objectPath, std::string_view component, std::string_view what);

@@ -4,14 +4,18 @@ namespace engine {
 
 Random::Random() : gen_(std::random_device{}()) {}
 
-void Random::seed(uint32_t s) { gen_.seed(s); }
+void Random::seed(uint32_t s) {
+    gen_.seed(s);
+}
 
 float Random::value() {
     // 24 random bits give every float step in [0, 1] with 1 included.
     return static_cast<float>(gen_() >> 8) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float Random::range(float lo, float hi) {
+    return lo + (hi - lo) * value();
+}
 
 int Random::rangeInclusive(int lo, int hi) {
     if (hi < lo) std::swap(lo, hi);

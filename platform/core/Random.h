@@ -2,15 +2,15 @@
 // seeded, e.g. by --seed, so a headless run can be repeated exactly.
 #pragma once
 
+#include "platform/math/Vector3.h"
+
 #include <cstdint>
 #include <random>
-
-#include "platform/math/Vector3.h"
 
 namespace engine {
 
 class Random {
-public:
+  public:
     Random();
     void seed(uint32_t s);
     // Uniform in [0, 1].
@@ -22,7 +22,7 @@ public:
     // Uniform point inside the ball of radius 1.
     Vector3 insideUnitSphere();
 
-private:
+  private:
     std::mt19937 gen_;
 };
 

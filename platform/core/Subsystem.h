@@ -8,7 +8,7 @@ namespace engine {
 class World;
 
 class Subsystem {
-public:
+  public:
     explicit Subsystem(World& world) : world_(world) {}
     virtual ~Subsystem() = default;
     Subsystem(const Subsystem&) = delete;
@@ -31,7 +31,7 @@ public:
     // Before a scene's objects are torn down for the next scene.
     virtual void sceneUnloading() {}
 
-private:
+  private:
     World& world_;
 };
 

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     float deltaTime() const { return inPhysicsStep_ ? fixedDeltaTime_ : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     // Scaled seconds since the world started (the fixed-step clock inside a physics step).
@@ -22,7 +22,7 @@ public:
     int64_t frameCount() const { return frameCount_; }
     bool inPhysicsStep() const { return inPhysicsStep_; }
 
-private:
+  private:
     friend class World;
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;

@@ -8,7 +8,9 @@ namespace {
 uint64_t g_stampCounter = 0;
 }
 
-void Transform::touch() { stamp_ = ++g_stampCounter; }
+void Transform::touch() {
+    stamp_ = ++g_stampCounter;
+}
 
 uint64_t Transform::changeStamp() const {
     uint64_t s = stamp_;
@@ -25,7 +27,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     owner_.setParent(parent ? &parent->gameObject() : nullptr, worldPositionStays);
 }
 
-int Transform::childCount() const { return static_cast<int>(owner_.children().size()); }
+int Transform::childCount() const {
+    return static_cast<int>(owner_.children().size());
+}
 
 Transform* Transform::child(int index) const {
     const auto& c = owner_.children();

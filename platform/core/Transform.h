@@ -2,18 +2,18 @@
 // The hierarchy itself lives on GameObject; Transform reads it through its owner.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+
+#include <cstdint>
 
 namespace engine {
 
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -73,7 +73,7 @@ public:
     uint64_t changeStamp() const;
     uint64_t ownStamp() const { return stamp_; }
 
-private:
+  private:
     void touch();
     GameObject& owner_;
     Vector3 localPosition_;

@@ -1,11 +1,11 @@
 #include "platform/core/World.h"
 
+#include "platform/core/Assert.h"
+#include "platform/core/Log.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-
-#include "platform/core/Assert.h"
-#include "platform/core/Log.h"
 
 namespace engine {
 
@@ -43,7 +43,9 @@ struct RoutineScope {
 }  // namespace
 
 namespace routine_detail {
-RoutineWait*& currentWait() { return g_currentWait; }
+RoutineWait*& currentWait() {
+    return g_currentWait;
+}
 
 namespace {
 constexpr std::size_t kFrameClass = 64, kFrameClasses = 32;  // pooled up to 2 KiB
@@ -57,7 +59,7 @@ void* allocateFrame(std::size_t size) {
         g_freeFrames[c - 1] = *static_cast<void**>(block);
         return block;
     }
-    return ::operator new(c * kFrameClass);
+    return ::operator new(c* kFrameClass);
 }
 
 void freeFrame(void* frame, std::size_t size) noexcept {
@@ -69,17 +71,27 @@ void freeFrame(void* frame, std::size_t size) noexcept {
     *static_cast<void**>(frame) = g_freeFrames[c - 1];
     g_freeFrames[c - 1] = frame;
 }
-double scaledNow() { return g_routineWorld ? g_routineWorld->time().time() : 0.0; }
-double realNow() { return g_routineWorld ? g_routineWorld->time().unscaledTime() : 0.0; }
-int64_t frameNow() { return g_routineWorld ? g_routineWorld->time().frameCount() : 0; }
+double scaledNow() {
+    return g_routineWorld ? g_routineWorld->time().time() : 0.0;
+}
+double realNow() {
+    return g_routineWorld ? g_routineWorld->time().unscaledTime() : 0.0;
+}
+int64_t frameNow() {
+    return g_routineWorld ? g_routineWorld->time().frameCount() : 0;
+}
 }  // namespace routine_detail
 
-void World::setExecutionOrder(std::type_index type, int order) { types().order[type] = order; }
+void World::setExecutionOrder(std::type_index type, int order) {
+    types().order[type] = order;
+}
 int World::executionOrder(std::type_index type) {
     auto it = types().order.find(type);
     return it == types().order.end() ? 0 : it->second;
 }
-void World::setTypeName(std::type_index type, std::string name) { types().name[type] = std::move(name); }
+void World::setTypeName(std::type_index type, std::string name) {
+    types().name[type] = std::move(name);
+}
 std::string World::typeName(std::type_index type) {
     auto it = types().name.find(type);
     return it == types().name.end() ? std::string(type.name()) : it->second;
@@ -159,7 +171,8 @@ void World::resumeRoutines(bool endOfFrame) {
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry* e = routines_[i].get();
         if (e->dead) continue;
-        if (!e->token->alive || e->owner->destroyRequested() || !e->owner->gameObject()->activeInHierarchy()) {
+        if (!e->token->alive || e->owner->destroyRequested() ||
+            !e->owner->gameObject()->activeInHierarchy()) {
             e->dead = true;
             continue;
         }
@@ -169,11 +182,20 @@ void World::resumeRoutines(bool endOfFrame) {
             due = w.kind == WaitKind::EndOfFrame;
         } else {
             switch (w.kind) {
-                case WaitKind::Seconds: due = frame > w.startFrame && time_.time() >= w.until; break;
-                case WaitKind::RealSeconds: due = frame > w.startFrame && time_.unscaledTime() >= w.until; break;
-                case WaitKind::NextFrame: due = frame > w.startFrame; break;
-                case WaitKind::Until: due = frame > w.startFrame && (!w.predicate || w.predicate()); break;
-                default: break;
+                case WaitKind::Seconds:
+                    due = frame > w.startFrame && time_.time() >= w.until;
+                    break;
+                case WaitKind::RealSeconds:
+                    due = frame > w.startFrame && time_.unscaledTime() >= w.until;
+                    break;
+                case WaitKind::NextFrame:
+                    due = frame > w.startFrame;
+                    break;
+                case WaitKind::Until:
+                    due = frame > w.startFrame && (!w.predicate || w.predicate());
+                    break;
+                default:
+                    break;
             }
         }
         if (!due) continue;
@@ -313,7 +335,8 @@ void World::runCreateActivate(std::vector<Component*>& comps) {
             c->onCreate();
         }
         c = r.get();
-        if (!c || c->destroyRequested_ || !c->enabled_ || c->activeState_ || !c->gameObject_->activeInHierarchy())
+        if (!c || c->destroyRequested_ || !c->enabled_ || c->activeState_ ||
+            !c->gameObject_->activeInHierarchy())
             continue;
         c->setActiveState(true);
         c->onActivate();
@@ -365,7 +388,9 @@ void World::deactivateTree(GameObject& root) {
     }
 }
 
-void World::onObjectDeactivated(GameObject& obj) { deactivateTree(obj); }
+void World::onObjectDeactivated(GameObject& obj) {
+    deactivateTree(obj);
+}
 
 void World::onComponentAdded(Component& c) {
     orderDirty_ = true;
@@ -511,7 +536,8 @@ void World::processDestroys() {
         }
     }
     // onDeactivate / onDestroy handlers may destroy more; loop until nothing is pending.
-    for (int guard = 0; guard < kDestroyRounds && (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty());
+    for (int guard = 0;
+         guard < kDestroyRounds && (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty());
          ++guard) {
         auto objs = std::move(pendingDestroyObjects_);
         pendingDestroyObjects_.clear();
@@ -542,8 +568,9 @@ void World::processDestroys() {
     // Handlers that destroy something new on every round never settle: what is left waits for
     // the next frame, and the loop is a programmer error worth a loud report.
     if (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
-        log::error("destroy: ", pendingDestroyObjects_.size(), " objects and ", pendingDestroyComponents_.size(),
-                   " components still pending after ", kDestroyRounds, " rounds; left for the next frame");
+        log::error("destroy: ", pendingDestroyObjects_.size(), " objects and ",
+                   pendingDestroyComponents_.size(), " components still pending after ", kDestroyRounds,
+                   " rounds; left for the next frame");
         SD_ASSERT(false, "destroy handlers keep destroying more objects every round");
     }
 }
@@ -568,9 +595,11 @@ void World::clear() {
 void World::rebuildOrder() {
     std::vector<std::pair<int, Component*>> keyed;
     forEachObject([&](GameObject& o) {
-        for (auto& c : o.components_) keyed.emplace_back(executionOrder(std::type_index(typeid(*c))), c.get());
+        for (auto& c : o.components_)
+            keyed.emplace_back(executionOrder(std::type_index(typeid(*c))), c.get());
     });
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     ordered_.clear();
     ordered_.reserve(keyed.size());
     for (auto& k : keyed) ordered_.push_back(k.second);

@@ -12,6 +12,12 @@
 //  6. end-of-frame routines, then deferred destruction and a requested scene change.
 #pragma once
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Subsystem.h"
+#include "platform/core/Time.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,16 +26,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
-#include "platform/core/Routine.h"
-#include "platform/core/Subsystem.h"
-#include "platform/core/Time.h"
-
 namespace engine {
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -109,7 +109,7 @@ public:
     void onComponentEnabled(Component& c, bool enabled);
     void markOrderDirty() { orderDirty_ = true; }
 
-private:
+  private:
     friend class GameObject;
     struct RoutineEntry;
     void addSystem(std::type_index t, std::unique_ptr<Subsystem> s);

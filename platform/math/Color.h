@@ -1,9 +1,9 @@
 // Linear RGBA colour, components in [0, 1].
 #pragma once
 
-#include <cstdint>
-
 #include "platform/math/Mathf.h"
+
+#include <cstdint>
 
 namespace engine {
 

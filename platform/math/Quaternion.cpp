@@ -19,7 +19,8 @@ Quaternion Quaternion::angleAxis(float degrees, const Vector3& axis) {
 }
 
 Quaternion Quaternion::euler(float xDeg, float yDeg, float zDeg) {
-    return angleAxis(yDeg, Vector3::up()) * angleAxis(xDeg, Vector3::right()) * angleAxis(zDeg, Vector3::forward());
+    return angleAxis(yDeg, Vector3::up()) * angleAxis(xDeg, Vector3::right()) *
+           angleAxis(zDeg, Vector3::forward());
 }
 
 namespace {
@@ -106,7 +107,8 @@ Quaternion Quaternion::fromToRotation(const Vector3& from, const Vector3& to) {
 
 Quaternion Quaternion::lerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
     Quaternion bb = dot(a, b) < 0.0f ? b.scaledBy(-1.0f) : b;
-    Quaternion r{a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t, a.z + (bb.z - a.z) * t, a.w + (bb.w - a.w) * t};
+    Quaternion r{a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t, a.z + (bb.z - a.z) * t,
+                 a.w + (bb.w - a.w) * t};
     return r.normalized();
 }
 

@@ -7,7 +7,6 @@
 
 namespace engine {
 
-
 void NavMeshSourceGeometry::addMesh(const std::vector<Vector3>& verts, const std::vector<int>& tris,
                                     const Matrix4x4& localToWorld) {
     const int base = static_cast<int>(vertices.size());

@@ -4,10 +4,10 @@
 #include "platform/core/World.h"
 #include "platform/mesh/Mesh.h"
 #include "platform/mesh/MeshFilter.h"
-#include "platform/physics/internal/PhysicsAccess.h"
-#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/PhysicsAccess.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 
 #include <LinearMath/btConvexHullComputer.h>
 #include <algorithm>
@@ -129,18 +129,21 @@ void Collider::onActivate() {
 
 void Collider::onDeactivate() {
     if (data_->registered && gameObject() && gameObject()->world())
-        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) PhysicsAccess::removeCollider(*pw, *this);
+        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>())
+            PhysicsAccess::removeCollider(*pw, *this);
 }
 
 void Collider::onDestroy() {
     if (gameObject() && gameObject()->world())
-        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) PhysicsAccess::forgetCollider(*pw, *this);
+        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>())
+            PhysicsAccess::forgetCollider(*pw, *this);
 }
 
 void Collider::shapeChanged() {
     data_->shapeDirty = true;
     if (data_->registered && gameObject() && gameObject()->world())
-        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) PhysicsAccess::colliderChanged(*pw, *this);
+        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>())
+            PhysicsAccess::colliderChanged(*pw, *this);
 }
 
 void Collider::setCenter(const Vector3& c) {

@@ -7,10 +7,10 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/internal/PhysicsAccess.h"
-#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/physics/internal/PhysicsAccess.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/internal/PhysicsAccess.h"
 #include "platform/physics/internal/PhysicsInternal.h"
-#include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -44,7 +44,8 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::onActivate() {
-    if (gameObject() && gameObject()->world()) PhysicsAccess::addBody(gameObject()->world()->system<PhysicsWorld>(), *this);
+    if (gameObject() && gameObject()->world())
+        PhysicsAccess::addBody(gameObject()->world()->system<PhysicsWorld>(), *this);
 }
 
 void Rigidbody::onDeactivate() {

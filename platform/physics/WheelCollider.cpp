@@ -3,10 +3,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/internal/PhysicsAccess.h"
-#include "platform/physics/internal/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/PhysicsAccess.h"
+#include "platform/physics/internal/PhysicsInternal.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -57,7 +57,8 @@ WheelCollider::WheelCollider() = default;
 
 WheelCollider::~WheelCollider() {
     if (registered_ && gameObject() && gameObject()->world())
-        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) PhysicsAccess::removeWheel(*pw, *this);
+        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>())
+            PhysicsAccess::removeWheel(*pw, *this);
 }
 
 void WheelCollider::onActivate() {
@@ -68,7 +69,8 @@ void WheelCollider::onActivate() {
 
 void WheelCollider::onDeactivate() {
     if (registered_ && gameObject() && gameObject()->world())
-        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>()) PhysicsAccess::removeWheel(*pw, *this);
+        if (auto* pw = gameObject()->world()->findSystem<PhysicsWorld>())
+            PhysicsAccess::removeWheel(*pw, *this);
     registered_ = false;
     grounded_ = false;
 }
@@ -114,8 +116,8 @@ void WheelCollider::updatePose() {
     const Transform& t = transform();
     WheelRay ray;
     const float length = suspensionDistance_ + radius_;
-    const float f = castSuspension(*pw, *PhysicsAccess::data(*rb), rb->gameObject()->layer(), t.transformPoint(center_),
-                                   t.up(), length, ray);
+    const float f = castSuspension(*pw, *PhysicsAccess::data(*rb), rb->gameObject()->layer(),
+                                   t.transformPoint(center_), t.up(), length, ray);
     extension_ =
         f < 0.0f ? suspensionDistance_ : mathf::clamp(f * length - radius_, 0.0f, suspensionDistance_);
 }

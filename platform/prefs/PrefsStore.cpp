@@ -202,7 +202,8 @@ struct PrefsStore::Impl {
     // to it until it has passed. Creates the table in a new or empty database. 'readOnlyUri'
     // opens a "file:" URI read-only instead and only checks (no table, no statements).
     OpenOutcome openFile(const std::string& file, bool inMemory, bool readOnlyUri = false) {
-        const int flags = readOnlyUri ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        const int flags =
+            readOnlyUri ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         sqlite3_extended_result_codes(db, 1);

@@ -1,4 +1,5 @@
 #include "platform/scene/FieldValue.h"
+
 #include "platform/scene/ShortestText.h"
 
 #include <charconv>

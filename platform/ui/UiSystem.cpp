@@ -228,70 +228,69 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
     // Hidden subtrees are laid out too (not drawn, not hit), so an element placed by code
     // while hidden keeps that place when it is shown.
     auto node = [&](auto& self, GameObject& o, const LayoutRect& parent, bool shown) -> void {
-            if (o.destroyRequested()) return;
-            shown = shown && o.activeSelf();
-            Transform& t = o.transform();
-            const Vector3 lp = t.localPosition();
-            LayoutRect rect;
-            if (UiRect* r = o.getComponent<UiRect>()) {
-                const Vector2 pmin = parent.min, psize = parent.size();
-                const Vector2 amin = pmin + Vector2::scale(psize, r->anchorMin);
-                const Vector2 amax = pmin + Vector2::scale(psize, r->anchorMax);
-                const Vector2 ref = amin + Vector2::scale(amax - amin, r->pivot);
-                Vector2 size, pos;
-                if (r->driven_) {
-                    size = r->drivenSize_;
-                    pos = r->drivenPos_;
-                    r->anchoredPosition_ = pos - ref;
-                    r->driven_ = false;
-                } else {
-                    // Code moved the object through its transform since the last layout: keep that place.
-                    if (r->laidOut_ && !(Vector2{lp.x, lp.y} == r->written_))
-                        r->anchoredPosition_ = Vector2{lp.x, lp.y} - r->anchorRef_;
-                    size = (amax - amin) + r->sizeDelta;
-                    pos = ref + r->anchoredPosition_;
-                }
-                r->anchorRef_ = ref;
-                if (!(Vector2{lp.x, lp.y} == pos)) t.setLocalPosition({pos.x, pos.y, lp.z});
-                r->written_ = pos;
-                rect = {{-r->pivot.x * size.x, -r->pivot.y * size.y},
-                        {(1.0f - r->pivot.x) * size.x, (1.0f - r->pivot.y) * size.y}};
-                r->rect_ = rect;
-                r->laidOut_ = true;
+        if (o.destroyRequested()) return;
+        shown = shown && o.activeSelf();
+        Transform& t = o.transform();
+        const Vector3 lp = t.localPosition();
+        LayoutRect rect;
+        if (UiRect* r = o.getComponent<UiRect>()) {
+            const Vector2 pmin = parent.min, psize = parent.size();
+            const Vector2 amin = pmin + Vector2::scale(psize, r->anchorMin);
+            const Vector2 amax = pmin + Vector2::scale(psize, r->anchorMax);
+            const Vector2 ref = amin + Vector2::scale(amax - amin, r->pivot);
+            Vector2 size, pos;
+            if (r->driven_) {
+                size = r->drivenSize_;
+                pos = r->drivenPos_;
+                r->anchoredPosition_ = pos - ref;
+                r->driven_ = false;
             } else {
-                rect = {parent.min - Vector2{lp.x, lp.y}, parent.max - Vector2{lp.x, lp.y}};
+                // Code moved the object through its transform since the last layout: keep that place.
+                if (r->laidOut_ && !(Vector2{lp.x, lp.y} == r->written_))
+                    r->anchoredPosition_ = Vector2{lp.x, lp.y} - r->anchorRef_;
+                size = (amax - amin) + r->sizeDelta;
+                pos = ref + r->anchoredPosition_;
             }
-            if (shown) addElement(o, rect);
-            if (HorizontalLayoutGroup* g = activeComponent<HorizontalLayoutGroup>(o)) {
-                // Filled and used before the children are visited, so one list serves every level.
-                std::vector<UiRect*>& kids = impl_->kids;
-                kids.clear();
-                for (const auto& ch : o.children())
-                    if (ch->activeSelf() && !ch->destroyRequested())
-                        if (UiRect* cr = ch->getComponent<UiRect>(); cr && !cr->ignoreLayout)
-                            kids.push_back(cr);
-                if (!kids.empty()) {
-                    const float x0 = rect.min.x + g->paddingLeft, x1 = rect.max.x - g->paddingRight;
-                    const float y0 = rect.min.y + g->paddingBottom, y1 = rect.max.y - g->paddingTop;
-                    const float availW = std::max(0.0f, x1 - x0), availH = std::max(0.0f, y1 - y0);
-                    const float n = static_cast<float>(kids.size());
-                    const float share = std::max(0.0f, (availW - g->spacing * (n - 1.0f)) / n);
-                    float total = g->spacing * (n - 1.0f);
-                    for (UiRect* k : kids) total += g->childControlWidth ? share : k->sizeDelta.x;
-                    float x = x0 + (availW - total) * alignX(g->childAlignment);
-                    for (UiRect* k : kids) {
-                        const float w = g->childControlWidth ? share : k->sizeDelta.x;
-                        const float h = g->childControlHeight ? availH : k->sizeDelta.y;
-                        const float y = y0 + (availH - h) * alignY(g->childAlignment);
-                        k->driven_ = true;
-                        k->drivenSize_ = {w, h};
-                        k->drivenPos_ = {x + k->pivot.x * w, y + k->pivot.y * h};
-                        x += w + g->spacing;
-                    }
+            r->anchorRef_ = ref;
+            if (!(Vector2{lp.x, lp.y} == pos)) t.setLocalPosition({pos.x, pos.y, lp.z});
+            r->written_ = pos;
+            rect = {{-r->pivot.x * size.x, -r->pivot.y * size.y},
+                    {(1.0f - r->pivot.x) * size.x, (1.0f - r->pivot.y) * size.y}};
+            r->rect_ = rect;
+            r->laidOut_ = true;
+        } else {
+            rect = {parent.min - Vector2{lp.x, lp.y}, parent.max - Vector2{lp.x, lp.y}};
+        }
+        if (shown) addElement(o, rect);
+        if (HorizontalLayoutGroup* g = activeComponent<HorizontalLayoutGroup>(o)) {
+            // Filled and used before the children are visited, so one list serves every level.
+            std::vector<UiRect*>& kids = impl_->kids;
+            kids.clear();
+            for (const auto& ch : o.children())
+                if (ch->activeSelf() && !ch->destroyRequested())
+                    if (UiRect* cr = ch->getComponent<UiRect>(); cr && !cr->ignoreLayout) kids.push_back(cr);
+            if (!kids.empty()) {
+                const float x0 = rect.min.x + g->paddingLeft, x1 = rect.max.x - g->paddingRight;
+                const float y0 = rect.min.y + g->paddingBottom, y1 = rect.max.y - g->paddingTop;
+                const float availW = std::max(0.0f, x1 - x0), availH = std::max(0.0f, y1 - y0);
+                const float n = static_cast<float>(kids.size());
+                const float share = std::max(0.0f, (availW - g->spacing * (n - 1.0f)) / n);
+                float total = g->spacing * (n - 1.0f);
+                for (UiRect* k : kids) total += g->childControlWidth ? share : k->sizeDelta.x;
+                float x = x0 + (availW - total) * alignX(g->childAlignment);
+                for (UiRect* k : kids) {
+                    const float w = g->childControlWidth ? share : k->sizeDelta.x;
+                    const float h = g->childControlHeight ? availH : k->sizeDelta.y;
+                    const float y = y0 + (availH - h) * alignY(g->childAlignment);
+                    k->driven_ = true;
+                    k->drivenSize_ = {w, h};
+                    k->drivenPos_ = {x + k->pivot.x * w, y + k->pivot.y * h};
+                    x += w + g->spacing;
                 }
             }
-            for (size_t i = 0; i < o.children().size(); ++i) self(self, *o.children()[i], rect, shown);
-        };
+        }
+        for (size_t i = 0; i < o.children().size(); ++i) self(self, *o.children()[i], rect, shown);
+    };
 
     addElement(root, rootRect);
     for (size_t i = 0; i < root.children().size(); ++i) node(node, *root.children()[i], rootRect, true);

@@ -8,12 +8,11 @@
 #include "platform/core/Log.h"
 #include "platform/window/Window.h"
 
-#include <emscripten/emscripten.h>
-#include <emscripten/html5.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 #include <vector>
 
 namespace engine {

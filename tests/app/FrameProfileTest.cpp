@@ -39,11 +39,13 @@ TEST(FrameProfile, WarmupFramesStayOutOfTheTimingsAndAllocationCounts) {
     EXPECT_NE(r.find("max 0.400 ms"), std::string::npos) << r;
     EXPECT_NE(r.find("max 3, 3 in all; 1 of 3 frames allocate"), std::string::npos) << r;
     // Frames by number (from 1), slowest first, warm-up frames left out.
-    EXPECT_NE(r.find("cpu time   (frames 3..5): median 0.200 ms, p99 0.300 ms, max 0.300 ms"), std::string::npos)
-        << r;
-    EXPECT_NE(r.find("slowest frames: 4 (0.400 ms, cpu 0.100 ms, 3 allocations), 5 (0.300 ms, cpu 0.300 ms, 0 "
-                     "allocations), 3 (0.200 ms"),
+    EXPECT_NE(r.find("cpu time   (frames 3..5): median 0.200 ms, p99 0.300 ms, max 0.300 ms"),
               std::string::npos)
+        << r;
+    EXPECT_NE(
+        r.find("slowest frames: 4 (0.400 ms, cpu 0.100 ms, 3 allocations), 5 (0.300 ms, cpu 0.300 ms, 0 "
+               "allocations), 3 (0.200 ms"),
+        std::string::npos)
         << r;
     EXPECT_EQ(app::FrameProfile().timingReport(), "");
 }

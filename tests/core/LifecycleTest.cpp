@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/World.h"
 #include "tests/support/TestComponents.h"
+
+#include <gtest/gtest.h>
 
 using engine::GameObject;
 using engine::World;
@@ -13,7 +13,7 @@ using testing_support::Spy;
 namespace {
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing_support::registerTestComponents();
         journal().clear();
@@ -40,10 +40,10 @@ TEST_F(LifecycleTest, SceneLoadRunsCreateActivateForAllThenStartInExecutionOrder
 
     // Early type first, then order 0 in pre-order and position, then the late type;
     // every create+activate before any start.
-    std::vector<std::string> expected = {
-        "cEarly.create", "cEarly.activate", "a1.create",  "a1.activate",  "a2.create",
-        "a2.activate",   "b1.create",       "b1.activate", "aLate.create", "aLate.activate",
-        "cEarly.start",  "a1.start",        "a2.start",    "b1.start",     "aLate.start"};
+    std::vector<std::string> expected = {"cEarly.create", "cEarly.activate", "a1.create",    "a1.activate",
+                                         "a2.create",     "a2.activate",     "b1.create",    "b1.activate",
+                                         "aLate.create",  "aLate.activate",  "cEarly.start", "a1.start",
+                                         "a2.start",      "b1.start",        "aLate.start"};
     EXPECT_EQ(journal(), expected);
 }
 
@@ -60,7 +60,8 @@ TEST_F(LifecycleTest, InactiveObjectGetsNoCreateUntilFirstActivated) {
     raw->setActive(false);
     raw->setActive(true);
     // Create and start happen once; activate and deactivate every time.
-    EXPECT_EQ(journal(), (std::vector<std::string>{"s.create", "s.activate", "s.start", "s.deactivate", "s.activate"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"s.create", "s.activate", "s.start", "s.deactivate", "s.activate"}));
 }
 
 TEST_F(LifecycleTest, ChildOfInactiveParentWaitsForTheParent) {
@@ -80,7 +81,8 @@ TEST_F(LifecycleTest, AttachRunsCreateAndActivateInsideTheCallAndStartBeforeFirs
     EXPECT_EQ(journal(), (std::vector<std::string>{"n.create", "n.activate"}));
     world.tick(0.02f);
     // The first frame runs pending starts, a physics step, then frame and late frame.
-    EXPECT_EQ(journal(), (std::vector<std::string>{"n.create", "n.activate", "n.start", "n.step", "n.frame", "n.late"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"n.create", "n.activate", "n.start", "n.step", "n.frame", "n.late"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotActivatedOrStarted) {

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <limits>
-
 #include "platform/math/Bounds.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Quaternion.h"
 #include "tests/support/VectorNear.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using engine::Bounds;
 using engine::Matrix4x4;
@@ -24,8 +24,8 @@ TEST(Mathf, RoundToIntSendsHalvesToEven) {
     struct Case {
         float in;
         int out;
-    } cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2},
-                 {2.4999f, 2}, {2.5001f, 3}, {-2.6f, -3}, {7.0f, 7}, {1e6f + 0.5f, 1000000}};
+    } cases[] = {{0.5f, 0},   {1.5f, 2},    {2.5f, 2},    {3.5f, 4},   {-0.5f, 0}, {-1.5f, -2},
+                 {-2.5f, -2}, {2.4999f, 2}, {2.5001f, 3}, {-2.6f, -3}, {7.0f, 7},  {1e6f + 0.5f, 1000000}};
     for (const auto& c : cases) EXPECT_EQ(mathf::roundToInt(c.in), c.out) << c.in;
 }
 
@@ -51,11 +51,13 @@ TEST(QuaternionMath, HeadingRuleAndAxisConventions) {
     EXPECT_VEC3_NEAR(Quaternion::euler(90, 0, 0) * Vector3::forward(), Vector3(0, -1, 0), kEps);
     EXPECT_VEC3_NEAR(Quaternion::euler(0, 0, 90) * Vector3::right(), Vector3(0, 1, 0), kEps);
     EXPECT_VEC3_NEAR(Quaternion::euler(90, 90, 0) * Vector3::forward(), Vector3(0, -1, 0), kEps);
-    EXPECT_VEC3_NEAR(Quaternion::euler(45, 90, 0) * Vector3::forward(), Vector3(std::sqrt(0.5f), -std::sqrt(0.5f), 0), kEps);
+    EXPECT_VEC3_NEAR(Quaternion::euler(45, 90, 0) * Vector3::forward(),
+                     Vector3(std::sqrt(0.5f), -std::sqrt(0.5f), 0), kEps);
 }
 
 TEST(QuaternionMath, EulerAnglesRoundTrip) {
-    const Vector3 cases[] = {{0, 0, 0}, {10, 20, 30}, {0, 270, 0}, {350, 45, 5}, {80, 200, 100}, {30, 0, 330}};
+    const Vector3 cases[] = {{0, 0, 0},    {10, 20, 30},   {0, 270, 0},
+                             {350, 45, 5}, {80, 200, 100}, {30, 0, 330}};
     for (const auto& e : cases) {
         Quaternion q = Quaternion::euler(e);
         Vector3 back = q.eulerAngles();
@@ -87,7 +89,8 @@ TEST(QuaternionMath, LerpIsNormalisedAndTakesTheShortArc) {
     EXPECT_VEC3_NEAR(mid * Vector3::forward(), Vector3(1, 0, 1).normalized(), kEps);
     // -b is the same rotation; the result must not swing the long way round.
     Quaternion negB = b.scaledBy(-1);
-    EXPECT_VEC3_NEAR(Quaternion::lerp(a, negB, 0.5f) * Vector3::forward(), Vector3(1, 0, 1).normalized(), kEps);
+    EXPECT_VEC3_NEAR(Quaternion::lerp(a, negB, 0.5f) * Vector3::forward(), Vector3(1, 0, 1).normalized(),
+                     kEps);
     EXPECT_VEC3_NEAR(Quaternion::lerp(a, b, 3.0f) * Vector3::forward(), Vector3(1, 0, 0), 1e-5f);  // clamped
     EXPECT_VEC3_NEAR(Quaternion::slerp(a, b, 1.0f / 3) * Vector3::forward(), Vector3::fromHeading(30), kEps);
 }
@@ -138,12 +141,9 @@ TEST(VectorNear, EachComponentMustBeWithinTheTolerance) {
         bool near;
     };
     const Case cases[] = {
-        {{1, 2, 3}, {1, 2, 3}, true},
-        {{1, 2, 3}, {1.00005f, 1.99995f, 3}, true},
-        {{1, 2, 3}, {1.001f, 2, 3}, false},
-        {{1, 2, 3}, {1, 2.001f, 3}, false},
-        {{1, 2, 3}, {1, 2, 2.999f}, false},
-        {{nan, 2, 3}, {nan, 2, 3}, false},
+        {{1, 2, 3}, {1, 2, 3}, true},       {{1, 2, 3}, {1.00005f, 1.99995f, 3}, true},
+        {{1, 2, 3}, {1.001f, 2, 3}, false}, {{1, 2, 3}, {1, 2.001f, 3}, false},
+        {{1, 2, 3}, {1, 2, 2.999f}, false}, {{nan, 2, 3}, {nan, 2, 3}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(static_cast<bool>(testing_support::vec3Near("a", "b", "eps", c.a, c.b, 1e-4f)), c.near)

@@ -188,9 +188,7 @@ TEST(NavMeshTest, BakeFailuresSayWhy) {
     EXPECT_NE(error.find("cellSize"), std::string::npos) << error;
 
     // A surface past the bake's cell limit is refused before any work, naming the limit.
-    const struct {
-        float size, cellSize;
-    } tooLarge[] = {{600, 0.25f}, {1000, 0.25f}, {100000, 10.0f}};
+    const struct { float size, cellSize; } tooLarge[] = {{600, 0.25f}, {1000, 0.25f}, {100000, 10.0f}};
     for (const auto& c : tooLarge) {
         NavMeshSourceGeometry huge;
         huge.addGround({0, 0, 0}, c.size, c.size);
@@ -199,8 +197,10 @@ TEST(NavMeshTest, BakeFailuresSayWhy) {
         error.clear();
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_FALSE(NavMesh::build(huge, s, &error)) << c.size;
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.5) << c.size;
-        EXPECT_NE(error.find("past the bake limit of 4194304 cells: increase cellSize"), std::string::npos) << error;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.5)
+            << c.size;
+        EXPECT_NE(error.find("past the bake limit of 4194304 cells: increase cellSize"), std::string::npos)
+            << error;
     }
 
     // Indices outside the vertex list are dropped when added.

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestComponents.h"
+
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 using engine::GameObject;
@@ -19,7 +19,7 @@ using testing_support::Spy;
 namespace {
 
 class SceneLoaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing_support::registerTestComponents();
         engine::content::setRoot(std::string(SD_TEST_DIR) + "/content");
@@ -86,8 +86,8 @@ TEST_F(SceneLoaderTest, TemplatesWithOverridesAndRunTimeInstantiation) {
     // Instantiation runs create + activate inside the call; start waits for the next frame.
     journal().clear();
     big->getComponent<Linker>()->Spawn();
-    EXPECT_EQ(journal(), (std::vector<std::string>{"crate.create", "crate.activate", "lid.create", "lid.activate",
-                                                   "spawned Crate"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"crate.create", "crate.activate", "lid.create",
+                                                   "lid.activate", "spawned Crate"}));
     world.tick(1.0f / 60);
     EXPECT_EQ(testing_support::journalWith("crate.start").size(), 1u);
     EXPECT_NE(world.find("/BigCrate/Crate/Lid"), nullptr);
@@ -119,22 +119,29 @@ TEST_F(SceneLoaderTest, BrokenScenesFailWholeWithFileAndObjectPath) {
     const BadScene cases[] = {
         {"unknown type", R"({"name":"S","objects":[{"name":"A","components":[{"type":"NoSuchThing"}]}]})",
          "test.json: /A: components[0]: unknown component type \"NoSuchThing\""},
-        {"unknown field", R"({"name":"S","objects":[{"name":"A","components":[{"type":"TestSpy","nope":1}]}]})",
+        {"unknown field",
+         R"({"name":"S","objects":[{"name":"A","components":[{"type":"TestSpy","nope":1}]}]})",
          "test.json: /A/TestSpy.nope: unknown field \"nope\""},
-        {"wrong type", R"({"name":"S","objects":[{"name":"A","children":[{"name":"B","components":[{"type":"TestSpy","label":5}]}]}]})",
+        {"wrong type",
+         R"({"name":"S","objects":[{"name":"A","children":[{"name":"B","components":[{"type":"TestSpy","label":5}]}]}]})",
          "test.json: /A/B/TestSpy.label: expected a string, got an integer"},
-        {"broken path", R"({"name":"S","objects":[{"name":"A","components":[{"type":"TestLinker","target":"/Nowhere"}]}]})",
+        {"broken path",
+         R"({"name":"S","objects":[{"name":"A","components":[{"type":"TestLinker","target":"/Nowhere"}]}]})",
          "test.json: /A/TestLinker.target: broken reference path \"/Nowhere\""},
-        {"component missing", R"({"name":"S","objects":[{"name":"A","components":[{"type":"TestLinker","spy":"/A"}]}]})",
+        {"component missing",
+         R"({"name":"S","objects":[{"name":"A","components":[{"type":"TestLinker","spy":"/A"}]}]})",
          "has no TestSpy"},
-        {"hook method", R"({"name":"S","objects":[{"name":"A","components":[{"type":"TestLinker","onFire":[{"target":"/A","call":"Nope"}]}]}]})",
+        {"hook method",
+         R"({"name":"S","objects":[{"name":"A","components":[{"type":"TestLinker","onFire":[{"target":"/A","call":"Nope"}]}]}]})",
          "/A/TestLinker.onFire[0]: no component on \"/A\" has a method \"Nope\""},
-        {"unknown key", R"({"name":"S","objects":[{"name":"A","colour":1}]})", "/A: unknown object key \"colour\""},
+        {"unknown key", R"({"name":"S","objects":[{"name":"A","colour":1}]})",
+         "/A: unknown object key \"colour\""},
         {"template escape", R"({"name":"S","objects":[{"template":"../secrets.json"}]})",
          "not a path inside the content folder"},
         {"template loop", R"({"name":"S","objects":[{"template":"templates/loop.json"}]})",
          "template cycle: templates/loop.json -> templates/loop.json"},
-        {"unknown layer", R"({"name":"S","objects":[{"name":"A","layer":"Lava"}]})", "/A.layer: unknown layer"},
+        {"unknown layer", R"({"name":"S","objects":[{"name":"A","layer":"Lava"}]})",
+         "/A.layer: unknown layer"},
     };
     // A good scene first: a failed load must leave it in place.
     std::string err;
@@ -165,7 +172,9 @@ TEST_F(SceneLoaderTest, BuildListLoadsByIndexAtTheEndOfTheFrame) {
     EXPECT_EQ(sm.indexOf("7"), -1);
     EXPECT_EQ(engine::layers::indexOf("Props"), 9);
     std::string err;
-    ASSERT_TRUE(load(R"({"name":"Before","objects":[{"name":"Old","components":[{"type":"TestSpy","label":"old"}]}]})", err));
+    ASSERT_TRUE(load(
+        R"({"name":"Before","objects":[{"name":"Old","components":[{"type":"TestSpy","label":"old"}]}]})",
+        err));
     sm.requestLoad(0);
     EXPECT_NE(world.find("/Old"), nullptr);  // not before the end of the frame
     world.tick(1.0f / 60);

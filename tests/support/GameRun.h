@@ -2,10 +2,10 @@
 // it wrote: the trace of watched values, the log file and standard error.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace testing_support {
 

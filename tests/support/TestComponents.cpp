@@ -20,9 +20,15 @@ std::vector<std::string> journalWith(const std::string& prefix) {
     return out;
 }
 
-void Spy::onCreate() { journal().push_back(label + ".create"); }
-void Spy::onActivate() { journal().push_back(label + ".activate"); }
-void Spy::onDeactivate() { journal().push_back(label + ".deactivate"); }
+void Spy::onCreate() {
+    journal().push_back(label + ".create");
+}
+void Spy::onActivate() {
+    journal().push_back(label + ".activate");
+}
+void Spy::onDeactivate() {
+    journal().push_back(label + ".deactivate");
+}
 void Spy::onStart() {
     journal().push_back(label + ".start");
     onStarted.invoke();
@@ -36,8 +42,12 @@ void Spy::onLateFrame() {
 void Spy::onPhysicsStep() {
     if (logFrames) journal().push_back(label + ".step");
 }
-void Spy::onDestroy() { journal().push_back(label + ".destroy"); }
-void Spy::Mark(std::string text) { journal().push_back(label + ".mark " + text); }
+void Spy::onDestroy() {
+    journal().push_back(label + ".destroy");
+}
+void Spy::Mark(std::string text) {
+    journal().push_back(label + ".mark " + text);
+}
 void Spy::Ping() {
     ++pings;
     journal().push_back(label + ".ping");
@@ -75,7 +85,9 @@ void StoreUser::onStart() {
     store.setInt("runs", runs);
 }
 
-void StoreUser::Save() { world().system<engine::PrefsSystem>().setFloat(key, value); }
+void StoreUser::Save() {
+    world().system<engine::PrefsSystem>().setFloat(key, value);
+}
 
 namespace {
 template <class T>

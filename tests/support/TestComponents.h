@@ -2,14 +2,14 @@
 // (into one shared journal) and offer hook targets, routines and store access.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Layers.h"
 #include "platform/math/Color.h"
 #include "platform/scene/FieldCodec.h"
+
+#include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -19,7 +19,7 @@ std::vector<std::string>& journal();
 std::vector<std::string> journalWith(const std::string& prefix);
 
 class Spy : public engine::Component {
-public:
+  public:
     std::string label = "spy";
     bool logFrames = false;
     engine::EventHook onStarted;
@@ -45,20 +45,20 @@ class LateSpy : public Spy {};
 // Runs a routine on start: journals "tick N" every 'interval' scaled seconds, and
 // "eof" at the end of the first frame.
 class Ticker : public engine::Component {
-public:
+  public:
     float interval = 0.5f;
     bool useRealTime = false;
     int ticks = 0;
     void onStart() override;
 
-private:
+  private:
     engine::Routine Tick();
     engine::Routine EndOfFrameOnce();
 };
 
 // Holds one field of each reference and value kind, for loader tests.
 class Linker : public engine::Component {
-public:
+  public:
     engine::Ref<engine::GameObject> target;
     engine::Ref<Spy> spy;
     std::vector<engine::Ref<engine::GameObject>> list;
@@ -74,7 +74,7 @@ public:
 
 // Counts runs in the store ("runs", an integer) on start and saves a float on demand.
 class StoreUser : public engine::Component {
-public:
+  public:
     std::string key = "value";
     float value = 0.0f;
     int runs = 0;

@@ -1,10 +1,10 @@
 // The game's runner with the test-only components registered, so scenario tests
 // can drive spy components from scene files exactly as the game runs scenes.
-#include <cstdio>
-
 #include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "tests/support/TestComponents.h"
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     testing_support::registerTestComponents();

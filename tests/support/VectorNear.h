@@ -15,10 +15,10 @@ inline ::testing::AssertionResult vec3Near(const char* aText, const char* bText,
                                            const engine::Vector3& a, const engine::Vector3& b, float eps) {
     if (std::abs(a.x - b.x) <= eps && std::abs(a.y - b.y) <= eps && std::abs(a.z - b.z) <= eps)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << aText << " is (" << a.x << ", " << a.y << ", " << a.z << "), "
-                                         << bText << " is (" << b.x << ", " << b.y << ", " << b.z
-                                         << "): a component differs by more than " << epsText << " (" << eps
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << aText << " is (" << a.x << ", " << a.y << ", " << a.z << "), " << bText << " is (" << b.x
+           << ", " << b.y << ", " << b.z << "): a component differs by more than " << epsText << " (" << eps
+           << ")";
 }
 
 }  // namespace testing_support

@@ -2,7 +2,6 @@
 // Recast module on the page (web/NavRecast.js) instead of a linked Recast. Bakes are not
 // cached (the page's file system does not outlive it).
 #include "platform/nav/NavMesh.h"
-
 #include "platform/nav/internal/NavBakeConfig.h"
 #include "platform/nav/internal/NavMeshImpl.h"
 #include "platform/nav/web/RecastCalls.h"
@@ -145,8 +144,8 @@ bool NavMesh::calculatePath(const Vector3& from, const Vector3& to, NavMeshPath&
         if (recastjs::closestPointOnPoly(m.handle, polys[npolys - 1], &end.x, c)) goal = toVec(c);
     }
     float straight[navbake::kMaxPathPolys * 3];
-    const int nstraight =
-        recastjs::findStraightPath(m.handle, &start.x, &goal.x, polys, npolys, straight, navbake::kMaxPathPolys);
+    const int nstraight = recastjs::findStraightPath(m.handle, &start.x, &goal.x, polys, npolys, straight,
+                                                     navbake::kMaxPathPolys);
     if (nstraight == 0) return false;
     path.corners.reserve(static_cast<size_t>(nstraight));
     for (int i = 0; i < nstraight; ++i) path.corners.push_back(toVec(&straight[i * 3]));

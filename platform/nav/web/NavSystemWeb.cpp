@@ -3,16 +3,14 @@
 // crowd agent's path corridor, so two native shortcuts are not taken here: an agent moved by
 // code or physics always gets a fresh corridor (and asks for its path again), and a target
 // that moved a little is asked for again instead of stretching the current path.
-#include "platform/nav/NavSystem.h"
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavSystem.h"
 #include "platform/nav/internal/NavAgentAccess.h"
 #include "platform/nav/internal/NavMeshImpl.h"
-
 #include "platform/nav/web/RecastCalls.h"
 
 #include <algorithm>

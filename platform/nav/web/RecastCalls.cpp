@@ -1,9 +1,8 @@
 // The C++ side of web/NavRecast.js: one EM_JS import per call, wrapped in plain functions.
 #include "platform/nav/web/RecastCalls.h"
 
-#include <emscripten/emscripten.h>
-
 #include <cstdlib>
+#include <emscripten/emscripten.h>
 
 namespace {
 

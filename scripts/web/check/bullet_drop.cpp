@@ -2,6 +2,7 @@
 // same program built natively (Debian's Bullet) and for the browser (the rebuilt sources) can be
 // compared line by line.
 #include <btBulletDynamicsCommon.h>
+
 #include <cstdio>
 #include <memory>
 

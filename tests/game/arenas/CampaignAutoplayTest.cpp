@@ -26,8 +26,8 @@ int arenasCleared(const std::string& log) {
 TEST(CampaignLevel, TenMinutesOfAutoplayFromAFreshStoreClearThreeArenasAndBuyFourUpgrades) {
     const std::string prefs = testing_support::freshTmpPath("campaign", "autoplay.db");
     const GameRun r = testing_support::runGame(
-        SD_GAME_BIN, "campaign", {.scene = "0", .frames = 36000, .prefs = prefs, .seed = 1, .extra = "--autoplay"},
-        {});
+        SD_GAME_BIN, "campaign",
+        {.scene = "0", .frames = 36000, .prefs = prefs, .seed = 1, .extra = "--autoplay"}, {});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GE(arenasCleared(r.log), 3);
     engine::PrefsStore store;
@@ -52,8 +52,8 @@ TEST(CampaignLevel, AFreshStorePlaysToTheFinishStartsTheNextRoundAndBuysTheNextC
     const char* kModel0 = "/Car/Models/Model0.active";
     // 24 simulated minutes; the win panel shows for the frames until the driver's tap.
     const GameRun r = testing_support::runGame(
-        SD_GAME_BIN, "campaign_end", "--headless --autoplay --scene 0 --frames 86400 --seed 1 --prefs " + prefs,
-        {kWin, kModel0});
+        SD_GAME_BIN, "campaign_end",
+        "--headless --autoplay --scene 0 --frames 86400 --seed 1 --prefs " + prefs, {kWin, kModel0});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_FALSE(r.frames.empty());
     size_t won = 0;

@@ -165,8 +165,9 @@ TEST(ShippedNavigation, EverySpawnRingIsReachableFromItsSpawnerOnTheBakedFloor) 
             ASSERT_TRUE(nav.samplePosition(g->transform().position(), 1.0f, from));
             for (int k = 0; k < 8; ++k) {
                 const float a = static_cast<float>(k) * 3.14159265f / 4.0f;
-                const engine::Vector3 goal = g->transform().position() +
-                                             engine::Vector3(std::cos(a), 0, std::sin(a)) * g->generationDistance;
+                const engine::Vector3 goal =
+                    g->transform().position() +
+                    engine::Vector3(std::cos(a), 0, std::sin(a)) * g->generationDistance;
                 engine::NavMeshHit to;
                 ASSERT_TRUE(nav.samplePosition(goal, 1.0f, to)) << "direction " << k;
                 engine::NavMeshPath path;

@@ -2,6 +2,7 @@
 // of the first arena apart, the gate opens, the car drives through into the next arena;
 // a second run with the same store file starts there with the wrecks switched off.
 #include "platform/prefs/PrefsStore.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,8 +15,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "tests/support/GameRun.h"
 
 namespace {
 

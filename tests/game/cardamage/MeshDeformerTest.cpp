@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "game/world/MeshDeformer.h"
 #include "platform/core/World.h"
 #include "platform/mesh/Mesh.h"
@@ -8,6 +6,8 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <gtest/gtest.h>
+
 using engine::Vector3;
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // A car root with a rigid body and a flat 1 x 1 m body panel of 11 x 11 vertices (spacing 0.1)
 // lying in the car's XZ plane, centred on the car's origin.
 class MeshDeformerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         car = world.createObject("Car");
         rb = car->addComponent<engine::Rigidbody>();
@@ -133,7 +133,7 @@ TEST_F(MeshDeformerTest, ImpactsAreKeptInTheCarsSpaceUntilTheStep) {
     car->transform().setPosition({4, 0, 0});  // the car moves before the step
     step();
     EXPECT_NEAR(vertex(8, 5).y, -0.6f, 1e-4f);  // the dent lands where the car was hit
-    EXPECT_FLOAT_EQ(vertex(0, 5).y, 0.0f);       // 0.8 from it: out of reach
+    EXPECT_FLOAT_EQ(vertex(0, 5).y, 0.0f);      // 0.8 from it: out of reach
 }
 
 TEST_F(MeshDeformerTest, FasterCarDentsDeeperAndSwitchingOffRestoresTheBody) {

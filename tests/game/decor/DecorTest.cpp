@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "game/decor/OffsetTex.h"
 #include "game/decor/RotateObject.h"
 #include "game/decor/carAddons.h"
@@ -10,6 +8,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "tests/support/VectorNear.h"
+
+#include <gtest/gtest.h>
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -49,7 +49,7 @@ TEST(Spinners, LocalAxesForRotateObjectWorldAxesForRotate) {
     b->addComponent<game::rotate>()->rotation = {0, 90, 0};
     GameObject* idle = world.createObject("Idle");
     idle->addComponent<game::RotateObject>()->speed = 500;  // no axis selected
-    for (int i = 0; i < 50; ++i) world.tick(0.02f);  // 1 s: a quarter turn
+    for (int i = 0; i < 50; ++i) world.tick(0.02f);         // 1 s: a quarter turn
     // Spinning about its own up keeps the tilted up axis where it was.
     EXPECT_VEC3_NEAR(a->transform().up(), Vector3(-1, 0, 0), 1e-3f);
     // Spinning about world Y swings the tilted up axis (world -X) round to +Z.
@@ -58,7 +58,7 @@ TEST(Spinners, LocalAxesForRotateObjectWorldAxesForRotate) {
 }
 
 class CarAddonsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         game::registerAllComponents();
         GameObject* root = world.createObject("Display");
@@ -107,7 +107,8 @@ TEST_F(CarAddonsTest, ThreeThemesSteppedByKeyApplyOneTwoZeroOne) {
         input.keyUp("A");
         applied.push_back(body->getComponent<engine::MeshRenderer>()->sharedMaterial().get());
     }
-    EXPECT_EQ(applied, (std::vector<engine::Material*>{mats[1].get(), mats[2].get(), mats[0].get(), mats[1].get()}));
+    EXPECT_EQ(applied,
+              (std::vector<engine::Material*>{mats[1].get(), mats[2].get(), mats[0].get(), mats[1].get()}));
     // Theme 1 shows front piece 1 only; hidden pieces stay active objects.
     EXPECT_FALSE(shown(addons->AddonFront[0]));
     EXPECT_TRUE(shown(addons->AddonFront[1]));

@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <set>
-
 #include "game/enemies/Enemy_Basics.h"
 #include "game/enemies/Generator_Enemie.h"
 #include "game/enemies/Status_Enemy.h"
@@ -19,7 +14,12 @@
 #include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
 #include "tests/support/TestComponents.h"
+
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <set>
 
 using engine::GameObject;
 using Json = nlohmann::json;
@@ -35,18 +35,19 @@ constexpr float kDt = 1.0f / 60.0f;
 // A 40 x 40 m floor with a navigation surface, the player's car, and whatever the test adds.
 std::string arena(const std::string& extra, Vector3 player = {0, 0, 0}) {
     char car[160];
-    std::snprintf(car, sizeof car, R"({ "name": "Car", "tag": "Player", "position": [%g, %g, %g] },)", player.x,
-                  player.y, player.z);
+    std::snprintf(car, sizeof car, R"({ "name": "Car", "tag": "Player", "position": [%g, %g, %g] },)",
+                  player.x, player.y, player.z);
     return std::string(R"({ "name": "Arena", "objects": [
         { "name": "Ground", "layer": "Ground", "position": [0, -0.25, 0], "components": [ { "type": "BoxCollider", "size": [40, 0.5, 40] } ] },
         { "name": "Navigation", "components": [ { "type": "NavMeshSurface", "layers": ["Default", "Ground"] } ] },
         { "name": "Camera", "tag": "MainCamera", "position": [0, 10, -10] },
         { "name": "Spy", "components": [ { "type": "TestSpy", "label": "spy" } ] },
-        )") + car + extra + "]}";
+        )") +
+           car + extra + "]}";
 }
 
 class EnemyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         game::registerAllComponents();
         testing_support::registerTestComponents();
@@ -63,9 +64,11 @@ protected:
     void run(float seconds) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds / kDt)); ++i) world.tick(kDt);
     }
-    static std::string enemyAt(Vector3 p, const std::string& name = "Enemy", const std::string& overrides = "") {
+    static std::string enemyAt(Vector3 p, const std::string& name = "Enemy",
+                               const std::string& overrides = "") {
         char buf[512];
-        std::snprintf(buf, sizeof buf, R"({ "template": "templates/enemy.json", "name": "%s", "position": [%g, %g, %g] %s })",
+        std::snprintf(buf, sizeof buf,
+                      R"({ "template": "templates/enemy.json", "name": "%s", "position": [%g, %g, %g] %s })",
                       name.c_str(), p.x, p.y, p.z, overrides.c_str());
         return buf;
     }
@@ -73,7 +76,9 @@ protected:
     engine::World world;
 };
 
-float flatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flatDistance(Vector3 a, Vector3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 TEST_F(EnemyTest, PursuitDependsOnDistanceAndPermissionOnly) {
     struct Case {
@@ -90,7 +95,8 @@ TEST_F(EnemyTest, PursuitDependsOnDistanceAndPermissionOnly) {
     };
     for (const auto& c : cases) {
         world.clear();
-        std::string follow = c.canFollow ? "" : R"(, "components": [ { "type": "Enemy_Basics", "canIFollow": false } ])";
+        std::string follow =
+            c.canFollow ? "" : R"(, "components": [ { "type": "Enemy_Basics", "canIFollow": false } ])";
         load(arena(enemyAt({0, 0, 0}, "Enemy", follow), c.player));
         world.tick(kDt);  // one frame: the enemy has not moved yet
         auto* agent = obj("/Enemy")->getComponent<engine::NavMeshAgent>();
@@ -131,7 +137,11 @@ TEST_F(EnemyTest, PatrolDrawsWholeSecondIntervalsNearItselfAndFreezesDuringPursu
 }
 
 TEST_F(EnemyTest, WalkingFollowsTheAgentOrARigidBodyPushedByPhysics) {
-    load(arena(enemyAt({0, 0, 0}, "Enemy", R"(, "components": [ { "type": "Enemy_Basics", "walkFeel": [ { "target": "/Spy", "call": "Ping" } ] } ])"), {0, 0, 4}));
+    load(arena(
+        enemyAt(
+            {0, 0, 0}, "Enemy",
+            R"(, "components": [ { "type": "Enemy_Basics", "walkFeel": [ { "target": "/Spy", "call": "Ping" } ] } ])"),
+        {0, 0, 4}));
     run(1.0f);
     auto* anim = obj("/Enemy")->getComponent<engine::Animator>();
     EXPECT_TRUE(anim->getBool("Walking"));
@@ -140,7 +150,11 @@ TEST_F(EnemyTest, WalkingFollowsTheAgentOrARigidBodyPushedByPhysics) {
 
     // Stand the agent still and push a rigid body instead: still walking.
     world.clear();
-    load(arena(enemyAt({0, 0, 0}, "Enemy", R"(, "components": [ { "type": "Enemy_Basics", "canIFollow": false }, { "type": "Status_Enemy", "Speed": 0 }, { "type": "Rigidbody", "useGravity": false } ])"), {15, 0, 15}));
+    load(arena(
+        enemyAt(
+            {0, 0, 0}, "Enemy",
+            R"(, "components": [ { "type": "Enemy_Basics", "canIFollow": false }, { "type": "Status_Enemy", "Speed": 0 }, { "type": "Rigidbody", "useGravity": false } ])"),
+        {15, 0, 15}));
     run(0.2f);
     anim = obj("/Enemy")->getComponent<engine::Animator>();
     EXPECT_FALSE(anim->getBool("Walking"));
@@ -152,8 +166,10 @@ TEST_F(EnemyTest, WalkingFollowsTheAgentOrARigidBodyPushedByPhysics) {
 TEST_F(EnemyTest, VisionConeRaysAndObstacles) {
     // A wall 3 m ahead cuts the middle rays short.
     // The enemy stands still (speed 0), facing +Z, so its rays keep their world headings.
-    load(arena(enemyAt({0, 0, 0}, "Enemy", R"(, "components": [ { "type": "Status_Enemy", "Speed": 0 } ])") + R"(, { "name": "Wall", "position": [0, 1, 3], "components": [ { "type": "BoxCollider", "size": [1, 4, 0.5] } ] })",
-               {15, 0, 15}));
+    load(arena(
+        enemyAt({0, 0, 0}, "Enemy", R"(, "components": [ { "type": "Status_Enemy", "Speed": 0 } ])") +
+            R"(, { "name": "Wall", "position": [0, 1, 3], "components": [ { "type": "BoxCollider", "size": [1, 4, 0.5] } ] })",
+        {15, 0, 15}));
     run(0.05f);
     engine::Mesh* cone = obj("/Enemy")->getComponent<Enemy_Basics>()->ViewMesh();
     ASSERT_NE(cone, nullptr);
@@ -164,8 +180,8 @@ TEST_F(EnemyTest, VisionConeRaysAndObstacles) {
     auto headingOf = [](Vector3 p) { return std::atan2(p.x, p.z) * 180.0f / 3.14159265f; };
     EXPECT_NEAR(headingOf(v[1]), -45.0f, 0.05f);
     EXPECT_NEAR(headingOf(v[45]), 43.0f, 0.05f);
-    EXPECT_NEAR(v[1].magnitude(), 8.0f, 1e-3f);          // the left edge sees to its full radius
-    EXPECT_NEAR(v[23].magnitude(), 2.75f, 0.05f);        // straight ahead, stopped by the wall's face
+    EXPECT_NEAR(v[1].magnitude(), 8.0f, 1e-3f);    // the left edge sees to its full radius
+    EXPECT_NEAR(v[23].magnitude(), 2.75f, 0.05f);  // straight ahead, stopped by the wall's face
     EXPECT_EQ(std::vector<int>(cone->triangles().begin(), cone->triangles().begin() + 6),
               (std::vector<int>{0, 1, 2, 0, 2, 3}));
 
@@ -184,9 +200,10 @@ TEST_F(EnemyTest, VisionConeRaysAndObstacles) {
 }
 
 TEST_F(EnemyTest, LifeLevelDeathAndTheSpawnerCount) {
-    load(arena(R"({ "name": "Spawner", "position": [10, 3, 10], "components": [ { "type": "Generator_Enemie", "enemiesNumber": 2,
+    load(arena(
+        R"({ "name": "Spawner", "position": [10, 3, 10], "components": [ { "type": "Generator_Enemie", "enemiesNumber": 2,
         "generationDistance": 4, "timeToRespawn": 1, "enemiesToGen": ["templates/enemy.json"], "distancetospawn": 30 } ] })",
-               {11, 0, 11}));
+        {11, 0, 11}));
     auto* gen = obj("/Spawner")->getComponent<Generator_Enemie>();
     EXPECT_EQ(gen->numberOfLivingEnemies, 2) << "the quota is filled inside the scene's start";
     auto enemies = world.findAllWithTag("Enemy");
@@ -220,9 +237,10 @@ TEST_F(EnemyTest, LifeLevelDeathAndTheSpawnerCount) {
 }
 
 TEST_F(EnemyTest, RefillWaitsForThePlayerToBeAwayAndKeepsGatheredTime) {
-    load(arena(R"({ "name": "Spawner", "position": [0, 0, 0], "components": [ { "type": "Generator_Enemie", "enemiesNumber": 3,
+    load(arena(
+        R"({ "name": "Spawner", "position": [0, 0, 0], "components": [ { "type": "Generator_Enemie", "enemiesNumber": 3,
         "generationDistance": 4, "timeToRespawn": 1, "enemiesToGen": ["templates/enemy.json"], "distancetospawn": 30 } ] })",
-               {40, 0, 0}));
+        {40, 0, 0}));
     auto* gen = obj("/Spawner")->getComponent<Generator_Enemie>();
     run(2.0f);
     EXPECT_FLOAT_EQ(gen->Timer(), 0.0f) << "a full quota never advances the timer";
@@ -254,7 +272,8 @@ TEST_F(EnemyTest, RefillWaitsForThePlayerToBeAwayAndKeepsGatheredTime) {
 
 TEST_F(EnemyTest, ZeroRespawnTimeRefillsOnTheFirstFarFrame) {
     load(arena(R"({ "name": "Spawner", "components": [ { "type": "Generator_Enemie", "enemiesNumber": 1,
-        "timeToRespawn": 0, "enemiesToGen": ["templates/enemy.json"] } ] })", {50, 0, 0}));
+        "timeToRespawn": 0, "enemiesToGen": ["templates/enemy.json"] } ] })",
+               {50, 0, 0}));
     auto* gen = obj("/Spawner")->getComponent<Generator_Enemie>();
     world.tick(kDt);
     world.findWithTag("Enemy")->getComponent<Status_Enemy>()->Die();
@@ -264,7 +283,11 @@ TEST_F(EnemyTest, ZeroRespawnTimeRefillsOnTheFirstFarFrame) {
 }
 
 TEST_F(EnemyTest, DisplayGroupsAndHooks) {
-    load(arena(enemyAt({0, 0, 0}, "Enemy", R"(, "components": [ { "type": "UI_Enemy", "lifeFeel": [ { "target": "/Spy", "call": "Ping" } ], "Level": true } ])"), {15, 0, 15}));
+    load(arena(
+        enemyAt(
+            {0, 0, 0}, "Enemy",
+            R"(, "components": [ { "type": "UI_Enemy", "lifeFeel": [ { "target": "/Spy", "call": "Ping" } ], "Level": true } ])"),
+        {15, 0, 15}));
     world.tick(kDt);
     auto* spy = obj("/Spy")->getComponent<testing_support::Spy>();
     auto* status = obj("/Enemy")->getComponent<Status_Enemy>();
@@ -284,7 +307,8 @@ TEST_F(EnemyTest, DisplayGroupsAndHooks) {
     EXPECT_EQ(spy->pings, 3);
     // The panel turns toward the camera.
     world.tick(kDt);
-    Vector3 toCam = (obj("/Camera")->transform().position() - obj("/Enemy/Panel")->transform().position()).normalized();
+    Vector3 toCam =
+        (obj("/Camera")->transform().position() - obj("/Enemy/Panel")->transform().position()).normalized();
     EXPECT_GT(Vector3::dot(obj("/Enemy/Panel")->transform().forward(), toCam), 0.99f);
 }
 

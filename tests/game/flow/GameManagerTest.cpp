@@ -1,7 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <set>
-
 #include "game/flow/GameManager.h"
 #include "game/registry/AllComponents.h"
 #include "platform/core/World.h"
@@ -12,6 +8,10 @@
 #include "platform/ui/TextLabel.h"
 #include "tests/support/TestComponents.h"
 
+#include <gtest/gtest.h>
+
+#include <set>
+
 using engine::World;
 using testing_support::journal;
 using testing_support::journalWith;
@@ -19,7 +19,7 @@ using testing_support::journalWith;
 namespace {
 
 class GameManagerTest : public ::testing::Test {
-protected:
+  protected:
     void boot(const char* contentDir, int index) {
         game::registerAllComponents();
         testing_support::registerTestComponents();

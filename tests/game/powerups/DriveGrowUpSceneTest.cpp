@@ -27,9 +27,10 @@ GameRun runDrive(const std::string& script, int frames, const std::vector<std::s
 }
 
 TEST(DriveGrowUp, CarTakesTheItemAndIsGrownForTenSeconds) {
-    const GameRun r = runDrive("drive_growup.json", 700,
-                               {"Car/Player_Basics.bigSize", "Car/Player_Basics.gasCost", "Car/GrowupAUX.isGrowUp",
-                                "Car/BigModel.activeSelf", "GrowUI/TimerGrowUpUI.currentTimer"});
+    const GameRun r =
+        runDrive("drive_growup.json", 700,
+                 {"Car/Player_Basics.bigSize", "Car/Player_Basics.gasCost", "Car/GrowupAUX.isGrowUp",
+                  "Car/BigModel.activeSelf", "GrowUI/TimerGrowUpUI.currentTimer"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<json>& frames = r.frames;
     ASSERT_EQ(frames.size(), 700u);
@@ -59,9 +60,9 @@ TEST(DriveGrowUp, CarTakesTheItemAndIsGrownForTenSeconds) {
 }
 
 TEST(DriveGroundArea, ParkedCarPaysTenUnitsAndUnlocksTheBonusPadOnce) {
-    const GameRun r = runDrive("drive_ground_area.json", 600,
-                               {"Car/Status_Player.currentPoints", "GroundArea/GroundBuyArea.currentprice",
-                                "BonusPad.activeSelf"});
+    const GameRun r = runDrive(
+        "drive_ground_area.json", 600,
+        {"Car/Status_Player.currentPoints", "GroundArea/GroundBuyArea.currentprice", "BonusPad.activeSelf"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<json>& frames = r.frames;
     ASSERT_EQ(frames.size(), 600u);

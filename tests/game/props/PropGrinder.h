@@ -71,7 +71,8 @@ inline Grinding grindInPasses(const GrindRig& r, float limit, const std::functio
             // bobs against it, as the body's contact takes its speed.
             Vector3 w, v;
             if (k < 3) {
-                w = at + n * (radius - 0.1f - 0.12f * static_cast<float>(k)) + t * (0.2f * static_cast<float>(k));
+                w = at + n * (radius - 0.1f - 0.12f * static_cast<float>(k)) +
+                    t * (0.2f * static_cast<float>(k));
                 v = approach;
             } else {
                 const float bob = std::sin(static_cast<float>(k) * 0.9f);

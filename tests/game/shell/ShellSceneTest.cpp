@@ -30,7 +30,8 @@ GameRun runArenas(const std::string& prefs, const std::string& input, int frames
                   const std::vector<std::string>& watches, const std::string& extra = "") {
     return testing_support::runGame(
         SD_GAME_BIN, "shell",
-        {.scene = "arenas", .frames = frames, .input = input, .prefs = prefs, .seed = 7, .extra = extra}, watches);
+        {.scene = "arenas", .frames = frames, .input = input, .prefs = prefs, .seed = 7, .extra = extra},
+        watches);
 }
 
 std::string bytesOf(const std::string& file) {
@@ -208,7 +209,8 @@ TEST(ShellScene, IdleStartScreenPlaysTheDemoOnAThrowAwayStoreAndLeavesThePlayers
     for (size_t f = from + 1; f <= to; ++f) {
         const auto& a = r.at(f - 1)[kPos];
         const auto& b = r.at(f)[kPos];
-        travelled += std::hypot(b[0].get<double>() - a[0].get<double>(), b[2].get<double>() - a[2].get<double>());
+        travelled +=
+            std::hypot(b[0].get<double>() - a[0].get<double>(), b[2].get<double>() - a[2].get<double>());
     }
     EXPECT_GT(travelled, 10.0) << "the demo drives the car";
     // The run ended inside the demo: the player's file is byte for byte what the start
@@ -228,7 +230,7 @@ TEST(ShellScene, APressDuringTheDemoBringsBackThePlayersLevelOnWhatItAskedFor) {
         const char* state;  // two frames after the press
         bool clockRuns;
     } cases[] = {
-        {"press_during_demo.json", "playing", true},            // a press anywhere plays
+        {"press_during_demo.json", "playing", true},             // a press anywhere plays
         {"settings_during_demo.json", "start+settings", false},  // on Settings: the settings
         {"escape_during_demo.json", "start", false},             // Escape: the idle start screen
     };

@@ -3,6 +3,7 @@
 // its tank upgrade are pressed until the money runs out, and the close button gives the
 // car back. Asserts on the watched trace, the log and the store the run leaves.
 #include "platform/prefs/PrefsStore.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "tests/support/GameRun.h"
 
 namespace {
 
@@ -52,7 +51,8 @@ constexpr const char* kDisplay = "/Car/Display.active";
 TEST(ShopScene, DrivingInParksOpensTheShopBuysUntilTheMoneyEndsAndCloses) {
     const std::string shot = testing_support::freshTmpPath("shop", "open.png");
     const ShopRun r = run("shop_visit.json", 330,
-                          {kPos, kCanMove, kMoney, kGas, kScreen, kCam, kLevel, kLabel, kBuyColor, kDisplay}, "230:" + shot);
+                          {kPos, kCanMove, kMoney, kGas, kScreen, kCam, kLevel, kLabel, kBuyColor, kDisplay},
+                          "230:" + shot);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.frames.size(), 330u);
 
@@ -112,7 +112,8 @@ TEST(ShopScene, TheCarOfferShowsAloneOnEveryVisitAndItsButtonBuysTheNextModel) {
     {
         engine::PrefsStore seed;
         ASSERT_TRUE(seed.open(prefs));
-        for (const char* k : {"damageIndex", "damageAreaIndex", "speedIndex", "incomeIndex"}) seed.setInt(k, 5);
+        for (const char* k : {"damageIndex", "damageAreaIndex", "speedIndex", "incomeIndex"})
+            seed.setInt(k, 5);
         seed.setInt("fuelCapacityIndex", 3);
         seed.setInt("Income", 10);
         seed.setFloat("playerMoney", 1000);
@@ -123,7 +124,8 @@ TEST(ShopScene, TheCarOfferShowsAloneOnEveryVisitAndItsButtonBuysTheNextModel) {
     constexpr const char* kModel0 = "/Car/Models/Model0.active";
     constexpr const char* kModel1 = "/Car/Models/Model1.active";
     constexpr const char* kCarPrice = "/Shop/Screen/Panel/BuyCarPanel/Buy/PriceText/TextLabel.text";
-    constexpr const char* kDamageLabel = "/Shop/Screen/Panel/WheelSection/WheelContent/DamageRow/Buy/PriceText/TextLabel.text";
+    constexpr const char* kDamageLabel =
+        "/Shop/Screen/Panel/WheelSection/WheelContent/DamageRow/Buy/PriceText/TextLabel.text";
     const ShopRun r = testing_support::runGame(
         "SDL_VIDEODRIVER=offscreen " + std::string(SD_GAME_BIN), "shop_new_car",
         "--headless --scene arenas --frames 630 --input " + std::string(SD_TEST_DIR) +
@@ -132,7 +134,8 @@ TEST(ShopScene, TheCarOfferShowsAloneOnEveryVisitAndItsButtonBuysTheNextModel) {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.frames.size(), 630u);
 
-    const size_t first = r.frameAt(3.4), fuel = r.frameAt(3.65), again = r.frameAt(9.0), bought = r.frameAt(9.6);
+    const size_t first = r.frameAt(3.4), fuel = r.frameAt(3.65), again = r.frameAt(9.0),
+                 bought = r.frameAt(9.6);
     EXPECT_EQ(r.at(first)[kOffer], true);
     EXPECT_EQ(r.at(first)[kCarPrice], "$1000");
     EXPECT_EQ(r.at(fuel)[kFuelRows], true);
@@ -156,7 +159,8 @@ TEST(ShopScene, TheCarOfferShowsAloneOnEveryVisitAndItsButtonBuysTheNextModel) {
     ASSERT_TRUE(store.open(prefs));
     EXPECT_EQ(store.getInt("indexBuyCar"), 1);
     EXPECT_EQ(store.getInt("BuyCarPrice"), 1500);
-    for (const char* k : {"damageIndex", "damageAreaIndex", "speedIndex", "incomeIndex"}) EXPECT_EQ(store.getInt(k), 0) << k;
+    for (const char* k : {"damageIndex", "damageAreaIndex", "speedIndex", "incomeIndex"})
+        EXPECT_EQ(store.getInt(k), 0) << k;
     EXPECT_EQ(store.getInt("fuelCapacityIndex"), 3);
     EXPECT_EQ(store.getInt("Income"), 10);
     EXPECT_FLOAT_EQ(store.getFloat("playerMoney"), 0);

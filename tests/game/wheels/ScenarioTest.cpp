@@ -1,6 +1,8 @@
 // Whole scenes run headless by the game executable with input scripts: the content
 // scene "pickups" (coins, canister, money zone, wheels on the ground) and a small
 // fuel-station scene built from the content's station template.
+#include "tests/support/GameRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -10,8 +12,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "tests/support/GameRun.h"
 
 namespace {
 

@@ -647,7 +647,8 @@ TEST_F(CrumplerTest, EachDentMovesExactlyTheVerticesWithinItsRadius) {
     };
     const Case cases[] = {
         {"sphere, small dents", engine::meshes::sphere(1.0f, 40, 30), 0.15f, true},
-        {"box, dents of every size, vertices pushed far", engine::meshes::box({2, 1, 3}, 12, 6, 16), 1.2f, false},
+        {"box, dents of every size, vertices pushed far", engine::meshes::box({2, 1, 3}, 12, 6, 16), 1.2f,
+         false},
         {"flat grid, pushed through itself", CrumplerTest::grid(2.0f, 60), 0.6f, false},
     };
     for (const Case& k : cases) {
@@ -660,12 +661,14 @@ TEST_F(CrumplerTest, EachDentMovesExactlyTheVerticesWithinItsRadius) {
         size_t moved = 0;
         for (int hit = 0; hit < 300; ++hit) {
             const Vector3 point{u(rng) * 1.6f, u(rng) * 1.2f, u(rng) * 2.0f};
-            const Vector3 force = Vector3{u(rng), u(rng), u(rng)} * (k.forceScale * (hit % 7 == 0 ? 3.0f : 1.0f));
+            const Vector3 force =
+                Vector3{u(rng), u(rng), u(rng)} * (k.forceScale * (hit % 7 == 0 ? 3.0f : 1.0f));
             const float r = force.magnitude();
             std::vector<int> expected;
             const std::vector<Vector3> before = c->DeformedVertices();
             for (size_t i = 0; i < before.size(); ++i) {
-                const float dx = before[i].x - point.x, dy = before[i].y - point.y, dz = before[i].z - point.z;
+                const float dx = before[i].x - point.x, dy = before[i].y - point.y,
+                            dz = before[i].z - point.z;
                 if (dx * dx + dy * dy + dz * dz <= r * r) expected.push_back(static_cast<int>(i));
             }
             c->Deform(point, force);
