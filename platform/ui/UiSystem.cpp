@@ -51,6 +51,20 @@ struct UiSystem::Impl {
     std::vector<UiRect*> kids;
     std::vector<PointerEvent> events;
     std::vector<size_t> glyphItems;
+
+    // Queues the game's own pointer event at p: its step from the last one, and the press
+    // point (set by a Down).
+    void queueSynthetic(PointerEvent::Kind kind, Vector2 p) {
+        if (kind == PointerEvent::Kind::Down) synthPressPos = p;
+        PointerEvent e;
+        e.kind = kind;
+        e.position = p;
+        e.delta = p - synthPos;
+        e.pressPosition = synthPressPos;
+        synthPos = p;
+        synthHeld = kind != PointerEvent::Kind::Up;
+        synthQueue.push_back(e);
+    }
 };
 
 namespace {
@@ -377,41 +391,15 @@ GameObject* UiSystem::raycastSkipping(Vector2 p, const GameObject* skip) {
 }
 
 void UiSystem::syntheticDown(Vector2 p) {
-    Impl& s = *impl_;
-    if (s.synthHeld) return;
-    PointerEvent e;
-    e.kind = PointerEvent::Kind::Down;
-    e.position = p;
-    e.delta = p - s.synthPos;
-    e.pressPosition = p;
-    s.synthPos = s.synthPressPos = p;
-    s.synthHeld = true;
-    s.synthQueue.push_back(e);
+    if (!impl_->synthHeld) impl_->queueSynthetic(PointerEvent::Kind::Down, p);
 }
 
 void UiSystem::syntheticMove(Vector2 p) {
-    Impl& s = *impl_;
-    if (!s.synthHeld) return;
-    PointerEvent e;
-    e.kind = PointerEvent::Kind::Move;
-    e.position = p;
-    e.delta = p - s.synthPos;
-    e.pressPosition = s.synthPressPos;
-    s.synthPos = p;
-    s.synthQueue.push_back(e);
+    if (impl_->synthHeld) impl_->queueSynthetic(PointerEvent::Kind::Move, p);
 }
 
 void UiSystem::syntheticUp(Vector2 p) {
-    Impl& s = *impl_;
-    if (!s.synthHeld) return;
-    PointerEvent e;
-    e.kind = PointerEvent::Kind::Up;
-    e.position = p;
-    e.delta = p - s.synthPos;
-    e.pressPosition = s.synthPressPos;
-    s.synthPos = p;
-    s.synthHeld = false;
-    s.synthQueue.push_back(e);
+    if (impl_->synthHeld) impl_->queueSynthetic(PointerEvent::Kind::Up, p);
 }
 
 void UiSystem::setSyntheticPassThrough(GameObject* obj) {

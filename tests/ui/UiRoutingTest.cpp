@@ -135,8 +135,10 @@ TEST_F(RoutingTest, GameOwnPointerPassesUnderTheOverlayAndLeavesThePlayersInputA
     EXPECT_EQ(positionSeenByHook, Vector2(100, 100));
     EXPECT_EQ(got[1].kind, 'm');
     EXPECT_EQ(got[1].pos, Vector2(160, 130));
-    EXPECT_EQ(pa->lastEvent().pressPosition, Vector2(100, 100));
     EXPECT_EQ(got[2].kind, 'u');
+    // The release keeps the press point and steps from the drag's last point.
+    EXPECT_EQ(pa->lastEvent().pressPosition, Vector2(100, 100));
+    EXPECT_EQ(pa->lastEvent().delta, Vector2(10, 10));
     EXPECT_FALSE(pa->pressed());
 
     // Without the pass-through the overlay blocks it like any press; a move or release
