@@ -19,6 +19,8 @@ import json
 import os
 import sys
 
+import generated_files
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ARENA_STEP = 64.0
 HALF_W = 14.0           # arena half width (wall centre lines at +-14.5)
@@ -758,17 +760,7 @@ def outputs():
 
 
 def main():
-    files = outputs()
-    if "--check" in sys.argv[1:]:
-        # The committed files must be what the script makes of them.
-        stale = [p for p, text in files.items() if not os.path.exists(p) or open(p).read() != text]
-        for p in stale:
-            print("out of date: %s (rerun scripts/gen_campaign.py)" % os.path.relpath(p, ROOT))
-        sys.exit(1 if stale else 0)
-    os.makedirs(os.path.join(ROOT, "content", "templates", "wrecks"), exist_ok=True)
-    for path, text in files.items():
-        with open(path, "w") as f:
-            f.write(text)
+    generated_files.main(outputs(), "scripts/gen_campaign.py")
     print("wrote content/scenes/arenas.json (%d arenas), the wreck templates and docs/ECONOMY.md" % arena_count())
 
 

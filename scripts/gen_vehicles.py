@@ -12,7 +12,8 @@ Run it (python3 scripts/gen_vehicles.py) after changing a kind; the JSON is comm
 """
 import json
 import os
-import sys
+
+import generated_files
 
 TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "templates")
 OUT = os.path.join(TEMPLATES, "props")
@@ -447,17 +448,7 @@ def outputs():
 
 
 def main():
-    files = outputs()
-    if "--check" in sys.argv[1:]:
-        # The committed templates must be what the script makes of them.
-        stale = [p for p, t in files.items() if not os.path.exists(p) or open(p).read() != t]
-        for p in stale:
-            print("out of date: %s (rerun scripts/gen_vehicles.py)" % os.path.relpath(p, os.path.dirname(TEMPLATES)))
-        sys.exit(1 if stale else 0)
-    os.makedirs(OUT, exist_ok=True)
-    for path, t in files.items():
-        with open(path, "w") as f:
-            f.write(t)
+    generated_files.main(outputs(), "scripts/gen_vehicles.py")
 
 
 if __name__ == "__main__":
