@@ -306,10 +306,10 @@ void PopUpBuyArea::finishPurchase(int track, engine::Button* b, ButtonUpgrade& u
 }
 
 namespace {
-// Shared by every purchase once it is paid: the success pattern and the log line.
+// Shared by every purchase once it is paid: the success pattern. A level bought writes no log
+// line; only a refused one does ("acabou o dinheiro").
 void paid(engine::World& w) {
     w.system<engine::Haptics>().play(engine::HapticPreset::Success);
-    engine::log::debug("comprado");
 }
 }  // namespace
 

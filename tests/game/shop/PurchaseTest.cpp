@@ -48,7 +48,9 @@ TEST_F(ShopWorld, ABoughtLevelIsChargedStoredAppliedLitAndRepriced) {
         EXPECT_EQ(litPips(c.track), 1);
         EXPECT_TRUE(sameColor(upgrade(c.track)->pipColor(0), game::ButtonUpgrade::litColor()));
         EXPECT_EQ(label(c.track), c.nextLabel);
-        EXPECT_EQ(engine::log::countRecent("comprado"), 1);
+        // A bought level writes no log line: "comprado" is the ground areas' line, not the shop's.
+        EXPECT_EQ(engine::log::countRecent("comprado"), 0);
+        EXPECT_EQ(engine::log::countRecent("acabou o dinheiro"), 0);
         EXPECT_EQ(haptics(), 1);
         // The effect of the track, and none of the others.
         EXPECT_FLOAT_EQ(car().destructionForce(0), force + (c.track == cat::TyreDamage ? 0.1f : 0.0f));

@@ -79,7 +79,7 @@ TEST(ShopScene, DrivingInParksOpensTheShopBuysUntilTheMoneyEndsAndCloses) {
     EXPECT_DOUBLE_EQ(r.at(bought)[kMoney].get<double>(), 400 - 120 - 270);
     EXPECT_DOUBLE_EQ(r.at(bought)[kGas].get<double>(), 200);
     EXPECT_EQ(r.at(bought)[kLabel], "$420");  // 360 + 2 x 30
-    EXPECT_EQ(count(r.log, "comprado"), 2);
+    EXPECT_EQ(count(r.log, "comprado"), 0);   // the two levels bought log nothing
     EXPECT_EQ(count(r.log, "acabou o dinheiro"), 1);
     // The refused press flashed the button red; it is back to its own colour afterwards.
     EXPECT_EQ(r.at(r.frameAt(4.8))[kBuyColor], r.at(parked)[kBuyColor]);
