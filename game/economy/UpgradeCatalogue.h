@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -50,26 +52,54 @@ inline constexpr int kIncomePerLevel = 2;         // stored "Income"
 inline constexpr float kGasPerLevel = 50.0f;      // tank capacity
 inline constexpr float kGasCostPerLevel = 0.25f;  // burn factor, subtracted
 
-// Stored levels and car counts are not validated, so prices are worked out in double and held
-// between 0 and the largest float: a hand-edited level of 2^31 - 1 gives a huge price, never an
-// overflow or a negative one.
+// Stored levels and car counts are not validated. Within the 32-bit range the prices are
+// worked out as the shop has always priced them: the integer part in 32-bit integers, then
+// single-precision floats (so a price matches, to the bit, what the same sum gives in floats).
+// A hand-edited level of 2^31 - 1 would overflow that integer part; such prices are worked out
+// in double instead. Either way they are held between 0 and the largest float, never wrapped,
+// negative or infinite.
 inline float clampedPrice(double price) {
     if (!(price > 0.0)) return 0.0f;
     return static_cast<float>(std::min(price, static_cast<double>(std::numeric_limits<float>::max())));
 }
 
+namespace detail {
+inline bool fitsInt32(double v) {
+    return v >= static_cast<double>(std::numeric_limits<int32_t>::min()) &&
+           v <= static_cast<double>(std::numeric_limits<int32_t>::max());
+}
+// The float result when it is a usable price, else the double one held in range.
+inline float heldPrice(float single, double wide) {
+    if (std::isfinite(single)) return single > 0.0f ? single : 0.0f;
+    return clampedPrice(wide);
+}
+}  // namespace detail
+
 // Next-level price of a tyre or body track at 'level' with 'carsBought' cars bought so far:
-// (60c + 60)(level + 1), plus (multiplier x level) x car number.
+// (60c + 60)(level + 1) in integers, plus (multiplier x level) x car number in floats.
 inline float tyreBodyPrice(int carsBought, int level, float multiplier) {
     const double c = carsBought, l = level;
     const double base = (60.0 * c + 60.0) * (l + 1.0);
-    return clampedPrice(base + (static_cast<double>(multiplier) * l) * (c + 1.0));
+    const double wide = base + (static_cast<double>(multiplier) * l) * (c + 1.0);
+    if (!detail::fitsInt32(60.0 * c) || !detail::fitsInt32(60.0 * c + 60.0) || !detail::fitsInt32(l + 1.0) ||
+        !detail::fitsInt32(base) || !detail::fitsInt32(c + 1.0))
+        return clampedPrice(wide);
+    const int32_t intBase = (60 * carsBought + 60) * (level + 1);
+    const float single = static_cast<float>(intBase) +
+                         (multiplier * static_cast<float>(level)) * static_cast<float>(carsBought + 1);
+    return detail::heldPrice(single, wide);
 }
 
-// Next-level price of a fuel track; the car does not matter.
+// Next-level price of a fuel track; the car does not matter: (120 level + 120) in integers,
+// plus multiplier x level in floats.
 inline float fuelPrice(int level, float multiplierFuel) {
     const double l = level;
-    return clampedPrice(120.0 * l + 120.0 + static_cast<double>(multiplierFuel) * l);
+    const double base = 120.0 * l + 120.0;
+    const double wide = base + static_cast<double>(multiplierFuel) * l;
+    if (!detail::fitsInt32(120.0 * l) || !detail::fitsInt32(base)) return clampedPrice(wide);
+    const int32_t intBase = 120 * level + 120;
+    const float single = static_cast<float>(intBase) + multiplierFuel * static_cast<float>(level);
+    return detail::heldPrice(single, wide);
 }
 
 // The new-car price rises by this much with each car bought.

@@ -38,6 +38,18 @@ TEST(UpgradePrices, FuelPricesIgnoreTheCar) {
         EXPECT_FLOAT_EQ(cat::fuelPrice(c.level, c.multiplier), c.price) << "level " << c.level;
 }
 
+// The integer part is exact and the multiplier's part is summed in single precision, so the
+// price is the float a player's own float sum gives, to the bit. The same sums in double, rounded
+// to float once, end one step away (1008.89996 and 1712.09998): EXPECT_EQ, not a tolerance.
+TEST(UpgradePrices, TheMultipliersPartIsSummedInFloats) {
+    // 720 + (32.1 x 3) x 3 and 1200 + 56.9 x 9.
+    EXPECT_EQ(cat::tyreBodyPrice(2, 3, 32.1f), 1008.90002f);
+    EXPECT_EQ(cat::fuelPrice(9, 56.9f), 1712.1001f);
+    // Prices the shop shows in whole or half dollars are the same either way.
+    EXPECT_EQ(cat::tyreBodyPrice(0, 1, 12.5f), 132.5f);
+    EXPECT_EQ(cat::fuelPrice(3, 2.5f), 487.5f);
+}
+
 // Hand-edited stores reach the formulas with any 32-bit value: prices stay finite and never
 // negative, and large inputs give the formula's value rather than a wrapped one.
 TEST(UpgradePrices, ExtremeStoredValuesGiveTheFormulasValueHeldAtZeroAndTheFloatRange) {
