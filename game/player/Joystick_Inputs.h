@@ -48,6 +48,7 @@ class Joystick_Inputs : public engine::Component {
 
     // Working state, readable for watches and tests.
     engine::Vector2 TouchPos() const { return joystickTouchPos; }
+    engine::Vector2 OriginalPos() const { return joystickOriginalPos; }
     float Radius() const { return joystickRadius; }
 
   private:

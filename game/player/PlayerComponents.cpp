@@ -72,6 +72,7 @@ void registerPlayerComponents(engine::ComponentRegistry& r) {
         .readonly("Speed", &Player_Basics::Speed)
         .readonly("speed", &Player_Basics::horizontalVelocity)
         .property("CanMove", &Player_Basics::CanMove, &Player_Basics::setCanMove)
+        .property("canMove", &Player_Basics::CanMove, &Player_Basics::setCanMove)  // the field itself
         .field("bigSize", &Player_Basics::bigSize)
         .field("cars", &Player_Basics::cars)
         .property("Cars", &Player_Basics::Cars, &Player_Basics::setCars)
@@ -115,6 +116,7 @@ void registerPlayerComponents(engine::ComponentRegistry& r) {
         .field("joystickPack", &Joystick_Inputs::joystickPack)
         .field("JoystickVec", &Joystick_Inputs::JoystickVec)
         .readonly("joystickTouchPos", &Joystick_Inputs::TouchPos)
+        .readonly("joystickOriginalPos", &Joystick_Inputs::OriginalPos)
         .readonly("joystickRadius", &Joystick_Inputs::Radius)
         .method("PointerDown", &Joystick_Inputs::PointerDown)
         .method("Drag", static_cast<void (Joystick_Inputs::*)()>(&Joystick_Inputs::Drag))

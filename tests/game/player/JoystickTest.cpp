@@ -5,6 +5,7 @@
 #include "game/registry/AllComponents.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Registry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerArea.h"
 #include "platform/ui/UiRect.h"
@@ -240,6 +241,31 @@ TEST(JoystickKeys, StickSteersAndTheAButtonReleasesUntilItCentres) {
     rig.input().stickMove({-0.8f, 0.0f});
     rig.frame();
     EXPECT_NEAR(rig.joy->JoystickVec.x, -0.8f, 1e-5f);
+}
+
+// Scenes and input scripts name the working values of the car and the joystick by their own
+// field names (a watch of "/Car/Player_Basics.canMove"), beside the properties over them.
+TEST(PlayerFieldNames, WorkingValuesAreNamedAsTheirFields) {
+    registerAllComponents();
+    const std::pair<const char*, const char*> names[] = {
+        {"Player_Basics", "canMove"},
+        {"Player_Basics", "CanMove"},
+        {"Player_Basics", "speed"},
+        {"Player_Basics", "Speed"},
+        {"Player_Basics", "timerBoost"},
+        {"Player_Basics", "canBoost"},
+        {"Joystick_Inputs", "JoystickVec"},
+        {"Joystick_Inputs", "joystickTouchPos"},
+        {"Joystick_Inputs", "joystickOriginalPos"},
+        {"Joystick_Inputs", "joystickRadius"},
+        {"Status_Player", "runOnce"},
+        {"Status_Player", "isReserve"},
+    };
+    for (const auto& [type, field] : names) {
+        const engine::ComponentType* t = engine::ComponentRegistry::instance().find(type);
+        ASSERT_NE(t, nullptr) << type;
+        EXPECT_NE(t->field(field), nullptr) << type << "." << field;
+    }
 }
 
 }  // namespace

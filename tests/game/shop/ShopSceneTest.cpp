@@ -38,7 +38,7 @@ int count(const std::string& text, const std::string& what) {
 }
 
 constexpr const char* kPos = "/Car.position";
-constexpr const char* kCanMove = "/Car/Player_Basics.CanMove";
+constexpr const char* kCanMove = "/Car/Player_Basics.canMove";
 constexpr const char* kMoney = "/Car/Status_Player.currentPoints";
 constexpr const char* kGas = "/Car/Status_Player.Gas";
 constexpr const char* kScreen = "/Shop/Screen.active";
