@@ -79,6 +79,7 @@ void registerDecorComponents(engine::ComponentRegistry& r) {
         .readonly("time", &carAddons::getTime)
         .readonly("nextTheme", &carAddons::getNextTheme)
         .method("RandomizeCar", &carAddons::RandomizeCar)
+        .method("carSet", &carAddons::carSet)
         .method("disableAllObjects", &carAddons::disableAllObjects);
 }
 

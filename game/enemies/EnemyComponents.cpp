@@ -44,6 +44,7 @@ void registerEnemyComponents(engine::ComponentRegistry& r) {
         .field("currentSpeed", &Status_Enemy::currentSpeed)
         .field("Damage", &Status_Enemy::Damage)
         .field("currentDamage", &Status_Enemy::currentDamage)
+        .method("attSpeed", &Status_Enemy::attSpeed)
         .method("UpLevel", &Status_Enemy::UpLevel)
         .method("AddSpeed", &Status_Enemy::AddSpeed)
         .method("RemoveSpeed", &Status_Enemy::RemoveSpeed)
@@ -72,7 +73,8 @@ void registerEnemyComponents(engine::ComponentRegistry& r) {
         .field("textForLevel", &UI_Enemy::textForLevel)
         .field("sliderForLevel", &UI_Enemy::sliderForLevel)
         .field("lookatscreen", &UI_Enemy::lookatscreen)
-        .method("attUI", &UI_Enemy::attUI);
+        .method("attUI", &UI_Enemy::attUI)
+        .method("lookingatscreen", &UI_Enemy::lookingatscreen);
 }
 
 }  // namespace game

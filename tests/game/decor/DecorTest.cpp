@@ -7,6 +7,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/scene/FieldValue.h"
+#include "platform/scene/Registry.h"
 #include "tests/support/VectorNear.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,24 @@ TEST_F(CarAddonsTest, RandomLookChangesAboutOncePerSecondWithThirtyPlusTwoPartic
     int wheels = shown(addons->WheelBack[0]) + shown(addons->WheelBack[1]);
     EXPECT_EQ(front, 1);
     EXPECT_EQ(wheels, 1);
+}
+
+TEST_F(CarAddonsTest, HooksApplyAThemeWrittenInTheScene) {
+    // A hook's argument is a theme in the scene's form; the slots it leaves out show nothing.
+    const engine::MethodInfo* m = engine::ComponentRegistry::instance().find("carAddons")->method("carSet");
+    ASSERT_NE(m, nullptr);
+    engine::LoadContext ctx;
+    auto call = m->bind(
+        engine::FieldData(engine::FieldData::Object{{"Mat", 1}, {"aFront", 0}, {"wheelB", 1}}).view(), ctx);
+    ASSERT_TRUE(ctx.ok());
+    addons->RandomizeCar();  // something shown in every slot first
+    call(*addons);
+    EXPECT_EQ(body->getComponent<engine::MeshRenderer>()->sharedMaterial(), mats[1]);
+    EXPECT_TRUE(shown(addons->AddonFront[0]));
+    EXPECT_FALSE(shown(addons->AddonFront[1]));
+    EXPECT_FALSE(shown(addons->WheelBack[0]));
+    EXPECT_TRUE(shown(addons->WheelBack[1]));
+    EXPECT_EQ(change->particleCount(), 60);
 }
 
 }  // namespace

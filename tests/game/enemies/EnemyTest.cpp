@@ -5,6 +5,7 @@
 #include "game/registry/AllComponents.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
+#include "platform/math/Quaternion.h"
 #include "platform/mesh/Mesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
@@ -310,6 +311,25 @@ TEST_F(EnemyTest, DisplayGroupsAndHooks) {
     Vector3 toCam =
         (obj("/Camera")->transform().position() - obj("/Enemy/Panel")->transform().position()).normalized();
     EXPECT_GT(Vector3::dot(obj("/Enemy/Panel")->transform().forward(), toCam), 0.99f);
+}
+
+TEST_F(EnemyTest, SceneHooksReachTheSpeedPushAndThePanelTurn) {
+    // A button's hook wired to the enemy's public operations by name.
+    load(arena(enemyAt({0, 0, 0}) + R"(,
+        { "name": "Button", "components": [ { "type": "TestLinker", "onFire": [
+          { "target": "/Enemy", "call": "attSpeed" }, { "target": "/Enemy", "call": "lookingatscreen" } ] } ] })",
+               {15, 0, 15}));
+    world.tick(kDt);
+    auto* status = obj("/Enemy")->getComponent<Status_Enemy>();
+    auto* agent = obj("/Enemy")->getComponent<engine::NavMeshAgent>();
+    GameObject* panel = obj("/Enemy/Panel");
+    status->currentSpeed = 7.5f;  // as a scene "set" would write it
+    panel->transform().setRotation(engine::Quaternion::euler(0, 180, 0));
+    EXPECT_FLOAT_EQ(agent->speed, 3.0f) << "a field write alone does not reach the agent";
+    obj("/Button")->getComponent<testing_support::Linker>()->Fire();
+    EXPECT_FLOAT_EQ(agent->speed, 7.5f);
+    Vector3 toCam = (obj("/Camera")->transform().position() - panel->transform().position()).normalized();
+    EXPECT_GT(Vector3::dot(panel->transform().forward(), toCam), 0.99f);
 }
 
 }  // namespace
