@@ -104,6 +104,8 @@ class Crumpler : public engine::Component {
     const std::vector<engine::Vector3>& DeformedNormals() const { return deformedNormals; }
     const std::vector<int>& DeformedVerticesIndex() const { return deformedVerticesIndex; }
     bool ApplyingChanges() const { return applyingChanges; }
+    // The damage cache as it stands: -1 after a mesh update until the next read.
+    float CachedStructuralDamage() const { return structuralDamage; }
 
   protected:
     // Props code: looks up the references the stage logic needs; runs first in onCreate.

@@ -46,6 +46,9 @@ class MeshDeformer : public engine::Component {
 
     int ImpactSum() const { return impactSum; }
     float ImpactCD() const { return impactCD; }
+    // The gathered sums, in the car's local space (zero after each step that used them).
+    engine::Vector3 ImpactSumPosition() const { return impactSumPosition; }
+    engine::Vector3 ImpactSumVelocity() const { return impactSumVelocity; }
 
   private:
     int impactSum = 0;

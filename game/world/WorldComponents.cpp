@@ -45,7 +45,9 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("deformationArea", &MeshDeformer::deformationArea)
         .field("maxDistortion", &MeshDeformer::maxDistortion)
         .readonly("impactSum", &MeshDeformer::ImpactSum)
-        .readonly("impactCD", &MeshDeformer::ImpactCD);
+        .readonly("impactCD", &MeshDeformer::ImpactCD)
+        .readonly("impactSumPosition", &MeshDeformer::ImpactSumPosition)
+        .readonly("impactSumVelocity", &MeshDeformer::ImpactSumVelocity);
     r.add<CarBodyRelay>("CarBodyRelay");
 
     r.add<GroundBuyArea>("GroundBuyArea")
@@ -116,7 +118,9 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("meshFilter", &Crumpler::meshFilter)
         .readonly("StructuralDamage", &Crumpler::StructuralDamage)
         .readonly("AverageStructuralDamage", &Crumpler::AverageStructuralDamage)
-        .readonly("index", &Crumpler::Index);
+        .readonly("index", &Crumpler::Index)
+        .readonly("structuralDamage", &Crumpler::CachedStructuralDamage)
+        .readonly("applyingChanges", &Crumpler::ApplyingChanges);
 
     r.add<CrushedShape>("CrushedShape")
         .field("stageHeights", &CrushedShape::stageHeights)

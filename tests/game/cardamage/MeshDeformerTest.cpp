@@ -1,12 +1,19 @@
+#include "game/registry/AllComponents.h"
 #include "game/world/MeshDeformer.h"
 #include "platform/core/World.h"
+#include "platform/math/Quaternion.h"
 #include "platform/mesh/Mesh.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Registry.h"
+#include "tests/support/VectorNear.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
 
 using engine::Vector3;
 
@@ -160,6 +167,32 @@ TEST_F(MeshDeformerTest, EmptyListsSwitchItOff) {
     EXPECT_EQ(deformer->ImpactSum(), 0);
     step();
     EXPECT_FLOAT_EQ(vertex(5, 5).y, 0.0f);
+}
+
+TEST_F(MeshDeformerTest, GatheredSumsAreWatchedInTheCarsSpace) {
+    // Turned a quarter about Y and moved: world +X is the car's +Z, world -Z its +X.
+    car->transform().setPosition({10, 0, 0});
+    car->transform().setRotation(engine::Quaternion::euler(0, 90, 0));
+    game::registerAllComponents();
+    const engine::ComponentType* type = engine::ComponentRegistry::instance().find("MeshDeformer");
+    ASSERT_NE(type, nullptr);
+    auto watched = [&](const char* field) {
+        const engine::FieldInfo* f = type->field(field);
+        return f ? f->write(*deformer).text() : std::string("no field ") + field;
+    };
+    deformer->onContactBegin(hit({10, 0, -0.25f}, {0, 1, 0}, {20, 0, 0}));  // local (0.25, 0, 0)
+    deformer->onContactBegin(hit({10.5f, 0, 0}, {0, 1, 0}, {0, 0, -10}));   // local (0, 0, 0.5)
+    auto vec = [&](const char* field) {
+        Vector3 v{NAN, NAN, NAN};
+        std::sscanf(watched(field).c_str(), "[%f,%f,%f]", &v.x, &v.y, &v.z);
+        return v;
+    };
+    EXPECT_EQ(watched("impactSum"), "2");
+    EXPECT_VEC3_NEAR(vec("impactSumPosition"), Vector3(0.25f, 0, 0.5f), 1e-5f);
+    EXPECT_VEC3_NEAR(vec("impactSumVelocity"), Vector3(10, 0, 20), 1e-4f);
+    step();
+    EXPECT_VEC3_NEAR(vec("impactSumPosition"), Vector3(0, 0, 0), 0.0f);
+    EXPECT_VEC3_NEAR(vec("impactSumVelocity"), Vector3(0, 0, 0), 0.0f);
 }
 
 }  // namespace

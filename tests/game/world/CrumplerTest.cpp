@@ -1,5 +1,6 @@
 // Denting a prop's mesh: set-up, contacts, Deform and its clamps, the once-per-frame
 // mesh update, the normal refresh and the damage measure.
+#include "game/registry/AllComponents.h"
 #include "game/world/Crumpler.h"
 #include "game/world/MeshCache.h"
 #include "platform/core/World.h"
@@ -9,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Registry.h"
 #include "tests/support/VectorNear.h"
 
 #include <gtest/gtest.h>
@@ -518,7 +520,18 @@ TEST_F(CrumplerTest, DamageIsTheWeightedMeanMoveCachedUntilTheNextUpdate) {
     EXPECT_NEAR(c->StructuralDamage(), first, 1e-6f);
     c->Deform({0.5f, 0.5f, 0}, {0, -0.4f, 0});
     EXPECT_NEAR(c->StructuralDamage(), first, 1e-6f) << "cached until the end of the frame";
+    // The working state as a trace watches it: an update pending, then the cache marked stale.
+    game::registerAllComponents();
+    const engine::ComponentType* type = engine::ComponentRegistry::instance().find("Crumpler");
+    ASSERT_NE(type, nullptr);
+    auto watched = [&](const char* field) {
+        const engine::FieldInfo* f = type->field(field);
+        return f ? f->write(*c).text() : std::string("no field ") + field;
+    };
+    EXPECT_EQ(watched("applyingChanges"), "true");
     frame();
+    EXPECT_EQ(watched("applyingChanges"), "false");
+    EXPECT_EQ(watched("structuralDamage"), "-1.0");
     EXPECT_GT(c->StructuralDamage(), first);
     EXPECT_NEAR(c->StructuralDamage(), expectedDamage(), 1e-6f);
 }
