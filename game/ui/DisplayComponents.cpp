@@ -36,6 +36,10 @@ void registerDisplayComponents(engine::ComponentRegistry& r) {
         .field("outOfGasUI", &UI_Personal::outOfGasUI)
         .field("thirdPercentOutOfGasUI", &UI_Personal::thirdPercentOutOfGasUI)
         .field("thirdPercentOutOfGasUISCALE", &UI_Personal::thirdPercentOutOfGasUISCALE)
+        // The fuel hooks by their property names too.
+        .field("OutOfGasUI", &UI_Personal::outOfGasUI)
+        .field("ThirdPercentOutOfGasUI", &UI_Personal::thirdPercentOutOfGasUI)
+        .field("ThirdPercentOutOfGasUISCALE", &UI_Personal::thirdPercentOutOfGasUISCALE)
         .field("fuelUiWarningStop", &UI_Personal::fuelUiWarningStop)
         .field("myUI", &UI_Personal::myUI)
         .field("Life", &UI_Personal::Life)

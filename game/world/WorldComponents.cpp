@@ -100,6 +100,10 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("onInicialDestroy", &ImpactAUX::onInicialDestroy)
         .field("onHalfDestroy", &ImpactAUX::onHalfDestroy)
         .field("onFullDestroy", &ImpactAUX::onFullDestroy)
+        // The hooks by their property names too.
+        .field("OnInicialDestroy", &ImpactAUX::onInicialDestroy)
+        .field("OnHalfDestroy", &ImpactAUX::onHalfDestroy)
+        .field("OnFullDestroy", &ImpactAUX::onFullDestroy)
         .field("OnGasItem", &ImpactAUX::OnGasItem)
         .field("OnGrowUpItem", &ImpactAUX::OnGrowUpItem)
         .method("DropGasolineItem", &ImpactAUX::DropGasolineItem)

@@ -96,5 +96,24 @@ TEST_F(Stages, HooksThatAreNotSetAreSkippedAndTheStageStillPays) {
     EXPECT_TRUE(store().hasKey("destroyed Car4 in Arena0"));
 }
 
+TEST_F(ArenaWorld, StageHooksLoadByTheirPropertyNames) {
+    ASSERT_TRUE(load(level(6, 8, R"(,
+        { "name": "Stage1", "active": false }, { "name": "Stage2", "active": false }, { "name": "Stage3", "active": false },
+        { "name": "Lone", "components": [ { "type": "ImpactAUX", "moneyToGive": 1,
+          "OnInicialDestroy": [ { "target": "/Stage1", "call": "SetActive", "arg": true } ],
+          "OnHalfDestroy": [ { "target": "/Stage2", "call": "SetActive", "arg": true } ],
+          "OnFullDestroy": [ { "target": "/Stage3", "call": "SetActive", "arg": true } ] } ] })")));
+    auto* player = find("/Player")->getComponent<game::Status_Player>();
+    auto* arena = find("/Manager/Arena0")->getComponent<game::Arena>();
+    engine::GameObject* lone = find("/Lone");
+    auto* prop = lone->getComponent<game::ImpactAUX>();
+    std::vector<bool> shown;
+    for (int index = 0; index < 3;) {
+        index = prop->AdvanceStage(index, 3.0f, player, arena, *lone);
+        for (const char* flag : {"/Stage1", "/Stage2", "/Stage3"}) shown.push_back(find(flag)->activeSelf());
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true, true, false, true, true, true}));
+}
+
 }  // namespace
 }  // namespace arenas_test

@@ -1,5 +1,8 @@
 // The player's stat displays: texts and bars of the screen HUD (Ui_General) and
 // the on-car display (UI_Personal), group flags and hooks, facing the camera.
+#include "game/registry/AllComponents.h"
+#include "game/ui/UI_Personal.h"
+#include "platform/scene/SceneLoader.h"
 #include "tests/game/player/CarRig.h"
 
 #include <gtest/gtest.h>
@@ -131,4 +134,28 @@ TEST(StatDisplays, PanelsFaceTheCamera) {
 }
 
 }  // namespace
+TEST(StatDisplays, FuelHooksLoadByTheirPropertyNames) {
+    game::registerAllComponents();
+    engine::World world;
+    std::string err;
+    ASSERT_TRUE(engine::SceneLoader::loadSceneText(world, R"({ "name": "Hooks", "objects": [
+        { "name": "Out", "active": false }, { "name": "Low", "active": false }, { "name": "Scale", "active": false },
+        { "name": "Car", "tag": "Player", "components": [ { "type": "UI_Personal",
+          "OutOfGasUI": [ { "target": "/Out", "call": "SetActive", "arg": true } ],
+          "ThirdPercentOutOfGasUI": [ { "target": "/Low", "call": "SetActive", "arg": true } ],
+          "ThirdPercentOutOfGasUISCALE": [ { "target": "/Scale", "call": "SetActive", "arg": true } ] } ] } ] })",
+                                                   "hooks.json", err))
+        << err;
+    auto* personal = world.find("/Car")->getComponent<UI_Personal>();
+    // Each name reaches its own hook.
+    personal->ThirdPercentOutOfGasUISCALE().invoke();
+    EXPECT_TRUE(world.find("/Scale")->activeSelf());
+    EXPECT_FALSE(world.find("/Low")->activeSelf() || world.find("/Out")->activeSelf());
+    personal->ThirdPercentOutOfGasUI().invoke();
+    EXPECT_TRUE(world.find("/Low")->activeSelf());
+    EXPECT_FALSE(world.find("/Out")->activeSelf());
+    personal->OutOfGasUI().invoke();
+    EXPECT_TRUE(world.find("/Out")->activeSelf());
+}
+
 }  // namespace game::test
