@@ -44,6 +44,7 @@ void registerEnemyComponents(engine::ComponentRegistry& r) {
         .field("currentSpeed", &Status_Enemy::currentSpeed)
         .field("Damage", &Status_Enemy::Damage)
         .field("currentDamage", &Status_Enemy::currentDamage)
+        .field("mygen", &Status_Enemy::mygen)
         .method("attSpeed", &Status_Enemy::attSpeed)
         .method("UpLevel", &Status_Enemy::UpLevel)
         .method("AddSpeed", &Status_Enemy::AddSpeed)

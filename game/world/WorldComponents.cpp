@@ -124,7 +124,8 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .readonly("AverageStructuralDamage", &Crumpler::AverageStructuralDamage)
         .readonly("index", &Crumpler::Index)
         .readonly("structuralDamage", &Crumpler::CachedStructuralDamage)
-        .readonly("applyingChanges", &Crumpler::ApplyingChanges);
+        .readonly("applyingChanges", &Crumpler::ApplyingChanges)
+        .method("GivePlayerMoney", &Crumpler::GivePlayerMoney);
 
     r.add<CrushedShape>("CrushedShape")
         .field("stageHeights", &CrushedShape::stageHeights)

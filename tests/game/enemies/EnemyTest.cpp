@@ -332,4 +332,17 @@ TEST_F(EnemyTest, SceneHooksReachTheSpeedPushAndThePanelTurn) {
     EXPECT_GT(Vector3::dot(panel->transform().forward(), toCam), 0.99f);
 }
 
+TEST_F(EnemyTest, APlacedEnemyGivenItsSpawnerInTheSceneCountsOffOnDeath) {
+    load(arena(R"({ "name": "Spawner", "components": [ { "type": "Generator_Enemie", "enemiesNumber": 0,
+        "numberOfLivingEnemies": 1, "enemiesToGen": ["templates/enemy.json"] } ] },)" +
+                   enemyAt({5, 0, 5}, "Placed",
+                           R"(, "components": [ { "type": "Status_Enemy", "mygen": "/Spawner" } ])"),
+               {15, 0, 15}));
+    world.tick(kDt);
+    auto* gen = obj("/Spawner")->getComponent<Generator_Enemie>();
+    ASSERT_EQ(gen->numberOfLivingEnemies, 1);
+    obj("/Placed")->getComponent<Status_Enemy>()->Die();
+    EXPECT_EQ(gen->numberOfLivingEnemies, 0);
+}
+
 }  // namespace

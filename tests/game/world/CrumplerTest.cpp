@@ -695,4 +695,17 @@ TEST_F(CrumplerTest, EachDentMovesExactlyTheVerticesWithinItsRadius) {
     }
 }
 
+TEST_F(CrumplerTest, HooksReachTheStageLogicWithoutDenting) {
+    game::registerAllComponents();
+    auto* c = prop(grid());
+    const engine::MethodInfo* m =
+        engine::ComponentRegistry::instance().find("Crumpler")->method("GivePlayerMoney");
+    ASSERT_NE(m, nullptr);
+    engine::LoadContext ctx;
+    m->bind(engine::FieldValue(), ctx)(*c);
+    EXPECT_EQ(c->stageCalls, 1);
+    EXPECT_EQ(movedCount(*c), 0);
+    EXPECT_FALSE(c->ApplyingChanges());
+}
+
 }  // namespace
