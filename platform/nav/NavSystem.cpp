@@ -1,3 +1,5 @@
+// NavSystem, the same in both builds: the mesh, its queries and the agents' bookkeeping and
+// path following. The crowd that steers them is the backend's (internal/NavCrowd.h).
 #include "platform/nav/NavSystem.h"
 
 #include "platform/core/GameObject.h"
@@ -6,14 +8,11 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/internal/NavAgentAccess.h"
+#include "platform/nav/internal/NavCrowd.h"
 #include "platform/nav/internal/NavMeshImpl.h"
-
-#include <DetourCommon.h>
-#include <DetourCrowd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace engine {
 
@@ -31,33 +30,26 @@ constexpr float kMinBrakeSpeed = 0.1f;
 constexpr float kStallSpeed = 0.2f;
 constexpr float kStallTime = 0.3f;
 
-Vector3 toVec(const float* p) {
-    return {p[0], p[1], p[2]};
-}
-
 float flatDistance(const Vector3& a, const Vector3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
 }
 
-bool waitingForPath(const dtCrowdAgent& ag) {
-    return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
-           ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-           ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+bool waitingForPath(NavTargetState t) {
+    return t == NavTargetState::Requesting || t == NavTargetState::WaitingForQueue ||
+           t == NavTargetState::WaitingForPath;
 }
 
 }  // namespace
 
 struct NavSystem::Impl {
     std::unique_ptr<NavMesh> mesh;
-    dtCrowd* crowd = nullptr;
+    std::unique_ptr<NavCrowd> crowd;  // on 'mesh', so dropped before it
     std::vector<Ref<NavMeshAgent>> agents;
     Ref<NavMeshSurface> pendingSurface;
     bool bakeRequested = false;
     bool baking = false;
     int64_t lastStepFrame = -1;
-
-    ~Impl() { dtFreeCrowd(crowd); }
 
     NavMesh::Impl* meshImpl() { return mesh ? &mesh->impl() : nullptr; }
     bool ensureCrowd();
@@ -68,9 +60,8 @@ struct NavSystem::Impl {
 
 namespace {
 
-dtCrowdAgentParams agentParams(const NavMeshAgent& a, float maxSpeed) {
-    dtCrowdAgentParams p;
-    std::memset(&p, 0, sizeof(p));
+NavAgentParams agentParams(const NavMeshAgent& a, float maxSpeed) {
+    NavAgentParams p;
     p.radius = std::max(0.05f, a.radius);
     p.height = std::max(0.1f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
@@ -78,10 +69,6 @@ dtCrowdAgentParams agentParams(const NavMeshAgent& a, float maxSpeed) {
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 0;
-    p.queryFilterType = 0;
     return p;
 }
 
@@ -111,7 +98,7 @@ struct NavAgentStep {
     // Finds the destination's polygon on the current mesh. False when there is none.
     static bool resolveDestination(NavMesh::Impl& m, NavMeshAgent& a) {
         Vector3 on;
-        dtPolyRef ref = m.nearestAnywhere(a.requested_, on);
+        const NavPolyRef ref = m.nearestAnywhere(a.requested_, on);
         a.destinationOk_ = ref != 0;
         a.targetPoly_ = ref;
         a.destination_ = ref ? on : a.requested_;
@@ -126,8 +113,7 @@ struct NavAgentStep {
                              "not on or near the navigation mesh; the agent stays put");
             return false;
         }
-        dtCrowdAgentParams p = agentParams(a, a.speed);
-        const int idx = s.crowd->addAgent(&on.x, &p);
+        const int idx = s.crowd->addAgent(on, agentParams(a, a.speed));
         if (idx < 0) {
             log::configFault(a.gameObject()->path(), kAgentType,
                              "more agents than the navigation crowd holds; the agent stays put");
@@ -145,37 +131,22 @@ struct NavAgentStep {
     }
 
     // Moves a placed agent to 'footPos' outside the crowd's steering (a push, a teleport).
-    // Short moves along the surface keep the current path; others start from scratch,
-    // and the caller asks for the path again. Returns false when 'footPos' is off the mesh.
+    // With 'keepPath', short moves along the surface keep the current path (when the backend
+    // can); others start from scratch, and the caller asks for the path again. Without it (a
+    // teleport) the agent also stops. OffMesh when 'footPos' is off the mesh.
     enum class Moved { Kept, Reset, OffMesh };
     static Moved relocate(NavSystem::Impl& s, NavMeshAgent& a, const Vector3& footPos, bool keepPath) {
+        if (keepPath && s.crowd->followTo(a.crowdIndex_, footPos)) return Moved::Kept;
         NavMesh::Impl& m = *s.meshImpl();
-        dtCrowdAgent* ag = s.crowd->getEditableAgent(a.crowdIndex_);
-        if (keepPath && ag->corridor.getPathCount() > 0 && flatDistance(toVec(ag->npos), footPos) < 2.0f &&
-            ag->corridor.movePosition(&footPos.x, m.query, &m.filter)) {
-            const Vector3 got = toVec(ag->corridor.getPos());
-            if (flatDistance(got, footPos) < 0.05f) {
-                dtVcopy(ag->npos, &got.x);
-                return Moved::Kept;
-            }
-        }
         Vector3 on;
-        dtPolyRef ref = m.nearest(footPos, m.snapExtents(), on);
+        const NavPolyRef ref = m.nearest(footPos, m.snapExtents(), on);
         if (!ref) return Moved::OffMesh;
-        ag->corridor.reset(ref, &on.x);
-        ag->boundary.reset();
-        ag->partial = false;
-        ag->topologyOptTime = 0;
-        ag->targetReplanTime = 0;
-        ag->nneis = 0;
-        ag->ncorners = 0;
-        dtVcopy(ag->npos, &on.x);
+        s.crowd->resetAgent(a.crowdIndex_, ref, on, !keepPath);
         return Moved::Reset;
     }
 
     static void applyRequest(NavSystem::Impl& s, NavMeshAgent& a) {
         const int idx = a.crowdIndex_;
-        dtCrowdAgent* ag = s.crowd->getEditableAgent(idx);
         NavMesh::Impl& m = *s.meshImpl();
         if (!a.hasRequest_) {
             s.crowd->resetMoveTarget(idx);
@@ -183,7 +154,7 @@ struct NavAgentStep {
             a.requestPending_ = false;
             return;
         }
-        if (a.targetPoly_ == 0 || !m.nav->isValidPolyRef(a.targetPoly_)) {
+        if (a.targetPoly_ == 0 || !m.validPoly(a.targetPoly_)) {
             if (!resolveDestination(m, a)) {
                 s.crowd->resetMoveTarget(idx);
                 a.hasPath_ = false;
@@ -192,22 +163,16 @@ struct NavAgentStep {
             }
         }
         // A search in flight finishes first; the new point is applied once its path is in.
-        if (waitingForPath(*ag)) return;
+        const NavTargetState target = s.crowd->state(idx).target;
+        if (waitingForPath(target)) return;
         a.requestPending_ = false;
         // A target that moved a little (a chased car) stretches the current path
         // instead of searching again every frame.
-        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && a.hasPath_ &&
-            Vector3::distance(a.pathedTo_, a.destination_) < kStretchLimit) {
-            if (ag->corridor.moveTargetPosition(&a.destination_.x, m.query, &m.filter)) {
-                const Vector3 got = toVec(ag->corridor.getTarget());
-                if (flatDistance(got, a.destination_) < 0.01f) {
-                    dtVcopy(ag->targetPos, &a.destination_.x);
-                    ag->targetRef = ag->corridor.getLastPoly();
-                    return;
-                }
-            }
-        }
-        if (s.crowd->requestMoveTarget(idx, a.targetPoly_, &a.destination_.x)) {
+        if (target == NavTargetState::Valid && a.hasPath_ &&
+            Vector3::distance(a.pathedTo_, a.destination_) < kStretchLimit &&
+            s.crowd->stretchTarget(idx, a.destination_))
+            return;
+        if (s.crowd->requestMoveTarget(idx, a.targetPoly_, a.destination_)) {
             a.pathedTo_ = a.destination_;
             a.hasPath_ = true;
         } else {
@@ -246,18 +211,15 @@ struct NavAgentStep {
         }
         if (maxSpeed != a.sentSpeed_ || a.acceleration != a.sentAccel_ || a.radius != a.sentRadius_ ||
             a.height != a.sentHeight_) {
-            dtCrowdAgentParams p = agentParams(a, maxSpeed);
-            s.crowd->updateAgentParameters(idx, &p);
+            s.crowd->updateAgent(idx, agentParams(a, maxSpeed));
             a.sentSpeed_ = maxSpeed;
             a.sentAccel_ = a.acceleration;
             a.sentRadius_ = a.radius;
             a.sentHeight_ = a.height;
         }
-        const dtCrowdAgent* ag = s.crowd->getAgent(idx);
         if (a.stopped_) {
-            if (ag->targetState != DT_CROWDAGENT_TARGET_VELOCITY) {
-                const float zero[3] = {0, 0, 0};
-                s.crowd->requestMoveVelocity(idx, zero);
+            if (s.crowd->state(idx).target != NavTargetState::Velocity) {
+                s.crowd->requestMoveVelocity(idx, Vector3::zero());
                 // The path is asked for again when the agent goes on.
                 if (a.hasRequest_) a.requestPending_ = true;
             }
@@ -268,24 +230,21 @@ struct NavAgentStep {
 
     static void finish(NavSystem::Impl& s, NavMeshAgent& a, float dt) {
         if (a.crowdIndex_ < 0) return;
-        const dtCrowdAgent* ag = s.crowd->getAgent(a.crowdIndex_);
-        const Vector3 pos = toVec(ag->npos);
+        const NavAgentState st = s.crowd->state(a.crowdIndex_);
+        const Vector3 pos = st.position;
         writePose(a, pos);
-        a.velocity_ = toVec(ag->vel);
+        a.velocity_ = st.velocity;
 
         if (!a.hasPath_) {
             a.remainingDistance_ = 0.0f;
-        } else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !a.stopped_) {
+        } else if (st.target == NavTargetState::Valid && !a.stopped_) {
             float d = 0.0f;
             Vector3 prev = pos;
-            for (int i = 0; i < ag->ncorners; ++i) {
-                const Vector3 c = toVec(&ag->cornerVerts[i * 3]);
-                d += Vector3::distance(prev, c);
-                prev = c;
+            for (int i = 0; i < st.cornerCount; ++i) {
+                d += Vector3::distance(prev, st.corners[i]);
+                prev = st.corners[i];
             }
-            const bool endsAtGoal =
-                ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
-            if (!endsAtGoal) d += Vector3::distance(prev, toVec(ag->corridor.getTarget()));
+            if (!st.endsAtGoal) d += Vector3::distance(prev, st.pathEnd);
             a.remainingDistance_ = d;
             // Stalled within reach of the end (a goal on the mesh border, where the
             // crowd keeps the agent off the edge, or one taken by another agent) also counts.
@@ -298,7 +257,7 @@ struct NavAgentStep {
                 a.hasPath_ = false;
                 a.remainingDistance_ = 0.0f;
             }
-        } else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+        } else if (st.target == NavTargetState::Failed) {
             a.hasPath_ = false;
             a.remainingDistance_ = 0.0f;
         } else if (!a.stopped_) {
@@ -323,31 +282,21 @@ struct NavAgentStep {
 bool NavSystem::Impl::ensureCrowd() {
     if (crowd) return true;
     if (!mesh) return false;
-    crowd = dtAllocCrowd();
     float maxRadius = std::max(1.0f, mesh->settings().agentRadius * 2.0f);
     for (const auto& r : agents)
         if (r) maxRadius = std::max(maxRadius, r->radius);
-    if (!crowd || !crowd->init(kMaxAgents, maxRadius, mesh->impl().nav)) {
+    crowd = NavCrowd::create(mesh->impl(), kMaxAgents, maxRadius);
+    if (!crowd) {
         log::error("nav: the crowd could not be created (out of memory?)");
-        dtFreeCrowd(crowd);
-        crowd = nullptr;
         return false;
     }
-    if (dtQueryFilter* f = crowd->getEditableFilter(0))
-        f->setIncludeFlags(mesh->impl().filter.getIncludeFlags());
-    dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
-    p.adaptiveDivs = 7;
-    p.adaptiveRings = 2;
-    p.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(0, &p);
     return true;
 }
 
 void NavSystem::Impl::dropCrowd() {
     for (auto& r : agents)
         if (r) NavAgentStep::unplace(*r);
-    dtFreeCrowd(crowd);
-    crowd = nullptr;
+    crowd.reset();
 }
 
 NavSystem::NavSystem(World& world) : Subsystem(world), impl_(std::make_unique<Impl>()) {}
@@ -446,7 +395,7 @@ void NavSystem::stepAgents(float dt) {
     std::vector<Ref<NavMeshAgent>> agents = s.agents;
     for (auto& r : agents)
         if (r) NavAgentStep::prepare(s, *r);
-    if (dt > 0.0f) s.crowd->update(dt, nullptr);
+    if (dt > 0.0f) s.crowd->update(dt);
     for (auto& r : agents)
         if (r) NavAgentStep::finish(s, *r, dt);
 }
@@ -531,10 +480,6 @@ bool NavSystemAccess::warp(NavSystem& sys, NavMeshAgent& a, const Vector3& posit
         s.crowd->resetMoveTarget(a.crowdIndex_);
         NavAgentStep::relocate(s, a, on, false);
         a.requestPending_ = false;
-        dtCrowdAgent* ag = s.crowd->getEditableAgent(a.crowdIndex_);
-        dtVset(ag->vel, 0, 0, 0);
-        dtVset(ag->nvel, 0, 0, 0);
-        dtVset(ag->dvel, 0, 0, 0);
     }
     a.velocity_ = Vector3::zero();
     NavAgentStep::writePose(a, on);
