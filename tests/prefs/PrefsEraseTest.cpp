@@ -1,27 +1,22 @@
 // Erasing keys from the store: one key, every key under a prefix, a list in one go; what
 // is erased stays erased after a reopen and nothing else is touched.
 #include "platform/prefs/PrefsStore.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::PrefsStore;
 
 class PrefsErase : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "sd-prefs-erase-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        ASSERT_FALSE(dir_.empty());
         ASSERT_TRUE(store_.open(dir_ + "/prefs.db"));
         fill();
     }
@@ -38,11 +33,7 @@ class PrefsErase : public ::testing::Test {
         store_.setString("xdestroyed Van", "car");  // the prefix inside, not at the start
         store_.setFloat("spawnPointX", 1.0f);
     }
-    void TearDown() override {
-        store_.close();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { store_.close(); }
     std::set<std::string> present(const std::vector<std::string>& keys) const {
         std::set<std::string> out;
         for (const auto& k : keys)
@@ -59,7 +50,8 @@ class PrefsErase : public ::testing::Test {
                                            "Destroyed Van",
                                            "xdestroyed Van",
                                            "spawnPointX"};
-    std::string dir_;
+    testing_support::ScratchDir scratch_{"sd-prefs-erase"};
+    const std::string dir_ = scratch_.path();
     PrefsStore store_;
 };
 

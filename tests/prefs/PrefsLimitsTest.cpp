@@ -2,6 +2,7 @@
 // once; integers hand-edited wider than 32 bits are clamped, not wrapped.
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -24,16 +25,8 @@ using engine::PrefsStore;
 class PrefsLimitsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "sd-prefs-limits-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        path_ = dir_ + "/prefs.db";
+        ASSERT_FALSE(dir_.empty());
         engine::log::clearRecent();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
     }
 
     // A store holding some progress, written the normal way, then closed.
@@ -66,7 +59,9 @@ class PrefsLimitsTest : public ::testing::Test {
         return n;
     }
 
-    std::string dir_, path_;
+    testing_support::ScratchDir scratch_{"sd-prefs-limits"};
+    const std::string dir_ = scratch_.path();
+    const std::string path_ = dir_ + "/prefs.db";
 };
 
 // What a run does with an unwritable store: progress read, sets kept for the run, one warning.

@@ -2,6 +2,7 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/prefs/PrefsSystem.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -51,15 +52,8 @@ bool sameFloat(float a, float b) {
 class PrefsStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "sd-prefs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        path_ = dir_ + "/prefs.db";
+        ASSERT_FALSE(dir_.empty());
         engine::log::clearRecent();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     // Files in the test folder whose names start with prefix.
@@ -82,8 +76,9 @@ class PrefsStoreTest : public ::testing::Test {
         return false;
     }
 
-    std::string dir_;
-    std::string path_;
+    testing_support::ScratchDir scratch_{"sd-prefs"};
+    const std::string dir_ = scratch_.path();
+    const std::string path_ = dir_ + "/prefs.db";
 };
 
 // --- values ---
