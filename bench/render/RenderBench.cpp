@@ -3,6 +3,7 @@
 // and an empty frame (clear and read-back only) as the baseline the others are
 // compared with. Each frame ends with a one-pixel read-back so the GPU's work is
 // inside the timing.
+#include "bench/support/MedianRatio.h"
 #include "platform/core/World.h"
 #include "platform/mesh/MeshBuilder.h"
 #include "platform/mesh/MeshFilter.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <vector>
 
 using namespace engine;
 
@@ -88,36 +88,18 @@ BENCHMARK(BM_Frame300LitBoxesShadows540x960)->Unit(benchmark::kMillisecond)->Min
 BENCHMARK(BM_Frame300LitBoxesNoShadows540x960)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_FrameEmpty540x960)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-// Prints, after the table, each frame's fps and its cost relative to the empty frame.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.iterations > 0) ms_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double empty = 0;
-        for (const auto& [n, t] : ms_)
-            if (n.find("Empty") != std::string::npos) empty = t;
-        for (const auto& [n, t] : ms_) {
-            std::printf("%-45s %7.1f fps", n.c_str(), 1000.0 / t);
-            if (empty > 0) std::printf("  (%.1f x the empty frame's time)", t / empty);
-            std::printf("\n");
-        }
-    }
-
-  private:
-    std::map<std::string, double> ms_;
-};
-
 }  // namespace
 
+// Prints, after the table, each frame's fps and its cost relative to the empty frame.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    std::map<std::string, double> ms;
+    if (!bench::runMedians(argc, argv, ms)) return 1;
+    const auto empty = ms.find("BM_FrameEmpty540x960");
+    for (const auto& [name, t] : ms) {
+        std::printf("%-45s %7.1f fps", name.c_str(), 1000.0 / t);
+        if (empty != ms.end() && empty->second > 0)
+            std::printf("  (%.1f x the empty frame's time)", t / empty->second);
+        std::printf("\n");
+    }
     return 0;
 }
