@@ -13,16 +13,9 @@ using navtest::addBlock;
 using navtest::flatDistance;
 using navtest::NavWorld;
 using navtest::pos;
+using navtest::wallScene;
 
 namespace {
-
-// 40 x 40 m ground with a 20 m wall across z = 0 (x from -10 to 10, 1 m thick).
-NavMeshSourceGeometry wallScene() {
-    NavMeshSourceGeometry g;
-    g.addGround({0, 0, 0}, 40, 40);
-    addBlock(g, 0, 0, {20, 2, 1});
-    return g;
-}
 
 bool insideWall(const Vector3& p, float radius) {
     return std::fabs(p.x) < 10.0f + radius * 0.5f && std::fabs(p.z) < 0.5f + radius * 0.5f;

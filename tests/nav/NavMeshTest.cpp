@@ -16,12 +16,10 @@ using navtest::addBlock;
 
 namespace {
 
-// 40 x 40 m ground, a 20 m wall across z = 0 (x from -10 to 10), and a separate
-// 6 x 6 m island plateau 3 m up at x = 15, z = 15 with no way onto it.
-NavMeshSourceGeometry wallScene() {
-    NavMeshSourceGeometry g;
-    g.addGround({0, 0, 0}, 40, 40);
-    addBlock(g, 0, 0, {20, 2, 1});
+// The wall scene and a separate 6 x 6 m island plateau 3 m up at x = 15, z = 15 with no
+// way onto it.
+NavMeshSourceGeometry wallAndIsland() {
+    NavMeshSourceGeometry g = navtest::wallScene();
     addBlock(g, 15, 15, {6, 3, 6});
     return g;
 }
@@ -34,7 +32,7 @@ std::unique_ptr<NavMesh> bakeOrFail(const NavMeshSourceGeometry& g, NavMeshBuild
 }
 
 TEST(NavMeshTest, SamplePositionFindsNearestPointWithinMaxDistance) {
-    auto mesh = bakeOrFail(wallScene());
+    auto mesh = bakeOrFail(wallAndIsland());
     ASSERT_TRUE(mesh);
     struct Case {
         Vector3 query;
@@ -66,7 +64,7 @@ TEST(NavMeshTest, SamplePositionFindsNearestPointWithinMaxDistance) {
 }
 
 TEST(NavMeshTest, PathGoesAroundTheWallAndReportsUnreachableGoalsAsPartial) {
-    auto mesh = bakeOrFail(wallScene());
+    auto mesh = bakeOrFail(wallAndIsland());
     ASSERT_TRUE(mesh);
 
     NavMeshPath path;
@@ -99,7 +97,7 @@ TEST(NavMeshTest, PathGoesAroundTheWallAndReportsUnreachableGoalsAsPartial) {
 }
 
 TEST(NavMeshTest, RaycastStopsAtTheWallEdgeOfTheMesh) {
-    auto mesh = bakeOrFail(wallScene());
+    auto mesh = bakeOrFail(wallAndIsland());
     ASSERT_TRUE(mesh);
     NavMeshHit hit;
     ASSERT_TRUE(mesh->raycast({0, 0, -5}, {0, 0, 5}, hit));

@@ -27,6 +27,14 @@ inline void addBlock(NavMeshSourceGeometry& g, float x, float z, const Vector3& 
     g.addBox(Matrix4x4::trs({x, size.y * 0.5f, z}, Quaternion::euler(0, yaw, 0), Vector3::one()), size);
 }
 
+// 40 x 40 m ground with a 20 m wall across z = 0 (x from -10 to 10, 1 m thick).
+inline NavMeshSourceGeometry wallScene() {
+    NavMeshSourceGeometry g;
+    g.addGround({0, 0, 0}, 40, 40);
+    addBlock(g, 0, 0, {20, 2, 1});
+    return g;
+}
+
 struct NavWorld {
     engine::World world;
     engine::NavMeshSurface* surface = nullptr;

@@ -1,32 +1,24 @@
 // Pictures a person can look at: one wreck at each destruction stage with its effects,
 // and a gate before and after it opened. Written to the build's screenshot folder.
 #include "game/player/Status_Player.h"
-#include "game/registry/AllComponents.h"
 #include "game/world/Arena.h"
 #include "game/world/Crumpler.h"
 #include "platform/feedback/FeedbackSequence.h"
-#include "platform/prefs/PrefsSystem.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/scene/Content.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/scene/SceneManager.h"
+#include "tests/game/GameShotFixture.h"
 
-#include "RenderFixture.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-class StageShots : public RenderFixture {
+class StageShots : public GameShotFixture {
   protected:
     void SetUp() override {
-        RenderFixture::SetUp();
-        if (IsSkipped()) return;
-        game::registerAllComponents();
-        engine::content::setRoot(SD_CONTENT_DIR);
-        world->system<engine::PrefsSystem>();
+        GameShotFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         std::string err;
-        ASSERT_TRUE(world->system<engine::SceneManager>().loadBuildList(err)) << err;  // layer names
         ASSERT_TRUE(
             engine::SceneLoader::loadScene(*world, std::string(SD_TEST_DIR) + "/data/wreck_yard.json", err))
             << err;
@@ -85,14 +77,10 @@ TEST_F(StageShots, WreckAtEachStage) {
 }
 
 // The level's first gate from above the arena, closed and then opened by the arena's hook.
-class GateShots : public RenderFixture {};
+class GateShots : public GameShotFixture {};
 
 TEST_F(GateShots, FirstGateOpensIntoThePath) {
-    game::registerAllComponents();
-    engine::content::setRoot(SD_CONTENT_DIR);
-    world->system<engine::PrefsSystem>();
     std::string err;
-    ASSERT_TRUE(world->system<engine::SceneManager>().loadBuildList(err)) << err;
     ASSERT_TRUE(engine::SceneLoader::loadScene(*world, "scenes/arenas.json", err)) << err;
     engine::GameObject* camera = world->find("/Main Camera");
     camera->getComponent<engine::FollowCamera>()->setEnabled(false);  // a fixed view of the gate

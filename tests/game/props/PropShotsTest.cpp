@@ -2,34 +2,24 @@
 // ground down as in the prop-kind test, written to the build's screenshot folder. Each
 // stage must leave the prop lower than the one before, with its collider inside what is
 // left of it.
-#include "game/registry/AllComponents.h"
 #include "platform/physics/Collider.h"
-#include "platform/prefs/PrefsSystem.h"
 #include "platform/render/Light.h"
-#include "platform/scene/Content.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/scene/SceneManager.h"
+#include "tests/game/GameShotFixture.h"
 #include "tests/game/props/PropGrinder.h"
 
-#include "RenderFixture.h"
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-class PropShots : public RenderFixture, public ::testing::WithParamInterface<const char*> {
+class PropShots : public GameShotFixture, public ::testing::WithParamInterface<const char*> {
   protected:
     void SetUp() override {
         width = 480;
         height = 360;
-        RenderFixture::SetUp();
-        if (IsSkipped()) return;
-        game::registerAllComponents();
-        engine::content::setRoot(SD_CONTENT_DIR);
-        world->system<engine::PrefsSystem>();
-        std::string err;
-        ASSERT_TRUE(world->system<engine::SceneManager>().loadBuildList(err)) << err;
+        GameShotFixture::SetUp();
     }
 };
 
