@@ -442,33 +442,30 @@ void physics_detail::pushPoses(WorldData& d) {
         if (!b->inWorld) continue;
         btRigidBody& body = *b->body;
         const uint64_t stamp = b->owner->transform().changeStamp();
-        bool childMoved = false;
-        for (ColliderData* c : b->solids) {
+        // A collider whose transform changed since the last push and kept its scale; one
+        // whose scale changed has its shape (and so the body) rebuilt instead.
+        auto movedOnly = [b](ColliderData* c) {
             const uint64_t cs = c->owner->transform().changeStamp();
-            if (cs == c->stamp) continue;
+            if (cs == c->stamp) return false;
             c->stamp = cs;
             if (!(c->owner->transform().lossyScale() == c->builtScale)) {
                 c->shapeDirty = true;
                 b->dirty = true;
-                continue;
+                return false;
             }
+            return true;
+        };
+        bool childMoved = false;
+        for (ColliderData* c : b->solids) {
+            if (!movedOnly(c)) continue;
             btTransform rel = relativeTo(*b, *c->owner);
             if (!sameTransform(rel, c->localToBody)) {
                 childMoved = true;
                 c->localToBody = rel;
             }
         }
-        for (ColliderData* c : b->triggers) {
-            const uint64_t cs = c->owner->transform().changeStamp();
-            if (cs == c->stamp) continue;
-            c->stamp = cs;
-            if (!(c->owner->transform().lossyScale() == c->builtScale)) {
-                c->shapeDirty = true;
-                b->dirty = true;
-                continue;
-            }
-            c->localToBody = relativeTo(*b, *c->owner);
-        }
+        for (ColliderData* c : b->triggers)
+            if (movedOnly(c)) c->localToBody = relativeTo(*b, *c->owner);
         if (childMoved) {
             // Moving a collider inside its body changes the compound (and the centre of mass).
             b->dirty = true;
