@@ -238,9 +238,8 @@ struct ZoneTouch : btCollisionWorld::ContactResultCallback {
 // step the overlap begins or ends. Bullet's own narrow phase skips them (see nearCallback): its
 // manifolds are computed before the step moves the bodies and its pair cache drops pairs lazily.
 void gatherZones(WorldData& d, EventBuffer& events) {
-    // The broadphase holds the bounds from before the step; refresh those of moving objects so the
-    // pair cache holds every pair whose bounds overlap now.
-    d.dyn.updateAabbs();
+    // The step refreshed the bounds of moving objects (physicsStep), so the pair cache holds every
+    // pair whose bounds overlap now.
     ZoneTouch touch(d.zoneHits);
     btBroadphasePairArray& pairs = d.dyn.getPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {

@@ -69,6 +69,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     cd.shapeDirty = true;
     d_->colliders.push_back(&cd);
     d_->structureDirty = true;
+    ++d_->changes;
 }
 
 namespace {
@@ -93,6 +94,7 @@ void wakeAround(WorldData& d, const btCollisionObject* o) {
 }
 
 void detachBodyShape(WorldData& d, BodyData& b) {
+    ++d.changes;
     if (b.inWorld) wakeAround(d, b.body.get());
     if (b.inWorld) d.dyn.removeRigidBody(b.body.get());
     b.inWorld = false;
@@ -127,6 +129,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     cd.registered = false;
     d.colliders.erase(std::remove(d.colliders.begin(), d.colliders.end(), &cd), d.colliders.end());
     d.structureDirty = true;
+    ++d.changes;
     PhysicsWorldEvents::deliver(d, events);
 }
 
@@ -145,6 +148,7 @@ void PhysicsWorld::colliderChanged(Collider& c) {
     cd.shapeDirty = true;
     if (cd.body) detachBodyShape(*d_, *cd.body);
     d_->structureDirty = true;
+    ++d_->changes;
 }
 
 void PhysicsWorld::addBody(Rigidbody& b) {
@@ -154,6 +158,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
     bd.dirty = true;
     d_->bodies.push_back(&bd);
     d_->structureDirty = true;
+    ++d_->changes;
 }
 
 void PhysicsWorld::removeBody(Rigidbody& b) {
@@ -181,6 +186,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     bd.kinematicValid = false;
     d.bodies.erase(std::remove(d.bodies.begin(), d.bodies.end(), &bd), d.bodies.end());
     d.structureDirty = true;
+    ++d.changes;
 }
 
 void PhysicsWorld::bodyChanged(Rigidbody& b, bool rebuild) {
@@ -208,12 +214,14 @@ void PhysicsWorld::bodyChanged(Rigidbody& b, bool rebuild) {
 void PhysicsWorld::addWheel(WheelCollider& w) {
     if (std::find(d_->wheels.begin(), d_->wheels.end(), &w) == d_->wheels.end()) d_->wheels.push_back(&w);
     d_->structureDirty = true;
+    ++d_->changes;
 }
 
 void PhysicsWorld::removeWheel(WheelCollider& w) {
     d_->wheels.erase(std::remove(d_->wheels.begin(), d_->wheels.end(), &w), d_->wheels.end());
     for (BodyData* b : d_->bodies)
         b->wheels.erase(std::remove(b->wheels.begin(), b->wheels.end(), &w), b->wheels.end());
+    ++d_->changes;
 }
 
 // ---------------------------------------------------------------- structure
@@ -222,6 +230,7 @@ namespace {
 
 void placeStatic(WorldData& d, ColliderData& c) {
     if (c.inWorld) {
+        ++d.changes;
         wakeAround(d, c.object.get());
         d.dyn.removeCollisionObject(c.object.get());
         c.inWorld = false;
@@ -253,8 +262,10 @@ void placeStatic(WorldData& d, ColliderData& c) {
     // trigger riding on a body never sleeps.
     o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.inWorld = true;
+    ++d.changes;
     wakeAround(d, &o);
     c.stamp = c.owner->transform().changeStamp();
+    c.layer = c.owner->gameObject()->layer();
 }
 
 void rebuildBody(WorldData& d, BodyData& b) {
@@ -265,6 +276,7 @@ void rebuildBody(WorldData& d, BodyData& b) {
         w = fromBt(b.body->getAngularVelocity());
     }
     detachBodyShape(d, b);
+    b.layer = rb.gameObject()->layer();
     // Solid children: shapes, poses, centre of mass.
     float totalVolume = 0.0f;
     Vector3 weighted;
@@ -279,6 +291,7 @@ void rebuildBody(WorldData& d, BodyData& b) {
         c.localToBody = relativeTo(b, *c.owner);
         c.childIndex = static_cast<int>(i);
         c.builtTrigger = false;
+        c.layer = c.owner->gameObject()->layer();
         Vector3 centre = fromBt(c.localToBody * toBt(c.volumeCenter));
         totalVolume += c.volume;
         weighted += centre * c.volume;
@@ -376,6 +389,8 @@ void rebuildBody(WorldData& d, BodyData& b) {
 
 void PhysicsWorld::syncScene() {
     WorldData& d = *d_;
+    // Everything that makes work here moves the change count (or leaves a collider unplaced).
+    if (!d.structureDirty && !d.unplaced && d.syncedChanges == d.changes) return;
     if (d.structureDirty) {
         d.structureDirty = false;
         // Which body each collider belongs to; a body whose member list changes is rebuilt.
@@ -427,6 +442,10 @@ void PhysicsWorld::syncScene() {
     }
     for (BodyData* b : d.bodies)
         if (b->dirty || !b->inWorld) rebuildBody(d, *b);
+    d.unplaced = false;
+    for (ColliderData* c : d.colliders)
+        if (!c->body && !c->inWorld) d.unplaced = true;
+    d.syncedChanges = d.changes;
 }
 
 void PhysicsWorld::sceneUnloading() {
@@ -436,15 +455,26 @@ void PhysicsWorld::sceneUnloading() {
 
 // ---------------------------------------------------------------- poses in and out of the step
 
+namespace {
+// A layer set by code since the last look counts as a change of the scene.
+void noteLayer(WorldData& d, int& seen, int now) {
+    if (seen == now) return;
+    seen = now;
+    ++d.changes;
+}
+}  // namespace
+
 // Pushes poses set by code into the simulation; kinematic bodies follow their transforms.
 void physics_detail::pushPoses(WorldData& d) {
     for (BodyData* b : d.bodies) {
         if (!b->inWorld) continue;
         btRigidBody& body = *b->body;
         const uint64_t stamp = b->owner->transform().changeStamp();
+        noteLayer(d, b->layer, b->owner->gameObject()->layer());
         // A collider whose transform changed since the last push and kept its scale; one
         // whose scale changed has its shape (and so the body) rebuilt instead.
-        auto movedOnly = [b](ColliderData* c) {
+        auto movedOnly = [&d, b](ColliderData* c) {
+            noteLayer(d, c->layer, c->owner->gameObject()->layer());
             const uint64_t cs = c->owner->transform().changeStamp();
             if (cs == c->stamp) return false;
             c->stamp = cs;
@@ -479,8 +509,10 @@ void physics_detail::pushPoses(WorldData& d) {
             if (stamp != b->stamp) {
                 body.setWorldTransform(bodyTransformFor(*b));
                 b->stamp = stamp;
+                ++d.changes;
             }
         } else if (stamp != b->stamp) {
+            ++d.changes;
             const btTransform pose = bodyTransformFor(*b);
             body.setWorldTransform(pose);
             body.setInterpolationWorldTransform(pose);
@@ -491,6 +523,7 @@ void physics_detail::pushPoses(WorldData& d) {
     }
     for (ColliderData* c : d.colliders) {
         if (c->body || !c->inWorld) continue;
+        noteLayer(d, c->layer, c->owner->gameObject()->layer());
         const uint64_t cs = c->owner->transform().changeStamp();
         if (cs == c->stamp) continue;
         if (!(c->owner->transform().lossyScale() == c->builtScale)) {
@@ -499,6 +532,7 @@ void physics_detail::pushPoses(WorldData& d) {
             continue;
         }
         c->stamp = cs;
+        ++d.changes;
         // Bodies resting on moved scenery must notice: wake them at the old and the new place.
         wakeAround(d, c->object.get());
         c->object->setWorldTransform(colliderFrame(*c->owner) * c->shapeLocal);

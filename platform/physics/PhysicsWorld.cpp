@@ -180,6 +180,7 @@ void PhysicsWorld::applySettings(const PhysicsSettings& s) {
 
 void PhysicsWorld::markStructureDirty() {
     d_->structureDirty = true;
+    ++d_->changes;
 }
 
 PhysicsStats PhysicsWorld::stats() const {
@@ -196,6 +197,7 @@ PhysicsStats PhysicsWorld::stats() const {
     s.contactPairs = static_cast<int>(d_->contacts.size());
     s.zonePairs = static_cast<int>(d_->zones.size());
     s.steps = static_cast<long long>(d_->step);
+    s.wheelCasts = d_->wheelCasts;
     return s;
 }
 
@@ -219,6 +221,9 @@ void PhysicsWorld::physicsStep(float dt) {
         if (b->inWorld) b->preVelocity = b->body->getLinearVelocity();
     d.dyn.stepSimulation(dt, 0, dt);
     writeBack(d);
+    // The broadphase holds the bounds from before the step; refresh those of moving objects, so
+    // the wheels' casts below and the zone pairs see the poses the step ended with.
+    d.dyn.updateAabbs();
     for (BodyData* b : d.bodies)
         if (b->inWorld)
             for (WheelCollider* w : b->wheels)

@@ -60,6 +60,8 @@ struct PhysicsStats {
     int contactPairs = 0;
     int zonePairs = 0;
     long long steps = 0;
+    // Wheel suspension rays cast so far (one a wheel a step while nothing else moves the scene).
+    long long wheelCasts = 0;
 };
 
 class PhysicsWorld : public Subsystem {

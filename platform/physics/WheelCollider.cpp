@@ -25,7 +25,7 @@ constexpr float kRollInfluence = 0.3f;
 // The suspension ray: the first solid collider that is not part of the wheel's own body.
 struct WheelRay : btCollisionWorld::RayResultCallback {
     const BodyData* own = nullptr;
-    int layer = 0;
+    uint32_t layers = 0;  // the layers the wheel's body collides with
     ColliderData* hit = nullptr;
     btVector3 normal;
     const btCollisionObject* object = nullptr;
@@ -35,7 +35,7 @@ struct WheelRay : btCollisionWorld::RayResultCallback {
         const int kind = o->getUserIndex();
         if (kind == kBodyObject && o->getUserPointer() == own) return false;
         if (kind != kBodyObject && kind != kStaticObject) return false;
-        return layers::collides(layer, layerOf(o));
+        return (layers >> layerOf(o)) & 1u;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -51,9 +51,45 @@ struct WheelRay : btCollisionWorld::RayResultCallback {
     }
 };
 
+uint32_t layersHitBy(int layer) {
+    uint32_t mask = 0;
+    for (int l = 0; l < 32; ++l)
+        if (layers::collides(layer, l)) mask |= 1u << l;
+    return mask;
+}
+
+// Casts a suspension ray into 'out' (outcome and key; not marked as kept).
+void castSuspension(WorldData& d, const BodyData& own, uint32_t mask, const btVector3& from,
+                    const btVector3& to, WheelCast& out) {
+    WheelRay ray;
+    ray.own = &own;
+    ray.layers = mask;
+    ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on large boxes
+    d.dyn.rayTest(from, to, ray);
+    ++d.wheelCasts;
+    out.step = 0;
+    out.own = &own;
+    out.layers = mask;
+    out.from = from;
+    out.to = to;
+    out.hit = ray.hasHit();
+    out.fraction = ray.m_closestHitFraction;
+    out.normal = ray.normal;
+    out.object = ray.object;
+    out.collider = ray.hit;
+}
+
+// Whether the kept cast is the one this step's ray would give: cast after the last step and
+// nothing in the world, the ray or the layers changed since.
+bool castHolds(const WorldData& d, const WheelCast& c, const BodyData& own, uint32_t mask,
+               const btVector3& from, const btVector3& to) {
+    return c.step != 0 && c.step + 1 == d.step && c.changes == d.changes && c.own == &own &&
+           c.layers == mask && c.from == from && c.to == to;
+}
+
 }  // namespace
 
-WheelCollider::WheelCollider() = default;
+WheelCollider::WheelCollider() : cast_(std::make_unique<WheelCast>()) {}
 
 WheelCollider::~WheelCollider() {
     if (registered_ && gameObject() && gameObject()->world())
@@ -96,28 +132,21 @@ bool WheelCollider::getGroundHit(WheelHit& hit) const {
     return true;
 }
 
-namespace {
-// Casts the suspension ray of a wheel; returns the hit fraction or -1.
-float castSuspension(PhysicsWorld& pw, const BodyData& bd, int layer, const Vector3& top, const Vector3& up,
-                     float length, WheelRay& ray) {
-    ray.own = &bd;
-    ray.layer = layer;
-    ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on large boxes
-    PhysicsAccess::data(pw).dyn.rayTest(toBt(top), toBt(top - up * length), ray);
-    return ray.hasHit() ? ray.m_closestHitFraction : -1.0f;
-}
-}  // namespace
-
 void WheelCollider::updatePose() {
+    cast_->step = 0;
     Rigidbody* rb = attachedRigidbody();
     World* world = gameObject() ? gameObject()->world() : nullptr;
     PhysicsWorld* pw = world ? world->findSystem<PhysicsWorld>() : nullptr;
     if (!rb || !pw || !PhysicsAccess::data(*rb)->body || !PhysicsAccess::data(*rb)->inWorld) return;
+    WorldData& d = PhysicsAccess::data(*pw);
     const Transform& t = transform();
-    WheelRay ray;
     const float length = suspensionDistance_ + radius_;
-    const float f = castSuspension(*pw, *PhysicsAccess::data(*rb), rb->gameObject()->layer(),
-                                   t.transformPoint(center_), t.up(), length, ray);
+    const Vector3 top = t.transformPoint(center_);
+    castSuspension(d, *PhysicsAccess::data(*rb), layersHitBy(rb->gameObject()->layer()), toBt(top),
+                   toBt(top - t.up() * length), *cast_);
+    cast_->step = d.step;
+    cast_->changes = d.changes;
+    const float f = cast_->hit ? cast_->fraction : -1.0f;
     extension_ =
         f < 0.0f ? suspensionDistance_ : mathf::clamp(f * length - radius_, 0.0f, suspensionDistance_);
 }
@@ -132,6 +161,7 @@ void WheelCollider::simulate(float dt, int wheelsOnBody) {
     PhysicsWorld* pw = world ? world->findSystem<PhysicsWorld>() : nullptr;
     if (!rb || !pw || !PhysicsAccess::data(*rb)->body || !PhysicsAccess::data(*rb)->inWorld || dt <= 0.0f) {
         grounded_ = false;
+        cast_->step = 0;
         return;
     }
     BodyData& bd = *PhysicsAccess::data(*rb);
@@ -141,15 +171,18 @@ void WheelCollider::simulate(float dt, int wheelsOnBody) {
     const Vector3 top = t.transformPoint(center_);
     const float rayLength = suspensionDistance_ + radius_;
 
-    WheelRay ray;
-    castSuspension(*pw, bd, rb->gameObject()->layer(), top, up, rayLength, ray);
     const btVector3 from = toBt(top), to = toBt(top - up * rayLength);
+    // The cast after the last step still holds unless something moved since; else cast anew.
+    WorldData& d = PhysicsAccess::data(*pw);
+    const uint32_t mask = layersHitBy(rb->gameObject()->layer());
+    if (!castHolds(d, *cast_, bd, mask, from, to)) castSuspension(d, bd, mask, from, to, *cast_);
+    const WheelCast& ray = *cast_;
 
     const float inertia = 0.5f * mass_ * radius_ * radius_;
     const float share =
         (rb->isKinematic() ? 0.0f : rb->mass()) / static_cast<float>(std::max(1, wheelsOnBody));
 
-    if (!ray.hasHit() || rb->isKinematic()) {
+    if (!ray.hit || rb->isKinematic()) {
         grounded_ = false;
         extension_ = suspensionDistance_;
         lastCompression_ = 0.0f;
@@ -164,7 +197,7 @@ void WheelCollider::simulate(float dt, int wheelsOnBody) {
     }
 
     grounded_ = true;
-    const float dist = ray.m_closestHitFraction * rayLength;
+    const float dist = ray.fraction * rayLength;
     extension_ = mathf::clamp(dist - radius_, 0.0f, suspensionDistance_);
     const float compression = suspensionDistance_ - extension_;
     const float rate = (compression - lastCompression_) / dt;
@@ -175,7 +208,7 @@ void WheelCollider::simulate(float dt, int wheelsOnBody) {
     const float c = std::min(damper_, share / dt);
     float load = std::max(0.0f, k * compression + c * rate);
 
-    const Vector3 point = fromBt(from.lerp(to, ray.m_closestHitFraction));
+    const Vector3 point = fromBt(from.lerp(to, ray.fraction));
     Vector3 n = fromBt(ray.normal).normalized();
     if (n == Vector3::zero()) n = up;
 
@@ -252,7 +285,7 @@ void WheelCollider::simulate(float dt, int wheelsOnBody) {
     hit_.force = load;
     hit_.forwardSlip = omega_ * radius_ - vLong;
     hit_.sidewaysSlip = vLat;
-    hit_.collider = ray.hit ? ray.hit->owner : nullptr;
+    hit_.collider = ray.collider ? ray.collider->owner : nullptr;
 }
 
 }  // namespace engine

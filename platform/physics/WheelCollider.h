@@ -13,6 +13,8 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
+#include <memory>
+
 namespace engine {
 
 class Collider;
@@ -20,6 +22,7 @@ class Rigidbody;
 
 namespace physics_detail {
 struct PhysicsAccess;
+struct WheelCast;
 }  // namespace physics_detail
 
 // The wheel's contact with the ground in the last step.
@@ -86,7 +89,8 @@ class WheelCollider : public Component {
     // tyre step, run by the physics world before the simulation step.
     friend struct physics_detail::PhysicsAccess;
     void simulate(float dt, int wheelsOnBody);
-    // After the step: the suspension's extension at the body's new pose (for getWorldPose).
+    // After the step: the suspension's extension at the body's new pose (for getWorldPose). Its
+    // cast is kept for the next step's simulate, which reuses it when nothing moved in between.
     void updatePose();
 
     float radius_ = 0.5f;
@@ -109,6 +113,7 @@ class WheelCollider : public Component {
     float omega_ = 0.0f;    // spin (rad/s)
     float spinDeg_ = 0.0f;  // accumulated spin angle (degrees)
     WheelHit hit_;
+    std::unique_ptr<physics_detail::WheelCast> cast_;
 };
 
 }  // namespace engine

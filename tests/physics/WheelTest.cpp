@@ -1,20 +1,26 @@
 // A four-wheel test car on raycast wheels: suspension, drive, brakes and steering.
+#include "platform/core/Layers.h"
 #include "platform/physics/WheelCollider.h"
 #include "tests/physics/PhysicsFixture.h"
 
 #include <cmath>
+#include <functional>
 
 namespace physics_test {
 namespace {
 
 class CarTest : public PhysicsTest {
-  protected:
+  public:
+    // The scene changes of the cases below reach these.
+    using PhysicsTest::box;
+    using PhysicsTest::world;
+    GameObject* ground = nullptr;
     GameObject* car = nullptr;
     Rigidbody* rb = nullptr;
     WheelCollider* wheels[4] = {};  // front left, front right, rear left, rear right
 
     void SetUp() override {
-        box("Ground", {0, -0.5f, 0}, {400, 1, 400});
+        ground = box("Ground", {0, -0.5f, 0}, {400, 1, 400});
         car = object("Car", {0, 1.0f, 0});
         rb = car->addComponent<Rigidbody>();
         rb->setMass(1000.0f);
@@ -28,6 +34,7 @@ class CarTest : public PhysicsTest {
         }
         simulate(2.0f);
     }
+    void TearDown() override { layers::resetToDefaults(); }
     float forwardSpeed() const { return Vector3::dot(rb->velocity(), car->transform().forward()); }
     float sidewaysSpeed() const { return Vector3::dot(rb->velocity(), car->transform().right()); }
     void drive(float torque, float brake, float steer) {
@@ -139,6 +146,119 @@ TEST_F(CarTest, SteeringTurnsTheCar) {
     EXPECT_LT(std::atan2(g.x, g.z) * 57.2958f, heading - 30.0f);
     expectUpright();
 }
+
+// Each wheel casts its suspension ray once a step: the cast after the step also serves the next
+// step's forces while nothing moved in between.
+TEST_F(CarTest, CastsOneSuspensionRayPerWheelPerStepWhileDriving) {
+    drive(600.0f, 0.0f, 10.0f);
+    step();
+    const long long before = physics().stats().wheelCasts;
+    step(50);
+    EXPECT_EQ(physics().stats().wheelCasts - before, 4 * 50);
+    // Code that moves scenery before every step makes each wheel look again.
+    GameObject* post = box("Post", {20, 0.5f, 20}, {1, 1, 1});
+    step();
+    const long long moving = physics().stats().wheelCasts;
+    for (int i = 0; i < 10; ++i) {
+        post->transform().setPosition({20, 0.5f + 0.01f * static_cast<float>(i), 20});
+        step();
+    }
+    EXPECT_EQ(physics().stats().wheelCasts - moving, 8 * 10);
+}
+
+// What game code does to the scene between two steps, and the ground the front-left wheel must
+// find in the next step (no ground: in the air).
+struct GroundChange {
+    const char* name;
+    std::function<void(CarTest&)> prepare;  // before the settled car's last step
+    std::function<void(CarTest&)> change;   // between that step and the checked one
+    const char* groundName;                 // null: not grounded
+    float groundY;
+};
+
+void PrintTo(const GroundChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WheelSeesGroundChange : public CarTest, public ::testing::WithParamInterface<GroundChange> {};
+
+TEST_P(WheelSeesGroundChange, InTheNextStep) {
+    const GroundChange& c = GetParam();
+    if (c.prepare) c.prepare(*this);
+    step();
+    ASSERT_TRUE(wheels[0]->isGrounded());
+    c.change(*this);
+    step();
+    WheelHit hit;
+    if (!c.groundName) {
+        EXPECT_FALSE(wheels[0]->isGrounded());
+        EXPECT_FALSE(wheels[0]->getGroundHit(hit));
+        return;
+    }
+    ASSERT_TRUE(wheels[0]->getGroundHit(hit));
+    ASSERT_NE(hit.collider, nullptr);
+    EXPECT_EQ(hit.collider->gameObject()->name(), c.groundName);
+    EXPECT_NEAR(hit.point.y, c.groundY, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WheelSeesGroundChange,
+    ::testing::Values(
+        GroundChange{"GroundMovedUp", nullptr,
+                     [](CarTest& t) {
+                         t.ground->transform().setPosition({0, -0.45f, 0});
+                     },
+                     "Ground", 0.05f},
+        GroundChange{"GroundColliderDisabled", nullptr,
+                     [](CarTest& t) { t.ground->getComponent<BoxCollider>()->setEnabled(false); }, nullptr,
+                     0},
+        GroundChange{"GroundObjectDeactivated", nullptr, [](CarTest& t) { t.ground->setActive(false); },
+                     nullptr, 0},
+        GroundChange{"GroundMadeATrigger", nullptr,
+                     [](CarTest& t) { t.ground->getComponent<BoxCollider>()->setIsTrigger(true); }, nullptr,
+                     0},
+        GroundChange{"GroundGrownThicker", nullptr,
+                     [](CarTest& t) {
+                         t.ground->getComponent<BoxCollider>()->setSize({400, 1.2f, 400});
+                     },
+                     "Ground", 0.1f},
+        GroundChange{"PlateAddedUnderTheCar", nullptr,
+                     [](CarTest& t) {
+                         t.box("Plate", {0, 0.05f, 0}, {10, 0.1f, 10});
+                     },
+                     "Plate", 0.1f},
+        GroundChange{
+            "PlateSwitchedOnAsTheGroundGoes",
+            [](CarTest& t) {
+                t.box("Plate", {0, 0.05f, 0}, {10, 0.1f, 10})->getComponent<BoxCollider>()->setEnabled(false);
+            },
+            [](CarTest& t) {
+                t.ground->getComponent<BoxCollider>()->setEnabled(false);
+                t.world.find("/Plate")->getComponent<BoxCollider>()->setEnabled(true);
+            },
+            "Plate", 0.1f},
+        GroundChange{"BlockTeleportedUnderTheWheel",
+                     [](CarTest& t) {
+                         t.box("Block", {30, 0.1f, 30}, {0.6f, 0.2f, 0.6f}, 50.0f);
+                     },
+                     [](CarTest& t) {
+                         const Vector3 w = t.wheels[0]->transform().position();
+                         t.world.find("/Block")->transform().setPosition({w.x, 0.1f, w.z});
+                     },
+                     "Block", 0.2f},
+        GroundChange{"CarTeleportedOntoAPlatform",
+                     [](CarTest& t) {
+                         t.box("Platform", {60, 0.5f, 0}, {10, 1, 10});
+                     },
+                     [](CarTest& t) {
+                         t.car->transform().setPosition(t.car->transform().position() + Vector3{60, 1, 0});
+                     },
+                     "Platform", 1.0f},
+        GroundChange{"GroundMovedToALayerTheCarMisses", [](CarTest&) { layers::setCollides(0, 6, false); },
+                     [](CarTest& t) { t.ground->setLayer(6); }, nullptr, 0},
+        GroundChange{"LayersMadeToMissTheGround", [](CarTest& t) { t.ground->setLayer(6); },
+                     [](CarTest&) { layers::setCollides(0, 6, false); }, nullptr, 0}),
+    [](const ::testing::TestParamInfo<GroundChange>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace physics_test

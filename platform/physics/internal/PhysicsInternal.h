@@ -79,6 +79,7 @@ struct ColliderData {
     bool inWorld = false;
     Vector3 builtScale{1, 1, 1};
     uint64_t stamp = ~0ull;
+    int layer = -1;        // the object's layer when last seen (a change moves the world's change count)
     float volume = 0.0f;   // for the default centre of mass
     Vector3 volumeCenter;  // shape centre in the collider frame
 };
@@ -97,6 +98,7 @@ struct BodyData {
     std::vector<WheelCollider*> wheels;
     Vector3 com;  // centre of mass in the object frame (unscaled)
     uint64_t stamp = ~0ull;
+    int layer = -1;  // the object's layer when last seen
     int depth = 0;
     // Pending from addForce / addTorque until the next step (world space).
     btVector3 force{0, 0, 0}, torque{0, 0, 0};
@@ -108,6 +110,23 @@ struct BodyData {
     // Kinematic bodies: pose at the last step, to derive their velocity.
     btTransform lastKinematic = btTransform::getIdentity();
     bool kinematicValid = false;
+};
+
+// A wheel's last suspension cast (WheelCollider.cpp). The step's cast after the simulation
+// serves the next step's forces too while nothing has moved in between: same step boundary,
+// same world change count, same ray, same own body and the same layers to hit.
+struct WheelCast {
+    uint64_t step = 0;  // the step it was cast after (0: nothing kept)
+    uint64_t changes = 0;
+    const BodyData* own = nullptr;
+    uint32_t layers = 0;  // the layers the wheel's body collides with
+    btVector3 from{0, 0, 0}, to{0, 0, 0};
+    // The outcome: the first solid collider along the ray that is not part of the own body.
+    bool hit = false;
+    float fraction = 1.0f;
+    btVector3 normal{0, 0, 0};
+    const btCollisionObject* object = nullptr;
+    ColliderData* collider = nullptr;
 };
 
 // One contact point as found in a manifold, with A and B as the pair's two colliders.
@@ -243,8 +262,17 @@ struct WorldData {
     std::vector<BodyData*> bodies;
     std::vector<WheelCollider*> wheels;
     bool structureDirty = true;
+    // Moves whenever something a query could see changes between steps: a pose pushed by code,
+    // a collider or body added, removed, switched on or off, rebuilt or given another layer. The
+    // simulation's own step does not move it. Equal counts mean the scene looks the same to a ray.
+    uint64_t changes = 1;
+    // The change count syncScene last brought the structure up to; a static collider it could not
+    // place (no shape yet) makes it look again every time.
+    uint64_t syncedChanges = 0;
+    bool unplaced = false;
     Vector3 gravity{0, -9.81f, 0};
     uint64_t step = 0;
+    long long wheelCasts = 0;  // suspension rays cast so far
     // Ordered by pair key (the colliders' creation ids), so a step's events come in the same order
     // on every run and platform, never in hash order.
     PairMap<ZonePair> zones;
