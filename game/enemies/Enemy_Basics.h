@@ -34,11 +34,12 @@ class Enemy_Basics : public engine::Component {
     };
 
     engine::EventHook walkFeel;
-    bool canIFollow = true;
-    float visionDistance = 10.0f;
-    float radius = 8.0f;
-    float fovAngle = 90.0f;
-    float meshResolution = 0.5f;
+    // Editor values; a scene that leaves one out gets false or 0.
+    bool canIFollow = false;
+    float visionDistance = 0.0f;
+    float radius = 0.0f;
+    float fovAngle = 0.0f;
+    float meshResolution = 0.0f;
     engine::LayerMask playerMask;
     engine::LayerMask obstacleMask;
     engine::Ref<engine::MeshFilter> viewMeshFilter;

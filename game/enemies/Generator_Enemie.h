@@ -13,9 +13,10 @@ namespace game {
 
 class Generator_Enemie : public engine::Component {
   public:
-    int enemiesNumber = 3;
-    float generationDistance = 5.0f;
-    float timeToRespawn = 5.0f;
+    // Editor values; a scene that leaves one out gets 0 (distancetospawn has its own default).
+    int enemiesNumber = 0;
+    float generationDistance = 0.0f;
+    float timeToRespawn = 0.0f;
     std::vector<engine::TemplateRef> enemiesToGen;
     int numberOfLivingEnemies = 0;
     float distancetospawn = 30.0f;

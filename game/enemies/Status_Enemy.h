@@ -22,13 +22,14 @@ class Status_Enemy : public engine::Component {
     engine::EventHook addDamageFeel;
     engine::EventHook removeDamageFeel;
     engine::EventHook resetDamageFeel;
-    float Life = 100.0f;
+    // Editor bases; a scene that leaves one out gets 0.
+    float Life = 0.0f;
     float CurrentLife = 0.0f;
-    int level = 1;
+    int level = 0;
     int currentLevel = 0;
-    float Speed = 3.5f;
+    float Speed = 0.0f;
     float currentSpeed = 0.0f;
-    float Damage = 10.0f;
+    float Damage = 0.0f;
     float currentDamage = 0.0f;
     engine::Ref<Generator_Enemie> mygen;
 

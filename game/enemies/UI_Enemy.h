@@ -18,13 +18,13 @@ class UI_Enemy : public engine::Component {
   public:
     engine::EventHook lifeFeel;
     engine::Ref<engine::GameObject> myUI;
-    bool Life = true;
-    bool Level = true;
+    bool Life = false;  // the groups a scene switches on
+    bool Level = false;
     engine::Ref<engine::TextLabel> textForLife;
     engine::Ref<engine::ProgressSlider> sliderForLife;
     engine::Ref<engine::TextLabel> textForLevel;
     engine::Ref<engine::ProgressSlider> sliderForLevel;
-    bool lookatscreen = true;
+    bool lookatscreen = false;
 
     // 'me' is taken on create, so the enemy's own start can refresh the display.
     void onCreate() override;

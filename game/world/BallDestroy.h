@@ -18,7 +18,7 @@ class BallDestroy : public engine::Component {
     engine::EventHook OnPlayerTouch;      // a solid contact with an object tagged "Player" began
     engine::EventHook OnCarTouch;         // a solid contact with an object carrying a Crumpler began
     engine::EventHook OnPlayerExitTouch;  // a solid contact with an object tagged "Player" ended
-    float destructionForce = 1.0f;        // scales the deforming force
+    float destructionForce = 0.0f;        // scales the deforming force (an editor value)
 
     void onCreate() override;
     void onZoneStay(engine::Collider& other) override;

@@ -29,9 +29,10 @@ class MeshDeformer : public engine::Component {
   public:
     std::vector<engine::Ref<engine::MeshFilter>> meshes;
     std::vector<engine::Ref<engine::Collider>> colliders;
-    float dmgImpact = 1.0f;
-    float deformationArea = 0.5f;
-    float maxDistortion = 0.3f;
+    // Editor values of each car model; a scene that leaves one out gets 0.
+    float dmgImpact = 0.0f;
+    float deformationArea = 0.0f;
+    float maxDistortion = 0.0f;
 
     void onStart() override;
     void onActivate() override;

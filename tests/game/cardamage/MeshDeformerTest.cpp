@@ -195,4 +195,22 @@ TEST_F(MeshDeformerTest, GatheredSumsAreWatchedInTheCarsSpace) {
     EXPECT_VEC3_NEAR(vec("impactSumVelocity"), Vector3(0, 0, 0), 0.0f);
 }
 
+TEST_F(MeshDeformerTest, ACarModelWithoutItsDentValuesDoesNotDent) {
+    // The values come with each car model; one left without them stays whole.
+    car->setActive(false);
+    auto* bare = car->addComponent<game::MeshDeformer>();
+    bare->meshes = {filter};
+    bare->colliders = {car->getComponent<engine::BoxCollider>()};
+    deformer->setEnabled(false);
+    car->setActive(true);
+    world.tick(0.0f);
+    bare->onContactBegin(hit({0, 0, 0}, {0, 1, 0}, {0, -40, 0}));
+    step();
+    EXPECT_EQ(bare->ImpactSum(), 0) << "the hit was gathered and used";
+    int moved = 0;
+    for (int z = 0; z <= 10; ++z)
+        for (int x = 0; x <= 10; ++x) moved += vertex(x, z).y != 0.0f;
+    EXPECT_EQ(moved, 0);
+}
+
 }  // namespace

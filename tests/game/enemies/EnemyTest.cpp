@@ -345,4 +345,38 @@ TEST_F(EnemyTest, APlacedEnemyGivenItsSpawnerInTheSceneCountsOffOnDeath) {
     EXPECT_EQ(gen->numberOfLivingEnemies, 0);
 }
 
+TEST_F(EnemyTest, ValuesASceneLeavesOutAreOffOrZero) {
+    // An enemy written with only its vision range and the display's widgets.
+    load(arena(R"({ "name": "Bare", "components": [
+        { "type": "NavMeshAgent" }, { "type": "Animator" },
+        { "type": "Enemy_Basics", "visionDistance": 6 },
+        { "type": "UI_Enemy", "myUI": "./Panel", "textForLife": "./Panel/Life", "textForLevel": "./Panel/Level",
+          "lifeFeel": [ { "target": "/Spy", "call": "Ping" } ] },
+        { "type": "Status_Enemy" } ],
+      "children": [ { "name": "Panel", "position": [0, 2.5, 0], "children": [
+        { "name": "Life", "components": [ { "type": "TextLabel", "text": "?" } ] },
+        { "name": "Level", "components": [ { "type": "TextLabel", "text": "?" } ] } ] } ] },
+      { "name": "Spawner", "components": [ { "type": "Generator_Enemie", "enemiesToGen": ["templates/enemy.json"] } ] })",
+               {0, 0, 2}));
+    run(0.2f);
+    auto* agent = obj("/Bare")->getComponent<engine::NavMeshAgent>();
+    EXPECT_GT(flatDistance(agent->destination(), {0, 0, 2}), 0.3f) << "not allowed to follow: it patrols";
+    // Neither display group is on and the panel is not turned.
+    EXPECT_EQ(obj("/Bare/Panel/Life")->getComponent<engine::TextLabel>()->text, "?");
+    EXPECT_EQ(obj("/Bare/Panel/Level")->getComponent<engine::TextLabel>()->text, "?");
+    EXPECT_EQ(obj("/Spy")->getComponent<testing_support::Spy>()->pings, 0);
+    EXPECT_LT(
+        engine::Quaternion::angle(obj("/Bare/Panel")->transform().rotation(), engine::Quaternion::identity()),
+        1e-3f);
+    // The stats start at 0: the first level up shows level 1.
+    auto* status = obj("/Bare")->getComponent<Status_Enemy>();
+    EXPECT_FLOAT_EQ(agent->speed, 0.0f);
+    obj("/Bare")->getComponent<game::UI_Enemy>()->Level = true;
+    status->UpLevel();
+    EXPECT_EQ(obj("/Bare/Panel/Level")->getComponent<engine::TextLabel>()->text, "1");
+    // A spawner with no quota makes nobody.
+    EXPECT_EQ(obj("/Spawner")->getComponent<Generator_Enemie>()->numberOfLivingEnemies, 0);
+    EXPECT_TRUE(world.findAllWithTag("Enemy").empty());
+}
+
 }  // namespace
