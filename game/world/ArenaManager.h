@@ -41,6 +41,7 @@ class ArenaManager : public engine::Component {
     bool ChainDone() const { return !arenas.empty() && currentArena >= ArenaCount(); }
     const std::vector<engine::Ref<Arena>>& Arenas() const { return arenas; }
     engine::GameObject* Checkpoint() const { return checkpoint.get(); }
+    const engine::Ref<engine::GameObject>& CheckpointObject() const { return checkpoint; }
 
   private:
     void SetRef();

@@ -69,6 +69,7 @@ class ImpactAUX : public engine::Component {
     engine::EventHook& OnHalfDestroy() { return onHalfDestroy; }
     engine::EventHook& OnFullDestroy() { return onFullDestroy; }
     Arena* GetArena() const { return arena.get(); }
+    const engine::Ref<Arena>& ArenaRef() const { return arena; }
 
     void onCreate() override;
     void onStart() override;

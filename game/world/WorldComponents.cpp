@@ -81,6 +81,7 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .property("ShopPos", &ArenaManager::ShopPos, &ArenaManager::setShopPos)
         .readonly("currentArena", &ArenaManager::CurrentArena)
         .readonly("arenaCount", &ArenaManager::ArenaCount)
+        .readonly("checkpoint", &ArenaManager::CheckpointObject)
         .method("LoadArena", &ArenaManager::LoadArena);
 
     r.add<Arena>("Arena")
@@ -106,6 +107,7 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("OnFullDestroy", &ImpactAUX::onFullDestroy)
         .field("OnGasItem", &ImpactAUX::OnGasItem)
         .field("OnGrowUpItem", &ImpactAUX::OnGrowUpItem)
+        .readonly("arena", &ImpactAUX::ArenaRef)
         .method("DropGasolineItem", &ImpactAUX::DropGasolineItem)
         .method("DropGrowUpItem", &ImpactAUX::DropGrowUpItem);
 

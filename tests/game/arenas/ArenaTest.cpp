@@ -8,6 +8,7 @@
 #include "game/world/ImpactAUX.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/Registry.h"
 #include "tests/game/arenas/ArenaFixture.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,18 @@ TEST_F(ArenaWorld, StartSelectsTheStoredArenaItsPathsAndShopAndKeepsTheCarHeight
         EXPECT_FLOAT_EQ(s.getFloat("spawnPointZ"), c.spawn.z);
         // The car takes the spawn point's x and z at the height it was loaded with.
         EXPECT_EQ(fresh.find("/Player")->transform().position(), c.spawn);
+        // As a trace watches them: the spawn point found, and the arena a standing prop counts down.
+        const std::string arenaPath = "/Manager/Arena" + std::to_string(c.expectArena);
+        auto watched = [](const engine::Component& comp, const char* type, const char* field) {
+            const engine::FieldInfo* f = engine::ComponentRegistry::instance().find(type)->field(field);
+            return f ? f->write(comp).text() : std::string("no field ") + field;
+        };
+        EXPECT_EQ(watched(*manager, "ArenaManager", "checkpoint"),
+                  "\"" + arenaPath + "/Spawn" + std::to_string(c.expectArena) + "\"");
+        fresh.tick(0.02f);
+        EXPECT_EQ(watched(*fresh.find(arenaPath + "/Props/Car0")->getComponent<game::ImpactAUX>(),
+                          "ImpactAUX", "arena"),
+                  "\"" + arenaPath + "\"");
         // The start never writes the arena index.
         EXPECT_EQ(s.hasKey("currentArena"), c.stored);
         int reported = 0;
