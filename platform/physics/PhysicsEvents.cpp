@@ -218,21 +218,41 @@ void PhysicsWorldEvents::deliver(WorldData& d, EventBuffer& buf) {
 namespace {
 
 // Collects the compound child indices of the touching points of one pair: (index on 'first',
-// index on the other object).
-struct ZoneTouch : btCollisionWorld::ContactResultCallback {
-    explicit ZoneTouch(std::vector<std::pair<int, int>>& h) : hits(h) {}
-    const btCollisionObject* first = nullptr;
+// index on the other object). The points themselves are not kept: the pair's algorithm writes
+// to the world's scratch manifold, which stays empty.
+struct ZoneTouch : btManifoldResult {
+    ZoneTouch(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+              std::vector<std::pair<int, int>>& h)
+        : btManifoldResult(w0, w1), first(w0->getCollisionObject()), hits(h) {
+        m_partId0 = m_partId1 = m_index0 = m_index1 = -1;
+    }
+    const btCollisionObject* first;
     std::vector<std::pair<int, int>>& hits;  // the world's, kept between steps
-    btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper*, int, int index1) override {
-        if (pt.getDistance() > 0.0f) return 0;
-        if (w0->getCollisionObject() == first)
-            hits.emplace_back(index0, index1);
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        if (depth > 0.0f) return;  // apart
+        if (m_body0Wrap->getCollisionObject() == first)
+            hits.emplace_back(m_index0, m_index1);
         else
-            hits.emplace_back(index1, index0);
-        return 0;
+            hits.emplace_back(m_index1, m_index0);
     }
 };
+
+// Tests one zone pair at the objects' current poses with the contact algorithm Bullet's own narrow
+// phase would pick for the two shapes (box against box or sphere in closed form), kept on the
+// broadphase pair from step to step; the pair cache frees it with the pair.
+void touchTest(WorldData& d, btBroadphasePair& pair, std::vector<std::pair<int, int>>& hits) {
+    auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+    if (!pair.m_algorithm)
+        pair.m_algorithm = d.dispatcher.findAlgorithm(&w0, &w1, &d.zoneManifold, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return;
+    d.zoneManifold.setBodies(o0, o1);
+    ZoneTouch touch(&w0, &w1, hits);
+    pair.m_algorithm->processCollision(&w0, &w1, d.dyn.getDispatchInfo(), &touch);
+    d.zoneManifold.clearManifold();
+}
 
 // Zone pairs are tested exactly at the poses the step ended with, so enter and exit land on the
 // step the overlap begins or ends. Bullet's own narrow phase skips them (see nearCallback): its
@@ -240,7 +260,7 @@ struct ZoneTouch : btCollisionWorld::ContactResultCallback {
 void gatherZones(WorldData& d, EventBuffer& events) {
     // The step refreshed the bounds of moving objects (physicsStep), so the pair cache holds every
     // pair whose bounds overlap now.
-    ZoneTouch touch(d.zoneHits);
+    std::vector<std::pair<int, int>>& hits = d.zoneHits;
     btBroadphasePairArray& pairs = d.dyn.getPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         const btBroadphaseProxy* h0 = pairs[i].m_pProxy0;
@@ -249,10 +269,9 @@ void gatherZones(WorldData& d, EventBuffer& events) {
         const auto* o1 = static_cast<const btCollisionObject*>(h1->m_clientObject);
         if (o0->getUserIndex() != kTriggerObject && o1->getUserIndex() != kTriggerObject) continue;
         if (!TestAabbAgainstAabb2(h0->m_aabbMin, h0->m_aabbMax, h1->m_aabbMin, h1->m_aabbMax)) continue;
-        touch.first = o0;
-        touch.hits.clear();
-        d.dyn.contactPairTest(const_cast<btCollisionObject*>(o0), const_cast<btCollisionObject*>(o1), touch);
-        for (const auto& [i0, i1] : touch.hits) {
+        hits.clear();
+        touchTest(d, pairs[i], hits);
+        for (const auto& [i0, i1] : hits) {
             ColliderData* c0 = colliderOf(o0, i0);
             ColliderData* c1 = colliderOf(o1, i1);
             if (!alive(c0) || !alive(c1) || c0 == c1) continue;

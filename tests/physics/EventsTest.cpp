@@ -178,6 +178,29 @@ TEST_F(PhysicsTest, RidingTriggerMeetsSleepingAndKinematicBodies) {
     EXPECT_NEAR(prop->transform().position().z, 5.0f, 1e-3f);  // and pushed nothing
 }
 
+// A box zone reaches all the way into its edges (the shapes' collision margins do not round them
+// off): a block beside the zone, edge facing edge across the corner, is in once its vertical edge is
+// 1 cm past the zone's along both sides and not while it is 1 cm short.
+TEST_F(PhysicsTest, BoxZoneReachesIntoItsEdges) {
+    for (const float past : {0.01f, -0.01f}) {
+        World w;
+        GameObject* zone = w.createObject("Zone");
+        zone->transform().setPosition({0, 1, 0});
+        zone->addComponent<BoxCollider>()->setSize({2, 2, 2});
+        zone->getComponent<BoxCollider>()->setIsTrigger(true);
+        std::vector<EventRecord> log;
+        zone->addComponent<EventSpy>()->log = &log;
+        GameObject* block = w.createObject("Block");
+        block->transform().setPosition({1.5f - past, 1, 1.5f - past});
+        block->addComponent<BoxCollider>()->setSize({1, 1, 1});
+        block->addComponent<Rigidbody>()->setUseGravity(false);
+        for (int i = 0; i < 3; ++i) w.tick(w.time().fixedDeltaTime());
+        int enters = 0;
+        for (const auto& e : log) enters += e.kind == "enter" && e.other == "Block";
+        EXPECT_EQ(enters, past > 0 ? 1 : 0) << "edge " << past << " m past the zone's";
+    }
+}
+
 TEST_F(PhysicsTest, BallDroppedOnGroundReportsUpwardNormalAndVelocity) {
     GameObject* g = ground();
     GameObject* b = ball("Ball", {0, 2, 0}, 0.5f, 1.0f);

@@ -251,6 +251,10 @@ struct WorldData {
     ~WorldData();
     World& world;
     PhysicsWorld& self;
+    // Handed to the zone pairs' algorithms instead of a manifold of their own: the zone test takes
+    // their points as they come and keeps none (so zone pairs add nothing to the solver's manifolds).
+    // First in, last out: the algorithms kept on the broadphase pairs point at it.
+    btPersistentManifold zoneManifold{nullptr, nullptr, 0, gContactBreakingThreshold, 0.0f};
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
