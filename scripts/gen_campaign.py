@@ -497,21 +497,27 @@ def car():
             {"type": "SphereCollider", "isTrigger": True, "radius": 0.55},
             {"type": "WheelDestroy", "destructionForce": 1.5},
             {"type": "TouchSound", "sound": "grind", "layers": ["Props"], "volume": 0.7}]})
-    display = {"name": "Display", "position": [0, 2.3, 0], "children": [{"name": "Panel", "rotation": [0, 180, 0],
+    # The display over the car: a dark plate under its figures, so they read over any car
+    # colour and the ground, and high enough that the plate stays clear of the roof.
+    display = {"name": "Display", "position": [0, 2.7, 0], "children": [{"name": "Panel", "rotation": [0, 180, 0],
                "scale": [0.01, 0.01, 0.01], "components": [{"type": "Canvas", "renderMode": "WorldSpace"},
-                                                            {"type": "UiRect", "sizeDelta": [260, 110]}],
+                                                            {"type": "UiRect", "sizeDelta": [280, 140]}],
                "children": [
+                   {"name": "Back", "components": [
+                       {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                       {"type": "Image", "color": [0.08, 0.09, 0.12, 0.7], "shape": "Rounded", "cornerRadius": 22,
+                        "raycastTarget": False}]},
                    {"name": "FuelBar", "components": [
                        {"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
-                        "sizeDelta": [0, 34]},
+                        "anchoredPosition": [0, -12], "sizeDelta": [-24, 30]},
                        {"type": "ProgressSlider", "maxValue": 100, "value": 100, "fillColor": "#F2C230",
                         "shape": "Rounded", "cornerRadius": 10}]},
                    {"name": "FuelText", "components": [
-                       {"type": "UiRect", "anchorMin": [0, 0.35], "anchorMax": [1, 0.7], "sizeDelta": [0, 0]},
+                       {"type": "UiRect", "anchorMin": [0, 0.36], "anchorMax": [1, 0.7], "sizeDelta": [0, 0]},
                        {"type": "TextLabel", "text": "100 / 100", "fontSize": 34, "bold": True}]},
                    {"name": "MoneyText", "components": [
-                       {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 0.35], "sizeDelta": [0, 0]},
-                       {"type": "TextLabel", "text": "0", "fontSize": 30, "color": "#9BF08A"}]}]}]}
+                       {"type": "UiRect", "anchorMin": [0, 0.04], "anchorMax": [1, 0.38], "sizeDelta": [0, 0]},
+                       {"type": "TextLabel", "text": "0", "fontSize": 34, "bold": True, "color": "#9BF08A"}]}]}]}
     return {"name": "Car", "tag": "Player", "layer": "Player", "position": [0, 0.6, SPAWN_Z], "components": [
         {"type": "Rigidbody", "mass": 1, "constraints": 112},
         {"type": "BoxCollider", "size": [1.7, 0.8, 3.6], "center": [0, 0.25, 0]},
