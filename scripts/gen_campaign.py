@@ -555,7 +555,7 @@ def car():
 def grow_ui():
     """The grow-up countdown, shown while a grow-up item is working."""
     return {"name": "GrowUI", "active": False, "components": [
-        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0, "sortOrder": 1},
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortOrder": 1},
         {"type": "TimerGrowUpUI", "timerText": "./Countdown/Text"}], "children": [
         {"name": "Countdown", "components": [
             {"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
@@ -620,7 +620,7 @@ def scene():
 def alerts():
     """A HUD strip message for a scrapbot's catch; the thief's trigger plays it."""
     return {"name": "Alerts", "components": [
-        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0, "sortOrder": 2},
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortOrder": 2},
         {"type": "FeedbackSequence", "feedback": [
             {"at": 0, "kind": "activate", "target": "./Caught"},
             {"at": 0, "duration": 0.3, "kind": "shake", "amplitude": 0.15},
