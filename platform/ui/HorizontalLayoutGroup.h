@@ -20,6 +20,9 @@ class HorizontalLayoutGroup : public Component {
     UiAlign childAlignment = UiAlign::Center;
     bool childControlWidth = false;
     bool childControlHeight = false;
+
+    void onCreate() override;
+    void onActivate() override;
 };
 
 }  // namespace engine

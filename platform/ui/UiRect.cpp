@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/UiSystem.h"
 
 namespace engine {
@@ -27,8 +28,20 @@ LayoutRect UiRect::rect() const {
     return rect_;
 }
 
+void UiRect::onCreate() {
+    if (gameObject()->world()) world().system<UiSystem>().noteLayoutComponentCreated(*gameObject());
+}
+
 void UiRect::onActivate() {
-    if (gameObject()->world()) world().system<UiSystem>().markLayoutDirty();
+    if (gameObject()->world()) world().system<UiSystem>().noteLayoutChange();
+}
+
+void HorizontalLayoutGroup::onCreate() {
+    if (gameObject()->world()) world().system<UiSystem>().noteLayoutComponentCreated(*gameObject());
+}
+
+void HorizontalLayoutGroup::onActivate() {
+    if (gameObject()->world()) world().system<UiSystem>().noteLayoutChange();
 }
 
 }  // namespace engine

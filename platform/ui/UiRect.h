@@ -40,6 +40,7 @@ class UiRect : public Component {
     // latest layout (laid out on demand when none has run yet).
     LayoutRect rect() const;
 
+    void onCreate() override;
     void onActivate() override;
 
   private:

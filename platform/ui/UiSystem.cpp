@@ -20,21 +20,66 @@
 
 namespace engine {
 
+// What an element's last layout read of its UiRect and of its layout group.
+struct RectInputs {
+    Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    bool ignoreLayout = false;
+    bool operator==(const RectInputs&) const = default;
+};
+struct GroupInputs {
+    bool on = false;  // the group is enabled (and not being destroyed)
+    float spacing = 0, left = 0, right = 0, top = 0, bottom = 0;
+    UiAlign align = UiAlign::Center;
+    bool controlWidth = false, controlHeight = false;
+    bool operator==(const GroupInputs&) const = default;
+};
+
 struct UiSystem::Element {
     Ref<GameObject> obj;
-    const GameObject* raw = nullptr;
-    const GameObject* canvasRoot = nullptr;
+    GameObject* raw = nullptr;
     bool worldSpace = false;
-    Matrix4x4 toWorld;  // element local to world (screen pixels for screen-space canvases)
-    LayoutRect local;   // own local rectangle
-    LayoutRect screen;  // screen-aligned box around the projected corners
-    bool visible = false;
+    Matrix4x4 toWorld;     // element local to world (screen pixels for screen-space canvases)
+    LayoutRect local;      // own local rectangle
+    LayoutRect screen;     // screen-aligned box around the projected corners
+    bool shown = false;    // active under its canvas (hidden elements are laid out, not drawn)
+    bool visible = false;  // shown and projected on screen
     bool hitTarget = false;
+    long long hitCheck = 0;  // the layout check hitTarget was found in
     float pxPerUnit = 1.0f;
+    // The tree, in hierarchy pre-order: an element's ancestors come before it.
+    int parent = -1;
+    int end = 0;         // one past the element's last descendant
+    size_t sibling = 0;  // place among the parent object's children
+    size_t childCount = 0, componentCount = 0;
+    Ref<UiRect> rect;
+    Ref<HorizontalLayoutGroup> group;
+    bool hasRect = false, hasGroup = false;
+    // What the last layout read; a difference marks the element dirty.
+    uint64_t stamp = 0;
+    bool activeSelf = false;
+    RectInputs rectSeen;
+    GroupInputs groupSeen;
+    bool dirty = false;
+};
+
+// One top-level canvas and its elements (hidden ones too); the root is element 0.
+struct UiSystem::Tree {
+    Ref<Canvas> canvas;
+    std::vector<Element> elements;
+    bool build = true;   // to be built anew from the hierarchy
+    bool dirty = false;  // some element is marked dirty
+    // What the last layout of the root read.
+    const GameObject* rootParent = nullptr;
+    CanvasMode mode = CanvasMode::ScreenSpace;
+    int sortOrder = 0;
+    Vector2 reference;
+    float match = 0.0f;
+    uint64_t rootStamp = 0;
 };
 
 struct UiSystem::Impl {
-    std::vector<Element> elements;
+    std::vector<Tree> trees;  // [0, treeCount) in draw order; the rest are spares
+    size_t treeCount = 0;
     UiFont font;
     UiDrawList list;
     Ref<GameObject> press;  // object holding the current press
@@ -64,6 +109,12 @@ struct UiSystem::Impl {
         synthPos = p;
         synthHeld = kind != PointerEvent::Kind::Up;
         synthQueue.push_back(e);
+    }
+
+    template <class F>
+    void forEachElement(F&& f) {
+        for (size_t i = 0; i < treeCount; ++i)
+            for (Element& e : trees[i].elements) f(e);
     }
 };
 
@@ -96,6 +147,23 @@ T* activeComponent(const GameObject& o) {
     return hasActive(c) ? c : nullptr;
 }
 
+RectInputs rectInputs(const UiRect& r) {
+    return {r.anchorMin, r.anchorMax, r.pivot, r.sizeDelta, r.anchoredPosition(), r.ignoreLayout};
+}
+
+GroupInputs groupInputs(const HorizontalLayoutGroup* g) {
+    if (!hasActive(g)) return {};
+    return {true,
+            g->spacing,
+            g->paddingLeft,
+            g->paddingRight,
+            g->paddingTop,
+            g->paddingBottom,
+            g->childAlignment,
+            g->childControlWidth,
+            g->childControlHeight};
+}
+
 float canvasScale(const Canvas& c, Vector2 screen) {
     const Vector2 ref = c.referenceResolution;
     if (ref.x <= 0.0f || ref.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
@@ -122,57 +190,142 @@ void UiSystem::setScreenSize(Vector2 px) {
     if (!(px.x >= 1.0f) || !(px.y >= 1.0f)) return;
     if (px == screen_) return;
     screen_ = px;
-    layoutDirty_ = true;
+    screenChanged_ = true;
+    pending_ = true;
     drawDirty_ = true;
 }
 
 void UiSystem::setViewProjection(const Matrix4x4& vp) {
     viewProj_ = vp;
     hasViewProj_ = true;
+    projectionChanged_ = true;
     drawDirty_ = true;
+}
+
+void UiSystem::clearViewProjection() {
+    hasViewProj_ = false;
+    projectionChanged_ = true;
 }
 
 void UiSystem::addCanvas(Canvas* c) {
     for (auto& r : canvases_)
         if (r.get() == c) return;
     canvases_.emplace_back(c);
-    layoutDirty_ = true;
+    canvasesChanged_ = true;
+    pending_ = true;
 }
 
 void UiSystem::removeCanvas(Canvas* c) {
     canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
                                    [c](const Ref<Canvas>& r) { return !r || r.get() == c; }),
                     canvases_.end());
-    layoutDirty_ = true;
+    canvasesChanged_ = true;
+    pending_ = true;
 }
 
 void UiSystem::sceneUnloading() {
-    impl_->elements.clear();
-    impl_->press = nullptr;
-    impl_->synthQueue.clear();
-    impl_->synthPress = nullptr;
-    impl_->synthSkip = nullptr;
-    impl_->synthHeld = false;
+    Impl& s = *impl_;
+    for (Tree& t : s.trees) {
+        t.canvas = nullptr;
+        t.elements.clear();
+        t.build = true;
+    }
+    s.treeCount = 0;
+    s.press = nullptr;
+    s.synthQueue.clear();
+    s.synthPress = nullptr;
+    s.synthSkip = nullptr;
+    s.synthHeld = false;
     canvases_.clear();
     flashLeft_ = 0.0f;
-    layoutDirty_ = true;
+    canvasesChanged_ = true;
+    pending_ = true;
 }
 
 // ---------------------------------------------------------------- layout
 
+void UiSystem::markLayoutDirty() {
+    rebuildAll_ = true;
+    pending_ = true;
+    drawDirty_ = true;
+}
+
+void UiSystem::noteLayoutComponentCreated(const GameObject& obj) {
+    pending_ = true;
+    Impl& s = *impl_;
+    for (size_t i = 0; i < s.treeCount; ++i) {
+        Tree& t = s.trees[i];
+        const Canvas* c = t.canvas.get();
+        if (!c) continue;
+        for (const GameObject* o = &obj; o; o = o->parent())
+            if (o == c->gameObject()) {
+                t.build = true;
+                return;
+            }
+    }
+}
+
 void UiSystem::ensureLayout() {
-    if (layoutDirty_ || layoutFrame_ != world().time().frameCount()) updateLayout();
+    if (pending_ || checkedFrame_ != world().time().frameCount()) updateLayout();
 }
 
 void UiSystem::updateLayout() {
-    layoutFrame_ = world().time().frameCount();
-    layoutDirty_ = false;
+    Impl& s = *impl_;
+    checkedFrame_ = world().time().frameCount();
+    pending_ = false;
+    ++stats_.checks;
+    // What decides the canvases' order and nesting.
+    for (size_t i = 0; i < s.treeCount && !canvasesChanged_; ++i) {
+        const Tree& t = s.trees[i];
+        const Canvas* c = t.canvas.get();
+        if (!c || c->renderMode != t.mode || c->sortOrder != t.sortOrder ||
+            c->gameObject()->parent() != t.rootParent)
+            canvasesChanged_ = true;
+    }
+    if (canvasesChanged_) arrangeTrees();
+    int elements = 0;
+    for (size_t i = 0; i < s.treeCount; ++i) {
+        Tree& t = s.trees[i];
+        if (rebuildAll_) t.build = true;
+        if (!t.build && !checkTree(t)) t.build = true;
+        const int n = static_cast<int>(t.elements.size());
+        if (t.build) {
+            buildTree(t);
+            layoutRange(t, 0, static_cast<int>(t.elements.size()));
+        } else if (t.dirty) {
+            for (int j = 0; j < n;) {
+                if (t.elements[j].dirty) {
+                    layoutRange(t, j, t.elements[j].end);
+                    j = t.elements[j].end;
+                } else {
+                    ++j;
+                }
+            }
+        }
+        t.dirty = false;
+        elements += static_cast<int>(t.elements.size());
+    }
+    stats_.elements = elements;
+    rebuildAll_ = false;
+    screenChanged_ = false;
+    if (projectionChanged_) {
+        // The camera moved or went: world-space elements land elsewhere on the screen.
+        for (size_t i = 0; i < s.treeCount; ++i)
+            if (s.trees[i].canvas && s.trees[i].canvas->renderMode == CanvasMode::WorldSpace)
+                for (Element& e : s.trees[i].elements) projectElement(e);
+        projectionChanged_ = false;
+    }
+    // Labels, colours and values are read when the list is built: a check always redraws.
     drawDirty_ = true;
-    impl_->elements.clear();
+}
+
+void UiSystem::arrangeTrees() {
+    Impl& s = *impl_;
+    canvasesChanged_ = false;
     canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
                                    [](const Ref<Canvas>& r) { return !r || !r->isActiveAndEnabled(); }),
                     canvases_.end());
-    std::vector<Canvas*>& order = impl_->order;
+    std::vector<Canvas*>& order = s.order;
     order.clear();
     for (auto& r : canvases_) {
         // A canvas inside another active canvas is laid out as part of it.
@@ -190,16 +343,122 @@ void UiSystem::updateLayout() {
     };
     for (size_t i = 1; i < order.size(); ++i)
         for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j) std::swap(order[j], order[j - 1]);
-    for (Canvas* c : order) layoutCanvas(*c);
-    projectElements();
+    // Each canvas keeps its tree (and the storage of its elements) when it stays.
+    if (s.trees.size() < order.size()) s.trees.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        size_t j = i;
+        while (j < s.trees.size() && s.trees[j].canvas.get() != order[i]) ++j;
+        if (j < s.trees.size()) {
+            if (j != i) std::swap(s.trees[i], s.trees[j]);
+        } else {
+            s.trees[i].canvas = order[i];
+            s.trees[i].build = true;
+        }
+        Tree& t = s.trees[i];
+        if (t.mode != order[i]->renderMode) t.build = true;  // its elements project another way
+        t.mode = order[i]->renderMode;
+        t.sortOrder = order[i]->sortOrder;
+        if (t.rootParent != order[i]->gameObject()->parent()) t.build = true;  // nesting may differ
+        t.rootParent = order[i]->gameObject()->parent();
+    }
+    for (size_t i = order.size(); i < s.trees.size(); ++i) {
+        s.trees[i].canvas = nullptr;
+        s.trees[i].elements.clear();
+        s.trees[i].build = true;
+    }
+    s.treeCount = order.size();
 }
 
-void UiSystem::layoutCanvas(Canvas& canvas) {
-    GameObject& root = *canvas.gameObject();
+void UiSystem::buildTree(Tree& t) {
+    ++stats_.treeBuilds;
+    t.build = false;
+    t.dirty = false;
+    std::vector<Element>& els = t.elements;
+    els.clear();
+    GameObject& root = *t.canvas->gameObject();
+    const bool worldSpace = t.canvas->renderMode == CanvasMode::WorldSpace;
+    // Objects being destroyed are left out, with what lies under them.
+    auto add = [&](auto& self, GameObject& o, int parent, size_t sibling) -> void {
+        const int index = static_cast<int>(els.size());
+        Element& e = els.emplace_back();
+        e.obj = &o;
+        e.raw = &o;
+        e.worldSpace = worldSpace;
+        e.parent = parent;
+        e.sibling = sibling;
+        e.childCount = o.children().size();
+        e.componentCount = o.components().size();
+        UiRect* r = o.getComponent<UiRect>();
+        e.rect = r;
+        e.hasRect = r != nullptr;
+        HorizontalLayoutGroup* g = parent >= 0 ? o.getComponent<HorizontalLayoutGroup>() : nullptr;
+        e.group = g;
+        e.hasGroup = g != nullptr;
+        for (size_t i = 0; i < o.children().size(); ++i)
+            if (!o.children()[i]->destroyRequested()) self(self, *o.children()[i], index, i);
+        els[index].end = static_cast<int>(els.size());
+    };
+    add(add, root, -1, 0);
+}
+
+bool UiSystem::checkTree(Tree& t) {
+    std::vector<Element>& els = t.elements;
+    const Canvas* canvas = t.canvas.get();
+    if (!canvas || els.empty()) return false;
+    const int n = static_cast<int>(els.size());
+    for (int j = 0; j < n; ++j) {
+        Element& e = els[j];
+        GameObject* o = e.obj.get();
+        if (!o) return false;
+        if (j > 0) {
+            const GameObject& p = *els[e.parent].raw;
+            if (e.sibling >= p.children().size() || p.children()[e.sibling].get() != o) return false;
+        }
+        if (o->children().size() != e.childCount || o->components().size() != e.componentCount ||
+            o->destroyRequested())
+            return false;
+        UiRect* r = e.rect.get();
+        if (e.hasRect && !r) return false;
+        HorizontalLayoutGroup* g = e.group.get();
+        if (e.hasGroup && !g) return false;
+        if (e.dirty) continue;
+        bool changed = (r && !(rectInputs(*r) == e.rectSeen)) || !(groupInputs(g) == e.groupSeen);
+        if (j == 0) {
+            changed = changed || screenChanged_ || o->transform().changeStamp() != t.rootStamp ||
+                      !(canvas->referenceResolution == t.reference) || canvas->matchWidthOrHeight != t.match;
+        } else {
+            changed = changed || o->activeSelf() != e.activeSelf || o->transform().ownStamp() != e.stamp;
+        }
+        if (changed) markDirty(t, j);
+    }
+    return true;
+}
+
+void UiSystem::markDirty(Tree& t, int index) {
+    // A child of a layout group is placed by the group's row: lay the row out again.
+    while (index > 0 && t.elements[t.elements[index].parent].groupSeen.on) index = t.elements[index].parent;
+    t.elements[index].dirty = true;
+    t.dirty = true;
+}
+
+void UiSystem::layoutRange(Tree& t, int from, int to) {
+    for (int j = from; j < to; ++j) {
+        if (j == 0)
+            layoutRoot(t);
+        else
+            layoutElement(t, j);
+    }
+    stats_.elementsLaidOut += to - from;
+}
+
+void UiSystem::layoutRoot(Tree& t) {
+    Canvas& canvas = *t.canvas;
+    Element& e = t.elements[0];
+    GameObject& root = *e.raw;
     Transform& tr = root.transform();
     const bool worldSpace = canvas.renderMode == CanvasMode::WorldSpace;
     LayoutRect rootRect;
-    UiRect* rootUi = root.getComponent<UiRect>();
+    UiRect* rootUi = e.rect.get();
     if (!worldSpace) {
         const float s = canvasScale(canvas, screen_);
         canvas.scaleFactor_ = s;
@@ -225,89 +484,103 @@ void UiSystem::layoutCanvas(Canvas& canvas) {
         rootUi->rect_ = rootRect;
         rootUi->laidOut_ = true;
         rootUi->written_ = {tr.localPosition().x, tr.localPosition().y};
+        e.rectSeen = rectInputs(*rootUi);
     }
+    e.shown = true;
+    e.local = rootRect;
+    e.toWorld = tr.localToWorldMatrix();
+    projectElement(e);
+    e.activeSelf = root.activeSelf();
+    e.stamp = tr.ownStamp();
+    e.dirty = false;
+    t.rootStamp = tr.changeStamp();
+    t.reference = canvas.referenceResolution;
+    t.match = canvas.matchWidthOrHeight;
+}
 
-    auto addElement = [&](GameObject& o, const LayoutRect& r) {
-        Element e;
-        e.obj = &o;
-        e.raw = &o;
-        e.canvasRoot = &root;
-        e.worldSpace = worldSpace;
-        e.toWorld = o.transform().localToWorldMatrix();
-        e.local = r;
-        e.hitTarget = isHitTarget(o);
-        impl_->elements.push_back(e);
-    };
-
+void UiSystem::layoutElement(Tree& t, int index) {
+    Element& e = t.elements[index];
+    const Element& parentElement = t.elements[e.parent];
+    GameObject& o = *e.raw;
+    const LayoutRect parent = parentElement.local;
+    const bool shown = parentElement.shown && o.activeSelf();
+    Transform& tr = o.transform();
+    const Vector3 lp = tr.localPosition();
+    LayoutRect rect;
+    if (UiRect* r = e.rect.get()) {
+        const Vector2 pmin = parent.min, psize = parent.size();
+        const Vector2 amin = pmin + Vector2::scale(psize, r->anchorMin);
+        const Vector2 amax = pmin + Vector2::scale(psize, r->anchorMax);
+        const Vector2 ref = amin + Vector2::scale(amax - amin, r->pivot);
+        Vector2 size, pos;
+        if (r->driven_) {
+            size = r->drivenSize_;
+            pos = r->drivenPos_;
+            r->anchoredPosition_ = pos - ref;
+            r->driven_ = false;
+        } else {
+            // Code moved the object through its transform since the last layout: keep that place.
+            if (r->laidOut_ && !(Vector2{lp.x, lp.y} == r->written_))
+                r->anchoredPosition_ = Vector2{lp.x, lp.y} - r->anchorRef_;
+            size = (amax - amin) + r->sizeDelta;
+            pos = ref + r->anchoredPosition_;
+        }
+        r->anchorRef_ = ref;
+        if (!(Vector2{lp.x, lp.y} == pos)) tr.setLocalPosition({pos.x, pos.y, lp.z});
+        r->written_ = pos;
+        rect = {{-r->pivot.x * size.x, -r->pivot.y * size.y},
+                {(1.0f - r->pivot.x) * size.x, (1.0f - r->pivot.y) * size.y}};
+        r->rect_ = rect;
+        r->laidOut_ = true;
+    } else {
+        rect = {parent.min - Vector2{lp.x, lp.y}, parent.max - Vector2{lp.x, lp.y}};
+    }
+    e.local = rect;
+    e.shown = shown;
     // Hidden subtrees are laid out too (not drawn, not hit), so an element placed by code
     // while hidden keeps that place when it is shown.
-    auto node = [&](auto& self, GameObject& o, const LayoutRect& parent, bool shown) -> void {
-        if (o.destroyRequested()) return;
-        shown = shown && o.activeSelf();
-        Transform& t = o.transform();
-        const Vector3 lp = t.localPosition();
-        LayoutRect rect;
-        if (UiRect* r = o.getComponent<UiRect>()) {
-            const Vector2 pmin = parent.min, psize = parent.size();
-            const Vector2 amin = pmin + Vector2::scale(psize, r->anchorMin);
-            const Vector2 amax = pmin + Vector2::scale(psize, r->anchorMax);
-            const Vector2 ref = amin + Vector2::scale(amax - amin, r->pivot);
-            Vector2 size, pos;
-            if (r->driven_) {
-                size = r->drivenSize_;
-                pos = r->drivenPos_;
-                r->anchoredPosition_ = pos - ref;
-                r->driven_ = false;
-            } else {
-                // Code moved the object through its transform since the last layout: keep that place.
-                if (r->laidOut_ && !(Vector2{lp.x, lp.y} == r->written_))
-                    r->anchoredPosition_ = Vector2{lp.x, lp.y} - r->anchorRef_;
-                size = (amax - amin) + r->sizeDelta;
-                pos = ref + r->anchoredPosition_;
-            }
-            r->anchorRef_ = ref;
-            if (!(Vector2{lp.x, lp.y} == pos)) t.setLocalPosition({pos.x, pos.y, lp.z});
-            r->written_ = pos;
-            rect = {{-r->pivot.x * size.x, -r->pivot.y * size.y},
-                    {(1.0f - r->pivot.x) * size.x, (1.0f - r->pivot.y) * size.y}};
-            r->rect_ = rect;
-            r->laidOut_ = true;
-        } else {
-            rect = {parent.min - Vector2{lp.x, lp.y}, parent.max - Vector2{lp.x, lp.y}};
+    if (shown) {
+        e.toWorld = tr.localToWorldMatrix();
+        projectElement(e);
+    } else {
+        e.visible = false;
+    }
+    HorizontalLayoutGroup* g = e.group.get();
+    if (hasActive(g)) {
+        // Filled and used before the children are laid out, so one list serves every level.
+        std::vector<UiRect*>& kids = impl_->kids;
+        kids.clear();
+        for (int c = index + 1; c < e.end; c = t.elements[c].end) {
+            const Element& ch = t.elements[c];
+            if (ch.raw->activeSelf())
+                if (UiRect* cr = ch.rect.get(); cr && !cr->ignoreLayout) kids.push_back(cr);
         }
-        if (shown) addElement(o, rect);
-        if (HorizontalLayoutGroup* g = activeComponent<HorizontalLayoutGroup>(o)) {
-            // Filled and used before the children are visited, so one list serves every level.
-            std::vector<UiRect*>& kids = impl_->kids;
-            kids.clear();
-            for (const auto& ch : o.children())
-                if (ch->activeSelf() && !ch->destroyRequested())
-                    if (UiRect* cr = ch->getComponent<UiRect>(); cr && !cr->ignoreLayout) kids.push_back(cr);
-            if (!kids.empty()) {
-                const float x0 = rect.min.x + g->paddingLeft, x1 = rect.max.x - g->paddingRight;
-                const float y0 = rect.min.y + g->paddingBottom, y1 = rect.max.y - g->paddingTop;
-                const float availW = std::max(0.0f, x1 - x0), availH = std::max(0.0f, y1 - y0);
-                const float n = static_cast<float>(kids.size());
-                const float share = std::max(0.0f, (availW - g->spacing * (n - 1.0f)) / n);
-                float total = g->spacing * (n - 1.0f);
-                for (UiRect* k : kids) total += g->childControlWidth ? share : k->sizeDelta.x;
-                float x = x0 + (availW - total) * alignX(g->childAlignment);
-                for (UiRect* k : kids) {
-                    const float w = g->childControlWidth ? share : k->sizeDelta.x;
-                    const float h = g->childControlHeight ? availH : k->sizeDelta.y;
-                    const float y = y0 + (availH - h) * alignY(g->childAlignment);
-                    k->driven_ = true;
-                    k->drivenSize_ = {w, h};
-                    k->drivenPos_ = {x + k->pivot.x * w, y + k->pivot.y * h};
-                    x += w + g->spacing;
-                }
+        if (!kids.empty()) {
+            const float x0 = rect.min.x + g->paddingLeft, x1 = rect.max.x - g->paddingRight;
+            const float y0 = rect.min.y + g->paddingBottom, y1 = rect.max.y - g->paddingTop;
+            const float availW = std::max(0.0f, x1 - x0), availH = std::max(0.0f, y1 - y0);
+            const float n = static_cast<float>(kids.size());
+            const float share = std::max(0.0f, (availW - g->spacing * (n - 1.0f)) / n);
+            float total = g->spacing * (n - 1.0f);
+            for (UiRect* k : kids) total += g->childControlWidth ? share : k->sizeDelta.x;
+            float x = x0 + (availW - total) * alignX(g->childAlignment);
+            for (UiRect* k : kids) {
+                const float w = g->childControlWidth ? share : k->sizeDelta.x;
+                const float h = g->childControlHeight ? availH : k->sizeDelta.y;
+                const float y = y0 + (availH - h) * alignY(g->childAlignment);
+                k->driven_ = true;
+                k->drivenSize_ = {w, h};
+                k->drivenPos_ = {x + k->pivot.x * w, y + k->pivot.y * h};
+                x += w + g->spacing;
             }
         }
-        for (size_t i = 0; i < o.children().size(); ++i) self(self, *o.children()[i], rect, shown);
-    };
-
-    addElement(root, rootRect);
-    for (size_t i = 0; i < root.children().size(); ++i) node(node, *root.children()[i], rootRect, true);
+    }
+    // What this layout read, for the next check.
+    if (UiRect* r = e.rect.get()) e.rectSeen = rectInputs(*r);
+    e.groupSeen = groupInputs(g);
+    e.activeSelf = o.activeSelf();
+    e.stamp = tr.ownStamp();
+    e.dirty = false;
 }
 
 // Screen position of a point in an element's local space; false behind the camera.
@@ -342,28 +615,34 @@ bool UiSystem::toScreenBox(const Element& e, const LayoutRect& r, LayoutRect& ou
     return true;
 }
 
+void UiSystem::projectElement(Element& e) {
+    e.visible = e.shown && toScreenBox(e, e.local, e.screen);
+    if (!e.visible) return;
+    // Pixels per local unit along x (y when the element has no width).
+    Vector2 a, b;
+    const bool useX = e.local.width() > 1e-4f || e.local.height() <= 1e-4f;
+    toScreen(e, e.local.min, a);
+    toScreen(e, e.local.min + (useX ? Vector2{1, 0} : Vector2{0, 1}), b);
+    e.pxPerUnit = (b - a).magnitude();
+}
+
 void UiSystem::projectElements() {
-    for (Element& e : impl_->elements) {
-        e.visible = toScreenBox(e, e.local, e.screen);
-        if (!e.visible) continue;
-        // Pixels per local unit along x (y when the element has no width).
-        Vector2 a, b;
-        const bool useX = e.local.width() > 1e-4f || e.local.height() <= 1e-4f;
-        toScreen(e, e.local.min, a);
-        toScreen(e, e.local.min + (useX ? Vector2{1, 0} : Vector2{0, 1}), b);
-        e.pxPerUnit = (b - a).magnitude();
-    }
+    impl_->forEachElement([this](Element& e) { projectElement(e); });
+    projectionChanged_ = false;
 }
 
 // ---------------------------------------------------------------- queries
 
 bool UiSystem::screenRect(const GameObject& obj, LayoutRect& out) {
     ensureLayout();
-    for (const Element& e : impl_->elements)
-        if (e.raw == &obj && e.obj) {
-            out = e.screen;
-            return e.visible && e.obj->activeInHierarchy();
-        }
+    Impl& s = *impl_;
+    for (size_t i = 0; i < s.treeCount; ++i)
+        for (const Element& e : s.trees[i].elements)
+            if (e.raw == &obj && e.obj) {
+                if (!e.shown) return false;
+                out = e.screen;
+                return e.visible && e.obj->activeInHierarchy();
+            }
     return false;
 }
 
@@ -381,11 +660,23 @@ bool under(const GameObject* o, const GameObject* root) {
 
 GameObject* UiSystem::raycastSkipping(Vector2 p, const GameObject* skip) {
     ensureLayout();
-    for (auto it = impl_->elements.rbegin(); it != impl_->elements.rend(); ++it) {
-        const Element& e = *it;
-        if (!e.visible || !e.hitTarget || !e.obj || !e.obj->activeInHierarchy()) continue;
-        if (skip && under(e.obj.get(), skip)) continue;
-        if (e.screen.contains(p)) return e.obj.get();
+    Impl& s = *impl_;
+    for (size_t i = s.treeCount; i-- > 0;) {
+        std::vector<Element>& els = s.trees[i].elements;
+        for (auto it = els.rbegin(); it != els.rend(); ++it) {
+            Element& e = *it;
+            if (!e.visible || !e.screen.contains(p)) continue;
+            GameObject* o = e.obj.get();
+            if (!o) continue;
+            // Found once per layout check, when first asked.
+            if (e.hitCheck != stats_.checks) {
+                e.hitTarget = isHitTarget(*o);
+                e.hitCheck = stats_.checks;
+            }
+            if (!e.hitTarget || !o->activeInHierarchy()) continue;
+            if (skip && under(o, skip)) continue;
+            return o;
+        }
     }
     return nullptr;
 }
@@ -518,7 +809,7 @@ void UiSystem::lateUpdate(float dt) {
         flashLeft_ = std::max(0.0f, flashLeft_ - dt);
         drawDirty_ = true;
     }
-    if (!canvases_.empty() || layoutDirty_) updateLayout();
+    if (!canvases_.empty() || pending_) updateLayout();
 }
 
 void UiSystem::flash(const Color& color, float duration) {
@@ -531,9 +822,8 @@ void UiSystem::flash(const Color& color, float duration) {
 // ---------------------------------------------------------------- drawing
 
 const UiDrawList& UiSystem::drawList() {
-    const int64_t frame = world().time().frameCount();
-    if (layoutDirty_ || layoutFrame_ != frame) updateLayout();
-    if (drawDirty_ || drawFrame_ != frame) buildDrawList();
+    ensureLayout();
+    if (drawDirty_ || drawFrame_ != world().time().frameCount()) buildDrawList();
     return impl_->list;
 }
 
@@ -576,8 +866,8 @@ void UiSystem::buildDrawList() {
         list.items.push_back(it);
     };
 
-    for (const Element& e : impl_->elements) {
-        if (!e.visible || !e.obj) continue;
+    impl_->forEachElement([&](const Element& e) {
+        if (!e.visible || !e.obj) return;
         for (const auto& c : e.obj->components()) {
             if (!hasActive(c.get())) continue;
             if (auto* img = c->as<Image>()) {
@@ -630,7 +920,7 @@ void UiSystem::buildDrawList() {
                 }
             }
         }
-    }
+    });
     // Atlas coordinates are known only now: new glyphs may have grown the atlas.
     const UiAtlas& atlas = font.atlas();
     if (atlas.width > 0 && atlas.height > 0) {

@@ -14,8 +14,15 @@
 //    is; a Button clicks when the release is over it; an interactable
 //    ProgressSlider takes the value under the press and each of its drags.
 //    Then the game's own pointer (below) is routed the same way with a press of its own.
-//  - lateUpdate: layout of every active canvas (anchors, layout groups, transform
-//    sync), after on late frame so it sees this frame's changes.
+//  - lateUpdate: the layout of every active canvas (anchors, layout groups, transform
+//    sync) brought up to date, after on late frame so it sees this frame's changes.
+//    Each canvas keeps its tree of elements with what their last layout read (the
+//    UiRect fields, the layout group's fields, the object's active flag, its transform's
+//    change stamp, its children and components); the check compares and lays out again
+//    only the subtrees where something differs (from the parent of a child of a layout
+//    group, whose row it changes). A new screen size or canvas scale lays out the whole
+//    canvas; a change of children or components, or a canvas coming or going, rebuilds
+//    that canvas's tree. A frame where nothing changed does no layout work.
 //  - drawList(): rebuilt on demand when stale; in draw order (world-space canvases,
 //    then screen-space ones by sortOrder, each in hierarchy pre-order, then the
 //    screen flash on top).
@@ -44,6 +51,14 @@ class Button;
 class PointerArea;
 struct PointerEvent;
 
+// Counters of the layout since the system was made (a test or a profile compares two reads).
+struct UiStats {
+    long long checks = 0;           // times the layout was brought up to date (at least once a frame)
+    long long elementsLaidOut = 0;  // elements placed again, over every check
+    long long treeBuilds = 0;       // canvas trees (re)built from the hierarchy
+    int elements = 0;               // elements of the laid-out canvases now, hidden ones included
+};
+
 class UiSystem : public Subsystem {
   public:
     explicit UiSystem(World& world);
@@ -58,15 +73,17 @@ class UiSystem : public Subsystem {
     void setScreenSize(Vector2 pixels);
     Vector2 screenSize() const { return screen_; }
     void setViewProjection(const Matrix4x4& projectionTimesView);
-    void clearViewProjection() { hasViewProj_ = false; }
+    void clearViewProjection();
     bool hasViewProjection() const { return hasViewProj_; }
 
     // --- layout and queries ---
-    // Lays out every active canvas now.
+    // Brings the layout of every active canvas up to date now (lays out what changed).
     void updateLayout();
-    // Lays out when no layout ran since the last change of frame or screen.
+    // Brings it up to date when that was not done yet this frame or a change was noted since.
     void ensureLayout();
-    void markLayoutDirty() { layoutDirty_ = true; }
+    // Lays every canvas out again from its hierarchy at the next update (and redraws).
+    void markLayoutDirty();
+    const UiStats& stats() const { return stats_; }
     // Screen rectangle (pixels) of an element in the latest layout; false when the
     // object is not an active element of an active canvas.
     bool screenRect(const GameObject& obj, LayoutRect& out);
@@ -99,12 +116,27 @@ class UiSystem : public Subsystem {
     // --- used by the components ---
     void addCanvas(Canvas* c);
     void removeCanvas(Canvas* c);
+    // A layout component became active: queries check the layout again, even this frame.
+    void noteLayoutChange() { pending_ = true; }
+    // A layout component was created on 'obj': the tree holding it is built anew.
+    void noteLayoutComponentCreated(const GameObject& obj);
 
     struct Element;
+    struct Tree;
 
   private:
     struct Impl;
-    void layoutCanvas(Canvas& canvas);
+    void arrangeTrees();
+    void buildTree(Tree& t);
+    // Compares what the tree's last layout read with the scene now; marks elements dirty
+    // (false: the structure changed, the tree is to be built anew).
+    bool checkTree(Tree& t);
+    void markDirty(Tree& t, int index);
+    // Lays out the elements [from, to) of the tree, in order (parents before children).
+    void layoutRange(Tree& t, int from, int to);
+    void layoutRoot(Tree& t);
+    void layoutElement(Tree& t, int index);
+    void projectElement(Element& e);
     void projectElements();
     bool toScreen(const Element& e, Vector2 p, Vector2& out) const;
     bool toScreenBox(const Element& e, const LayoutRect& r, LayoutRect& out) const;
@@ -119,10 +151,15 @@ class UiSystem : public Subsystem {
     Vector2 screen_{540.0f, 960.0f};
     Matrix4x4 viewProj_;
     bool hasViewProj_ = false;
-    int64_t layoutFrame_ = -1;
+    int64_t checkedFrame_ = -1;
     int64_t drawFrame_ = -1;
-    bool layoutDirty_ = true;
+    bool pending_ = true;          // a change was noted since the last check
+    bool canvasesChanged_ = true;  // the set of canvases or their order
+    bool rebuildAll_ = true;
+    bool screenChanged_ = true;
+    bool projectionChanged_ = true;  // world-space elements to project again
     bool drawDirty_ = true;
+    UiStats stats_;
     Color flashColor_;
     float flashDuration_ = 0.0f;
     float flashLeft_ = 0.0f;
