@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace engine {
 
@@ -196,6 +197,8 @@ void UiSystem::setScreenSize(Vector2 px) {
 }
 
 void UiSystem::setViewProjection(const Matrix4x4& vp) {
+    // The runner sets it every frame: a camera that stayed put projects nothing again.
+    if (hasViewProj_ && std::equal(std::begin(vp.m), std::end(vp.m), std::begin(viewProj_.m))) return;
     viewProj_ = vp;
     hasViewProj_ = true;
     projectionChanged_ = true;
@@ -203,6 +206,7 @@ void UiSystem::setViewProjection(const Matrix4x4& vp) {
 }
 
 void UiSystem::clearViewProjection() {
+    if (!hasViewProj_) return;
     hasViewProj_ = false;
     projectionChanged_ = true;
 }
@@ -422,7 +426,7 @@ bool UiSystem::checkTree(Tree& t) {
         HorizontalLayoutGroup* g = e.group.get();
         if (e.hasGroup && !g) return false;
         if (e.dirty) continue;
-        bool changed = (r && !(rectInputs(*r) == e.rectSeen)) || !(groupInputs(g) == e.groupSeen);
+        bool changed = (r && !(rectInputs(*r) == e.rectSeen)) || (g && !(groupInputs(g) == e.groupSeen));
         if (j == 0) {
             changed = changed || screenChanged_ || o->transform().changeStamp() != t.rootStamp ||
                       !(canvas->referenceResolution == t.reference) || canvas->matchWidthOrHeight != t.match;

@@ -84,7 +84,9 @@ struct Scene {
         world.flushStarts();
     }
 
-    std::vector<GameObject*> all() { return {canvasObj, panel, fill, corner, plain, row, a, b, c, label, added}; }
+    std::vector<GameObject*> all() {
+        return {canvasObj, panel, fill, corner, plain, row, a, b, c, label, added};
+    }
 
     // Screen rectangles of every element (an empty box when not on screen) and the draw list's boxes.
     std::vector<LayoutRect> rects() {
@@ -115,20 +117,45 @@ UiRect& rectOf(GameObject* o) {
 }
 
 const ChangeCase kChanges[] = {
-    {"a leaf's anchors", nullptr, [](Scene& s) { rectOf(s.corner).anchorMin = rectOf(s.corner).anchorMax = {0, 0}; },
+    {"a leaf's anchors", nullptr,
+     [](Scene& s) {
+         rectOf(s.corner).anchorMin = rectOf(s.corner).anchorMax = {0, 0};
+     },
      [](Scene& s) { return s.corner; }},
-    {"a leaf's pivot", nullptr, [](Scene& s) { rectOf(s.corner).pivot = {0, 0}; }, [](Scene& s) { return s.corner; }},
-    {"a parent's size", nullptr, [](Scene& s) { rectOf(s.panel).sizeDelta = {600, 200}; },
+    {"a leaf's pivot", nullptr,
+     [](Scene& s) {
+         rectOf(s.corner).pivot = {0, 0};
+     },
+     [](Scene& s) { return s.corner; }},
+    {"a parent's size", nullptr,
+     [](Scene& s) {
+         rectOf(s.panel).sizeDelta = {600, 200};
+     },
      [](Scene& s) { return s.fill; }},
-    {"a parent's anchored position", nullptr, [](Scene& s) { rectOf(s.panel).setAnchoredPosition({100, 100}); },
+    {"a parent's anchored position", nullptr,
+     [](Scene& s) {
+         rectOf(s.panel).setAnchoredPosition({100, 100});
+     },
      [](Scene& s) { return s.corner; }},
-    {"a parent moved through its transform", nullptr, [](Scene& s) { s.panel->transform().setPosition({100, 300, 0}); },
+    {"a parent moved through its transform", nullptr,
+     [](Scene& s) {
+         s.panel->transform().setPosition({100, 300, 0});
+     },
      [](Scene& s) { return s.plain; }},
     {"a parent scaled through its transform", nullptr,
-     [](Scene& s) { s.panel->transform().setLocalScale({1.5f, 1.5f, 1}); }, [](Scene& s) { return s.corner; }},
-    {"activating a child of a row", nullptr, [](Scene& s) { s.b->setActive(true); }, [](Scene& s) { return s.a; }},
-    {"hiding a child of a row", nullptr, [](Scene& s) { s.a->setActive(false); }, [](Scene& s) { return s.c; }},
-    {"a row child's width", nullptr, [](Scene& s) { rectOf(s.c).sizeDelta = {200, 50}; }, [](Scene& s) { return s.a; }},
+     [](Scene& s) {
+         s.panel->transform().setLocalScale({1.5f, 1.5f, 1});
+     },
+     [](Scene& s) { return s.corner; }},
+    {"activating a child of a row", nullptr, [](Scene& s) { s.b->setActive(true); },
+     [](Scene& s) { return s.a; }},
+    {"hiding a child of a row", nullptr, [](Scene& s) { s.a->setActive(false); },
+     [](Scene& s) { return s.c; }},
+    {"a row child's width", nullptr,
+     [](Scene& s) {
+         rectOf(s.c).sizeDelta = {200, 50};
+     },
+     [](Scene& s) { return s.a; }},
     {"a row child leaving the row", nullptr, [](Scene& s) { rectOf(s.a).ignoreLayout = true; },
      [](Scene& s) { return s.c; }},
     {"the row's spacing", nullptr, [](Scene& s) { s.group->spacing = 40; }, [](Scene& s) { return s.a; }},
@@ -140,20 +167,39 @@ const ChangeCase kChanges[] = {
          rectOf(s.a).setAnchoredPosition({0, 300});
      },
      [](Scene& s) { s.group->setEnabled(true); }, [](Scene& s) { return s.a; }},
-    {"the screen rotated", nullptr, [](Scene& s) { s.ui().setScreenSize({960, 540}); }, [](Scene& s) { return s.corner; }},
-    {"the canvas's reference resolution", nullptr, [](Scene& s) { s.canvas->referenceResolution = {540, 960}; },
+    {"the screen rotated", nullptr,
+     [](Scene& s) {
+         s.ui().setScreenSize({960, 540});
+     },
+     [](Scene& s) { return s.corner; }},
+    {"the canvas's reference resolution", nullptr,
+     [](Scene& s) {
+         s.canvas->referenceResolution = {540, 960};
+     },
      [](Scene& s) { return s.label; }},
-    {"the canvas's width-or-height match", [](Scene& s) { s.ui().setScreenSize({1080, 1080}); },
+    {"the canvas's width-or-height match",
+     [](Scene& s) {
+         s.ui().setScreenSize({1080, 1080});
+     },
      [](Scene& s) { s.canvas->matchWidthOrHeight = 1.0f; }, [](Scene& s) { return s.corner; }},
-    {"a new element", nullptr, [](Scene& s) { s.added = s.element("New", s.panel, {-100, 0}, {80, 80}, true); },
+    {"a new element", nullptr,
+     [](Scene& s) {
+         s.added = s.element("New", s.panel, {-100, 0}, {80, 80}, true);
+     },
      [](Scene& s) { return s.added; }},
-    {"an element reparented", nullptr,
-     [](Scene& s) { s.corner->setParent(s.label, false); }, [](Scene& s) { return s.corner; }},
+    {"an element reparented", nullptr, [](Scene& s) { s.corner->setParent(s.label, false); },
+     [](Scene& s) { return s.corner; }},
     {"a UiRect added where another component was just removed",
      [](Scene& s) { s.world.destroy(s.plain->getComponent<TextLabel>()); },
-     [](Scene& s) { s.plain->addComponent<UiRect>()->sizeDelta = {20, 20}; }, [](Scene& s) { return s.plain; }},
+     [](Scene& s) {
+         s.plain->addComponent<UiRect>()->sizeDelta = {20, 20};
+     },
+     [](Scene& s) { return s.plain; }},
     {"a world-space canvas's parent moved", [](Scene& s) { s.addWorldDisplay(); },
-     [](Scene& s) { s.added->parent()->transform().setPosition({3, 6, 5}); }, [](Scene& s) { return s.added; }},
+     [](Scene& s) {
+         s.added->parent()->transform().setPosition({3, 6, 5});
+     },
+     [](Scene& s) { return s.added; }},
     {"the camera moved", [](Scene& s) { s.addWorldDisplay(); },
      [](Scene& s) { s.ui().setViewProjection(Matrix4x4::orthographic(-4, 6, -10, 10, 0.1f, 100)); },
      [](Scene& s) { return s.added; }},
