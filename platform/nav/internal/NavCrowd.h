@@ -11,7 +11,8 @@
 
 namespace engine {
 
-// An agent's size and steering limits (the backend adds the steering flags).
+// An agent's size and steering limits (the backend adds the steering flags). The browser
+// backend hands them to web/NavRecast.js as they are: keep the seven floats in this order.
 struct NavAgentParams {
     float radius = 0, height = 0, maxAcceleration = 0, maxSpeed = 0;
     float collisionQueryRange = 0, pathOptimizationRange = 0, separationWeight = 0;

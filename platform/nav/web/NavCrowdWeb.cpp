@@ -22,16 +22,7 @@ Vector3 toVec(const float* p) {
 }
 
 recastjs::AgentParams pageParams(const NavAgentParams& a) {
-    recastjs::AgentParams p;
-    p.radius = a.radius;
-    p.height = a.height;
-    p.maxAcceleration = a.maxAcceleration;
-    p.maxSpeed = a.maxSpeed;
-    p.collisionQueryRange = a.collisionQueryRange;
-    p.pathOptimizationRange = a.pathOptimizationRange;
-    p.separationWeight = a.separationWeight;
-    p.updateFlags = kCrowdUpdateFlags;
-    return p;
+    return {a, kCrowdUpdateFlags};
 }
 
 }  // namespace

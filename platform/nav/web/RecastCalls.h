@@ -2,6 +2,8 @@
 // Vectors are three floats; meshes and crowds are handles (0: none).
 #pragma once
 
+#include "platform/nav/internal/NavCrowd.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,10 +25,10 @@ bool raycast(int mesh, uint32_t startRef, const float* start, const float* end, 
 bool polyHeight(int mesh, uint32_t ref, const float* p, float& height);
 bool validPoly(int mesh, uint32_t ref);
 
-// Agent parameters as NavRecast.js's agentParams() reads them.
+// Agent parameters as NavRecast.js's agentParams() reads them: the seven floats of
+// NavAgentParams in their order, then the update flags.
 struct AgentParams {
-    float radius, height, maxAcceleration, maxSpeed, collisionQueryRange, pathOptimizationRange,
-        separationWeight;
+    NavAgentParams steering;
     int32_t updateFlags;
 };
 // An agent's state after a crowd step.
