@@ -557,9 +557,11 @@ def grow_ui():
     return {"name": "GrowUI", "active": False, "components": [
         {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortOrder": 1},
         {"type": "TimerGrowUpUI", "timerText": "./Countdown/Text"}], "children": [
+        # Under the money box, as the pause button sits under the level's: the middle of the
+        # strip is the banners' (fuel warnings, gate open).
         {"name": "Countdown", "components": [
-            {"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-             "anchoredPosition": [0, -360], "sizeDelta": [300, 110]},
+            {"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+             "anchoredPosition": [30, -158], "sizeDelta": [220, 106]},
             {"type": "Image", "color": [0.29, 0.14, 0.6, 0.8], "shape": "Rounded", "cornerRadius": 24}], "children": [
             {"name": "Text", "components": [
                 {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -618,7 +620,8 @@ def scene():
 
 
 def alerts():
-    """A HUD strip message for a scrapbot's catch; the thief's trigger plays it."""
+    """A HUD strip message for a scrapbot's catch; the thief's trigger plays it. It sits under
+    the gate banner's row, low and slim enough to stay above the car in a landscape window."""
     return {"name": "Alerts", "components": [
         {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortOrder": 2},
         {"type": "FeedbackSequence", "feedback": [
@@ -627,11 +630,11 @@ def alerts():
             {"at": 1.8, "kind": "deactivate", "target": "./Caught"}]}],
         "children": [{"name": "Caught", "active": False, "components": [
             {"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-             "anchoredPosition": [0, -270], "sizeDelta": [760, 84]},
+             "anchoredPosition": [0, -386], "sizeDelta": [760, 64]},
             {"type": "Image", "color": [0.45, 0.16, 0.6, 0.85], "shape": "Rounded", "cornerRadius": 24}],
             "children": [{"name": "Text", "components": [
                 {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-24, 0]},
-                {"type": "TextLabel", "text": "SCRAPBOT GRABBED $15!", "fontSize": 48, "bold": True,
+                {"type": "TextLabel", "text": "SCRAPBOT GRABBED $15!", "fontSize": 40, "bold": True,
                  "color": "#F1E6FF", "wrap": False}]}]}]}
 
 

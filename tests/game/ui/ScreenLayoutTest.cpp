@@ -65,11 +65,16 @@ class ScreenLayout : public ::testing::TestWithParam<Vector2> {
 };
 
 TEST_P(ScreenLayout, HudStripElementsStayApartOnScreenAndAboveTheCar) {
-    // Everything the strip can show at once: gate banner and arrow with a fuel warning.
-    for (const char* p : {"/Shell/Overlay/Gate/Banner", "/Shell/Overlay/Gate/Arrow", "/UI/LowFuel"}) show(p);
+    // Everything the strip can show at once: gate banner and arrow, a fuel warning, the
+    // grow-up countdown and a scrapbot's catch.
+    for (const char* p : {"/Shell/Overlay/Gate/Banner", "/Shell/Overlay/Gate/Arrow", "/UI/LowFuel", "/GrowUI",
+                          "/Alerts/Caught"}) {
+        show(p);
+    }
     std::vector<std::pair<std::string, LayoutRect>> strip;
-    for (const char* p : {"/UI/Money", "/UI/Fuel", "/UI/Level", "/Shell/Overlay/PauseButton",
-                          "/Shell/Overlay/Gate/Banner", "/Shell/Overlay/Gate/Arrow", "/UI/LowFuel"}) {
+    for (const char* p :
+         {"/UI/Money", "/UI/Fuel", "/UI/Level", "/Shell/Overlay/PauseButton", "/Shell/Overlay/Gate/Banner",
+          "/Shell/Overlay/Gate/Arrow", "/UI/LowFuel", "/GrowUI/Countdown", "/Alerts/Caught"}) {
         strip.emplace_back(p, rectOf(p));
     }
     // OUT OF FUEL takes LOW FUEL's place; it is checked against the rest in its turn.
@@ -81,7 +86,8 @@ TEST_P(ScreenLayout, HudStripElementsStayApartOnScreenAndAboveTheCar) {
         EXPECT_TRUE(inside(strip[i].second, screen(), kGap)) << strip[i].first;
         for (size_t j = i + 1; j < strip.size(); ++j) {
             if (strip[i].first == "/UI/LowFuel" && strip[j].first == "/UI/OutOfFuel") continue;
-            EXPECT_TRUE(apart(strip[i].second, strip[j].second)) << strip[i].first << " and " << strip[j].first;
+            EXPECT_TRUE(apart(strip[i].second, strip[j].second))
+                << strip[i].first << " and " << strip[j].first;
         }
     }
 
@@ -92,7 +98,8 @@ TEST_P(ScreenLayout, HudStripElementsStayApartOnScreenAndAboveTheCar) {
     ASSERT_NE(display, nullptr);
     const engine::Vector3 top =
         cam->worldToScreenPoint(display->transform().position() + engine::Vector3(0, 0.7f, 0), GetParam());
-    for (const char* p : {"/Shell/Overlay/Gate/Banner", "/Shell/Overlay/Gate/Arrow", "/UI/OutOfFuel"}) {
+    for (const char* p : {"/Shell/Overlay/Gate/Banner", "/Shell/Overlay/Gate/Arrow", "/UI/OutOfFuel",
+                          "/GrowUI/Countdown", "/Alerts/Caught"}) {
         EXPECT_GT(rectOf(p).min.y, top.y + kGap) << p << " reaches down over the car";
     }
 }
