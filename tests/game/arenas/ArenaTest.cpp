@@ -8,8 +8,8 @@
 #include "game/world/ImpactAUX.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Content.h"
-#include "platform/scene/Registry.h"
 #include "tests/game/arenas/ArenaFixture.h"
+#include "tests/support/Watched.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +68,7 @@ TEST_F(ArenaWorld, StartSelectsTheStoredArenaItsPathsAndShopAndKeepsTheCarHeight
         EXPECT_EQ(fresh.find("/Player")->transform().position(), c.spawn);
         // As a trace watches them: the spawn point found, and the arena a standing prop counts down.
         const std::string arenaPath = "/Manager/Arena" + std::to_string(c.expectArena);
-        auto watched = [](const engine::Component& comp, const char* type, const char* field) {
-            const engine::FieldInfo* f = engine::ComponentRegistry::instance().find(type)->field(field);
-            return f ? f->write(comp).text() : std::string("no field ") + field;
-        };
+        using testing_support::watched;
         EXPECT_EQ(watched(*manager, "ArenaManager", "checkpoint"),
                   "\"" + arenaPath + "/Spawn" + std::to_string(c.expectArena) + "\"");
         fresh.tick(0.02f);

@@ -7,8 +7,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/Registry.h"
 #include "tests/support/VectorNear.h"
+#include "tests/support/Watched.h"
 
 #include <gtest/gtest.h>
 
@@ -174,11 +174,8 @@ TEST_F(MeshDeformerTest, GatheredSumsAreWatchedInTheCarsSpace) {
     car->transform().setPosition({10, 0, 0});
     car->transform().setRotation(engine::Quaternion::euler(0, 90, 0));
     game::registerAllComponents();
-    const engine::ComponentType* type = engine::ComponentRegistry::instance().find("MeshDeformer");
-    ASSERT_NE(type, nullptr);
     auto watched = [&](const char* field) {
-        const engine::FieldInfo* f = type->field(field);
-        return f ? f->write(*deformer).text() : std::string("no field ") + field;
+        return testing_support::watched(*deformer, "MeshDeformer", field);
     };
     deformer->onContactBegin(hit({10, 0, -0.25f}, {0, 1, 0}, {20, 0, 0}));  // local (0.25, 0, 0)
     deformer->onContactBegin(hit({10.5f, 0, 0}, {0, 1, 0}, {0, 0, -10}));   // local (0, 0, 0.5)

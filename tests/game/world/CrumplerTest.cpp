@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Registry.h"
 #include "tests/support/VectorNear.h"
+#include "tests/support/Watched.h"
 
 #include <gtest/gtest.h>
 
@@ -522,12 +523,7 @@ TEST_F(CrumplerTest, DamageIsTheWeightedMeanMoveCachedUntilTheNextUpdate) {
     EXPECT_NEAR(c->StructuralDamage(), first, 1e-6f) << "cached until the end of the frame";
     // The working state as a trace watches it: an update pending, then the cache marked stale.
     game::registerAllComponents();
-    const engine::ComponentType* type = engine::ComponentRegistry::instance().find("Crumpler");
-    ASSERT_NE(type, nullptr);
-    auto watched = [&](const char* field) {
-        const engine::FieldInfo* f = type->field(field);
-        return f ? f->write(*c).text() : std::string("no field ") + field;
-    };
+    auto watched = [&](const char* field) { return testing_support::watched(*c, "Crumpler", field); };
     EXPECT_EQ(watched("applyingChanges"), "true");
     frame();
     EXPECT_EQ(watched("applyingChanges"), "false");
