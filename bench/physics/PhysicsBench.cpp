@@ -2,8 +2,11 @@
 // (boxes and balls thrown onto a ground box), 50 trigger zones, 20 ray casts per
 // step. Each measured unit is 100 fixed steps of 0.02 s from a fresh world. Ours
 // includes pose sync, trigger overlaps, contact gathering and event delivery to a
-// counting component on every trigger. Prints the ratio of the medians from one run.
-#include "bench/support/MedianRatio.h"
+// counting component on every trigger.
+//
+// The two run in turn, in rounds (one warm-up round first, then the order swapped every
+// round), so a machine whose speed drifts slows both alike; the figure is the median of
+// the rounds' ratios. A --benchmark_filter runs the named benchmarks once, as usual.
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -14,7 +17,9 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,21 +198,74 @@ void rawBullet(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(engineStep)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->MinTime(0.3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(rawBullet)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3)->ReportAggregatesOnly(true);
+BENCHMARK(engineStep)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(rawBullet)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+
+constexpr int kRounds = 7;
+
+// Keeps the real time per unit of the last run, quietly.
+class LastTime : public benchmark::BenchmarkReporter {
+  public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.iterations > 0) seconds = r.GetAdjustedRealTime();
+    }
+    double seconds = 0.0;
+};
+
+double runOne(const char* name) {
+    LastTime t;
+    t.seconds = 0.0;
+    benchmark::RunSpecifiedBenchmarks(&t, std::string("^") + name + "(/|$)");
+    return t.seconds;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runAndPrintRatio(argc, argv, "engineStep", "rawBullet", [](double ratio) {
-        std::printf(
-            "physics step / raw Bullet step (medians, %d bodies, %d triggers, %d rays per step): %.2fx (goal "
-            "<= "
-            "1.3x)\n",
-            kBodies, kTriggers, kRays, ratio);
-    });
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) filtered = true;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (filtered) {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
+    std::vector<double> ratios, ours, raw;
+    for (int round = 0; round <= kRounds; ++round) {
+        double a = 0.0, b = 0.0;
+        if (round % 2 == 0) {
+            a = runOne("engineStep");
+            b = runOne("rawBullet");
+        } else {
+            b = runOne("rawBullet");
+            a = runOne("engineStep");
+        }
+        if (round == 0 || a <= 0.0 || b <= 0.0) continue;  // the warm-up round
+        ours.push_back(a);
+        raw.push_back(b);
+        ratios.push_back(a / b);
+        std::printf("round %d: engineStep %.2f ms, rawBullet %.2f ms, ratio %.3f\n", round, a, b, a / b);
+    }
+    benchmark::Shutdown();
+    if (ratios.empty()) {
+        std::printf("ratio: not measured\n");
+        return 0;
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    };
+    std::printf("medians of %zu rounds: engineStep %.2f ms, rawBullet %.2f ms\n", ratios.size(), median(ours),
+                median(raw));
+    std::printf(
+        "physics step / raw Bullet step (median of %zu paired rounds, %d bodies, %d triggers, %d rays per "
+        "step): "
+        "%.2fx (goal <= 1.3x)\n",
+        ratios.size(), kBodies, kTriggers, kRays, median(ratios));
+    return 0;
 }

@@ -313,6 +313,33 @@ void gatherZones(WorldData& d, EventBuffer& events) {
 
 }  // namespace
 
+namespace {
+// The contact pair of two touching colliders, made on its first touch; null when the two make none
+// (one is going, both are static, or their layers do not collide). Marks it seen this step.
+ContactPair* contactPairFor(WorldData& d, ColliderData* c0, ColliderData* c1) {
+    if (!alive(c0) || !alive(c1) || c0 == c1) return nullptr;
+    if (!c0->body && !c1->body) return nullptr;  // a pair left over from a body that has gone
+    if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer())) return nullptr;
+    auto [it, inserted] = d.contacts.try_emplace(PairKey::make(c0->id, c1->id));
+    ContactPair& p = it->second;
+    if (inserted) {
+        p.a = c0->id < c1->id ? c0 : c1;
+        p.b = c0->id < c1->id ? c1 : c0;
+        p.fresh = true;
+        if (!d.sparePointLists.empty()) {
+            p.points = std::move(d.sparePointLists.back());
+            d.sparePointLists.pop_back();
+            p.points.clear();
+        }
+    }
+    if (p.seen != d.step) {
+        p.seen = d.step;
+        p.points.clear();
+    }
+    return &p;
+}
+}  // namespace
+
 void physics_detail::gatherAndDeliver(WorldData& d) {
     EventBuffer& events = d.stepEvents;
     events.clear();
@@ -326,6 +353,10 @@ void physics_detail::gatherAndDeliver(WorldData& d) {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (o0->getUserIndex() == kTriggerObject || o1->getUserIndex() == kTriggerObject) continue;
+        // The points of a manifold mostly share one collider pair: it is looked up once for a run of them.
+        const ColliderData* last0 = nullptr;
+        const ColliderData* last1 = nullptr;
+        ContactPair* pair = nullptr;  // the run's pair, null when the run's colliders make none
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > kContactSlop && pt.getAppliedImpulse() <= 0.0f) {
@@ -335,27 +366,14 @@ void physics_detail::gatherAndDeliver(WorldData& d) {
             }
             ColliderData* c0 = colliderOf(o0, pt.m_index0);
             ColliderData* c1 = colliderOf(o1, pt.m_index1);
-            if (!alive(c0) || !alive(c1) || c0 == c1) continue;
-            if (!c0->body && !c1->body) continue;  // a pair left over from a body that has gone
-            const uint64_t key = PairKey::make(c0->id, c1->id);
-            if (!layers::collides(c0->owner->gameObject()->layer(), c1->owner->gameObject()->layer()))
-                continue;
-            auto [it, inserted] = d.contacts.try_emplace(key);
-            ContactPair& p = it->second;
-            if (inserted) {
-                p.a = c0->id < c1->id ? c0 : c1;
-                p.b = c0->id < c1->id ? c1 : c0;
-                p.fresh = true;
-                if (!d.sparePointLists.empty()) {
-                    p.points = std::move(d.sparePointLists.back());
-                    d.sparePointLists.pop_back();
-                    p.points.clear();
-                }
+            if (!c0 || !c1) continue;
+            if (c0 != last0 || c1 != last1) {
+                last0 = c0;
+                last1 = c1;
+                pair = contactPairFor(d, c0, c1);
             }
-            if (p.seen != d.step) {
-                p.seen = d.step;
-                p.points.clear();
-            }
+            if (!pair) continue;
+            ContactPair& p = *pair;
             RawContact rc;
             if (c0->id < c1->id) {
                 rc.onA = pt.getPositionWorldOnA();
