@@ -209,11 +209,19 @@ void RenderFrontend::build(const DrawInputs& in, MeshSource& meshes, DrawList& o
             }
             pass.resize(kept);
         };
-        // Opaque draws in material order (then mesh), so texture, uniform and vertex-array
-        // switches happen once per group; depth testing keeps the picture the same.
+        // Opaque draws grouped by how they are shaded (unlit, lit, shadowed: a program each),
+        // then by material, then mesh, so program, texture, uniform and vertex-array switches
+        // happen once per group; depth testing keeps the picture the same.
         const auto& items = out.items;
-        std::stable_sort(opaque.begin(), opaque.end(), [&items](uint32_t a, uint32_t b) {
+        const bool shadows = out.shadows;
+        auto shading = [shadows](const DrawItem& it) {
+            if (it.material->kind() == MaterialKind::Unlit) return 0;
+            return shadows && it.receiveShadows ? 2 : 1;
+        };
+        std::stable_sort(opaque.begin(), opaque.end(), [&items, &shading](uint32_t a, uint32_t b) {
             const DrawItem &x = items[a], &y = items[b];
+            const int sx = shading(x), sy = shading(y);
+            if (sx != sy) return sx < sy;
             if (x.material != y.material) return std::less<const Material*>()(x.material, y.material);
             return x.mesh.key < y.mesh.key;
         });

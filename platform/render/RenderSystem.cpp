@@ -47,7 +47,11 @@ bool RenderSystem::init(const RenderSettings& settings) {
     auto backend = std::make_unique<GlBackend>();
     int w = settings.width, h = settings.height;
     if (!offscreen) window->drawableSize(w, h);
-    if (!backend->init(w, h, settings.shadowMapSize, settings.softShadows, window->driverName())) {
+    GlBackend::Options options;
+    options.shadowMapSize = settings.shadowMapSize;
+    options.classicProgram = settings.classicProgram;
+    options.softShadows = settings.softShadows;
+    if (!backend->init(w, h, options, window->driverName())) {
         backend.reset();  // its GL objects go before the context
         return false;
     }

@@ -55,12 +55,16 @@ struct RenderSettings {
     float coarseBelow = 0.07f;
     // A flat one-sided mesh (a ground plane) casts only from its face turned away from the
     // light, and each pixel takes one filtered shadow tap; softShadows takes four (a wider
-    // edge). classicShadows() draws both as before, to compare frame rates.
+    // edge, with the classic program only). Meshes draw with a program per case (unlit, lit,
+    // shadowed); classicProgram draws them all with the earlier one, switched by uniforms.
+    // classicShadows() draws as before, to compare frame rates.
     bool sheetShadowsOneSided = true;
     bool softShadows = false;
+    bool classicProgram = false;
     void classicShadows() {
         sheetShadowsOneSided = false;
         softShadows = true;
+        classicProgram = true;
     }
 };
 

@@ -137,6 +137,25 @@ TEST_F(DrawListTest, OpaqueDrawsAreGroupedByMaterialThenMeshKeepingRegistrationO
     EXPECT_TRUE(list.transparentPass.empty());
 }
 
+// Each shading case is a program of its own, so cases group before materials: unlit, lit,
+// then lit with shadows; without a shadow pass a receiver is drawn as merely lit.
+TEST_F(DrawListTest, OpaqueDrawsAreGroupedByShadingCaseBeforeMaterial) {
+    addCamera({0, 0, -10}, {0, 0, 0});
+    auto lit = std::make_shared<Material>(Color::red());
+    auto unlit = std::make_shared<Material>(Color::blue(), MaterialKind::Unlit);
+    add("Shadowed1", {-3, 0, 0}, lit);
+    add("Unlit", {-2, 0, 0}, unlit);
+    add("LitOnly", {-1, 0, 0}, lit)->receiveShadows = false;
+    add("Shadowed2", {0, 0, 0}, lit);
+    build();
+    EXPECT_EQ(names(list.opaquePass), (Vec{"Unlit", "Shadowed1", "LitOnly", "Shadowed2"}))
+        << "no light, no shadows: lit ones keep registration order";
+    addSunFromAbove();
+    build();
+    ASSERT_TRUE(list.shadows);
+    EXPECT_EQ(names(list.opaquePass), (Vec{"Unlit", "LitOnly", "Shadowed1", "Shadowed2"}));
+}
+
 TEST_F(DrawListTest, TransparentDrawsGoFarToNearAfterTheOpaqueOnesAndCastNoShadow) {
     addCamera({0, 0, 0}, {0, 0, 10});
     addSunFromAbove();

@@ -8,6 +8,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderCodecs.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/JsonView.h"
 #include "platform/scene/Registry.h"
 
@@ -15,7 +16,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -330,4 +333,55 @@ TEST_F(SceneRender, OneSidedSheetsCastOnlyFromTheFaceTurnedAwayFromTheLight) {
         else
             EXPECT_TRUE(near(under, open, 0.02f)) << str(under) << " under it vs open ground " << str(open);
     }
+}
+
+// The per-case mesh programs draw what the classic one does with the same one-tap shadows:
+// lit and unlit materials, a renderer that takes no shadows, a two-sided sheet seen from its
+// back, and ground outside the shadow map's box (which must read lit), pixel for pixel up to
+// rounding, and at shadow edges (the box maps onto one texel less each side) a few pixels more.
+TEST_F(SceneRender, ProgramPerCaseMatchesTheClassicProgram) {
+    auto scene = [&](bool classicProgram, std::vector<uint8_t>& rgba) {
+        world = std::make_unique<World>();
+        rs = &world->system<RenderSystem>();
+        RenderSettings s;
+        s.width = width;
+        s.height = height;
+        s.classicProgram = classicProgram;
+        ASSERT_TRUE(rs->init(s));
+        auto ground = std::make_shared<Material>(Color{0.5f, 0.7f, 0.4f, 1}, MaterialKind::Lit);
+        ground->setTexture(Material::kBaseMap,
+                           Texture::checks(Color::white(), Color{0.7f, 0.7f, 0.7f, 1}, 8));
+        addMesh("Ground", meshes::plane({200, 200}), ground);
+        addMesh("Box", meshes::box({2, 2, 2}), std::make_shared<Material>(Color{0.9f, 0.3f, 0.2f, 1}),
+                {-3, 1, 4});
+        addMesh("Unlit", meshes::box({1, 3, 1}),
+                std::make_shared<Material>(Color::blue(), MaterialKind::Unlit), {3, 1.5f, 4});
+        GameObject* shy = addMesh("NoShadows", meshes::sphere(1, 16, 12),
+                                  std::make_shared<Material>(Color::white()), {0, 1, 8});
+        shy->getComponent<MeshRenderer>()->receiveShadows = false;
+        GameObject* sheet =
+            addMesh("Sheet", meshes::plane({3, 3}), std::make_shared<Material>(Color::green()), {0, 2.5f, 1});
+        sheet->getComponent<MeshRenderer>()->twoSided = true;
+        sheet->transform().setEulerAngles({-60, 0, 0});  // its back to the camera
+        Light* sun = addLight({50, -120, 0});
+        sun->shadowStrength = 0.8f;
+        sun->shadowDistance = 20;  // the far ground lies outside the shadow map
+        addCamera({0, 8, -8}, {0, 0, 12});
+        frame();
+        ASSERT_TRUE(rs->readPixels(rgba));
+    };
+    std::vector<uint8_t> variants, classic;
+    scene(false, variants);
+    scene(true, classic);
+    ASSERT_EQ(variants.size(), classic.size());
+    int off = 0, far = 0;
+    for (size_t i = 0; i < variants.size(); i += 4) {
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(variants[i + c] - classic[i + c]));
+        off += d > 2;
+        far += d > 40;
+    }
+    const int pixels = width * height;
+    EXPECT_LT(off, pixels / 100) << off << " of " << pixels << " pixels differ";
+    EXPECT_LT(far, pixels / 400) << far << " of " << pixels << " pixels differ by more than a shadow edge";
 }

@@ -61,11 +61,18 @@ void normalMatrix(const Matrix4x4& model, float out[9]) {
         for (int r = 0; r < 3; ++r) out[c * 3 + r] = it.at(r, c);
 }
 
+// A mesh program and its uniforms (-1 for those a variant does not have). The classic
+// program takes uLightViewProj and the switches uLit and uShadows; the variants take
+// uShadowMatrix and are chosen per draw instead.
 struct MeshProgram {
     GLuint id = 0;
-    GLint model, viewProj, normalMat, lightViewProj, uvTransform, tex, shadow, color, lit, shadows, lightDir,
-        lightColor, ambient, shadowStrength, shadowTexel;
+    GLint model = -1, viewProj = -1, normalMat = -1, lightViewProj = -1, shadowMatrix = -1, uvTransform = -1,
+          tex = -1, shadow = -1, color = -1, lit = -1, shadows = -1, lightDir = -1, lightColor = -1,
+          ambient = -1, shadowStrength = -1, shadowTexel = -1;
 };
+
+// Mesh program variants: unlit, lit, lit with shadows.
+enum MeshVariant { kUnlit = 0, kLit = 1, kLitShadowed = 2, kMeshVariants = 3 };
 
 // GL state as this frame set it; unknown (-1) at the start, since uploads and other
 // code bind freely between frames.
@@ -107,7 +114,10 @@ struct GlBackend::Impl {
     int fbWidth = 0, fbHeight = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
-    MeshProgram mesh;
+    bool shadowBorder = false;  // a cleared texel around the drawn area (the variant programs)
+    bool classic = false;
+    MeshProgram mesh[kMeshVariants];  // the classic program in all three when 'classic'
+
     GLuint depthProg = 0, particleProg = 0, uiProg = 0;
     GLint depthModel = -1, depthLvp = -1, particleVp = -1, uiScreen = -1, uiAtlas = -1;
     GLuint whiteTex = 0;
@@ -158,7 +168,8 @@ struct GlBackend::Impl {
         glDeleteVertexArrays(2, vaos);
         GLuint bufs[] = {particleVbo, uiVbo};
         glDeleteBuffers(2, bufs);
-        glDeleteProgram(mesh.id);
+        for (int i = 0; i < kMeshVariants; ++i)
+            if (!classic || i == 0) glDeleteProgram(mesh[i].id);
         glDeleteProgram(depthProg);
         glDeleteProgram(particleProg);
         glDeleteProgram(uiProg);
@@ -365,33 +376,51 @@ struct GlBackend::Impl {
 GlBackend::GlBackend() : impl_(std::make_unique<Impl>()) {}
 GlBackend::~GlBackend() = default;
 
-bool GlBackend::init(int width, int height, int shadowMapSize, bool softShadows,
-                     const std::string& videoDriver) {
+bool GlBackend::init(int width, int height, const Options& options, const std::string& videoDriver) {
     if (!gl::checkContext()) return false;
     log::info("render: ", gl::describeContext(), ", video driver ", videoDriver);
     Impl& g = *impl_;
-    g.mesh.id = program(gl::kMeshVs, gl::kMeshFs, "mesh", softShadows ? "#define SOFT_SHADOWS 1\n" : "");
+    g.classic = options.classicProgram;
+    g.shadowBorder = !g.classic;
+    if (g.classic) {
+        g.mesh[0].id = program(gl::kClassicMeshVs, gl::kClassicMeshFs, "mesh",
+                               options.softShadows ? "#define SOFT_SHADOWS 1\n" : "");
+    } else {
+        const char* defines[kMeshVariants] = {"", "#define LIT 1\n", "#define LIT 1\n#define SHADOWS 1\n"};
+        const char* names[kMeshVariants] = {"mesh unlit", "mesh lit", "mesh shadowed"};
+        for (int i = 0; i < kMeshVariants; ++i)
+            g.mesh[i].id = program(gl::kMeshVs, gl::kMeshFs, names[i], defines[i]);
+    }
     g.depthProg = program(gl::kDepthVs, gl::kDepthFs, "shadow");
     g.particleProg = program(gl::kParticleVs, gl::kParticleFs, "particles");
     g.uiProg = program(gl::kUiVs, gl::kUiFs, "ui");
-    if (!g.mesh.id || !g.depthProg || !g.particleProg || !g.uiProg) return false;
+    for (int i = 0; i < kMeshVariants; ++i)
+        if (!g.mesh[g.classic ? 0 : i].id) return false;
+    if (!g.depthProg || !g.particleProg || !g.uiProg) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    MeshProgram& mp = g.mesh;
-    mp.model = u(mp.id, "uModel");
-    mp.viewProj = u(mp.id, "uViewProj");
-    mp.normalMat = u(mp.id, "uNormalMat");
-    mp.lightViewProj = u(mp.id, "uLightViewProj");
-    mp.uvTransform = u(mp.id, "uUvTransform");
-    mp.tex = u(mp.id, "uTex");
-    mp.shadow = u(mp.id, "uShadow");
-    mp.color = u(mp.id, "uColor");
-    mp.lit = u(mp.id, "uLit");
-    mp.shadows = u(mp.id, "uShadows");
-    mp.lightDir = u(mp.id, "uLightDir");
-    mp.lightColor = u(mp.id, "uLightColor");
-    mp.ambient = u(mp.id, "uAmbient");
-    mp.shadowStrength = u(mp.id, "uShadowStrength");
-    mp.shadowTexel = u(mp.id, "uShadowTexel");
+    for (int i = 0; i < kMeshVariants; ++i) {
+        MeshProgram& mp = g.mesh[i];
+        if (g.classic && i > 0) {
+            mp = g.mesh[0];
+            continue;
+        }
+        mp.model = u(mp.id, "uModel");
+        mp.viewProj = u(mp.id, "uViewProj");
+        mp.normalMat = u(mp.id, "uNormalMat");
+        mp.lightViewProj = u(mp.id, "uLightViewProj");
+        mp.shadowMatrix = u(mp.id, "uShadowMatrix");
+        mp.uvTransform = u(mp.id, "uUvTransform");
+        mp.tex = u(mp.id, "uTex");
+        mp.shadow = u(mp.id, "uShadow");
+        mp.color = u(mp.id, "uColor");
+        mp.lit = u(mp.id, "uLit");
+        mp.shadows = u(mp.id, "uShadows");
+        mp.lightDir = u(mp.id, "uLightDir");
+        mp.lightColor = u(mp.id, "uLightColor");
+        mp.ambient = u(mp.id, "uAmbient");
+        mp.shadowStrength = u(mp.id, "uShadowStrength");
+        mp.shadowTexel = u(mp.id, "uShadowTexel");
+    }
     g.depthModel = u(g.depthProg, "uModel");
     g.depthLvp = u(g.depthProg, "uLightViewProj");
     g.particleVp = u(g.particleProg, "uViewProj");
@@ -434,7 +463,7 @@ bool GlBackend::init(int width, int height, int shadowMapSize, bool softShadows,
     glBindVertexArray(0);
 
     if (!g.makeFramebuffer(width, height)) return false;
-    if (!g.makeShadowMap(shadowMapSize)) {
+    if (!g.makeShadowMap(options.shadowMapSize)) {
         glDeleteFramebuffers(1, &g.shadowFbo);
         g.shadowFbo = 0;
     }
@@ -454,7 +483,7 @@ int GlBackend::height() const {
 }
 
 int GlBackend::shadowMapSize() const {
-    return impl_->shadowFbo ? impl_->shadowSize : 0;
+    return impl_->shadowFbo ? impl_->shadowSize - (impl_->shadowBorder ? 2 : 0) : 0;
 }
 
 void GlBackend::collectGarbage() {
@@ -478,11 +507,14 @@ void GlBackend::drawScene(const DrawList& list, RenderStats& stats) {
     using GpuMesh = Impl::GpuMesh;
     auto gpuMesh = [](const DrawItem& it) { return static_cast<const GpuMesh*>(it.mesh.gpu); };
 
-    // Shadow map of the light over the area the camera looks at.
+    // Shadow map of the light over the area the camera looks at. The variant programs keep
+    // a cleared texel all round: with clamp-to-edge sampling, points outside the box read lit.
+    const int border = g.shadowBorder ? 1 : 0;
     if (list.shadows) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
         glViewport(0, 0, g.shadowSize, g.shadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
+        glViewport(border, border, g.shadowSize - 2 * border, g.shadowSize - 2 * border);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         state.cull(false);
@@ -524,31 +556,61 @@ void GlBackend::drawScene(const DrawList& list, RenderStats& stats) {
         glDepthFunc(GL_LEQUAL);
         state.cull(true);
         glCullFace(GL_BACK);
-        MeshProgram& mp = g.mesh;
-        state.useProgram(mp.id);
-        glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, list.viewProj.m);
-        glUniformMatrix4fv(mp.lightViewProj, 1, GL_FALSE, list.lightViewProj.m);
-        glUniform1i(mp.tex, 0);
-        glUniform1i(mp.shadow, 1);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, g.shadowTex);
         glActiveTexture(GL_TEXTURE0);
+        // World to shadow-map texture coordinates: the light's clip space into the drawn area
+        // inside the border, depth into 0..1.
+        const float size = static_cast<float>(std::max(1, g.shadowSize));
+        const float inner = 0.5f * (size - 2.0f * static_cast<float>(border)) / size;
+        Matrix4x4 toTexture = Matrix4x4::identity();
+        toTexture.at(0, 0) = inner;
+        toTexture.at(1, 1) = inner;
+        toTexture.at(2, 2) = 0.5f;
+        toTexture.at(0, 3) = 0.5f;
+        toTexture.at(1, 3) = 0.5f;
+        toTexture.at(2, 3) = 0.5f;
+        const Matrix4x4 shadowMatrix = toTexture * list.lightViewProj;
+        const DrawLight& light = list.light;
+        // Per-frame uniforms, sent to each program the first time it draws in this pass.
+        bool frameSet[kMeshVariants] = {false, false, false};
+        const MeshProgram* mpp = nullptr;
         const Material* lastMaterial = nullptr;
         int lastReceive = -1;
-        const DrawLight& light = list.light;
-        glUniform3f(mp.lightDir, light.toLight.x, light.toLight.y, light.toLight.z);
-        glUniform3f(mp.lightColor, light.color.r, light.color.g, light.color.b);
-        glUniform3f(mp.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
-        glUniform1f(mp.shadowStrength, light.shadowStrength);
-        glUniform2f(mp.shadowTexel, 1.0f / static_cast<float>(std::max(1, g.shadowSize)),
-                    1.0f / static_cast<float>(std::max(1, g.shadowSize)));
+        auto useMesh = [&](int variant) {
+            const MeshProgram& mp = g.mesh[variant];
+            state.useProgram(mp.id);
+            if (mpp && mpp->id == mp.id) return;
+            mpp = &mp;
+            lastMaterial = nullptr;  // uniforms belong to the program
+            lastReceive = -1;
+            if (frameSet[variant]) return;
+            for (int i = 0; i < kMeshVariants; ++i)
+                if (g.mesh[i].id == mp.id) frameSet[i] = true;
+            glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, list.viewProj.m);
+            glUniformMatrix4fv(mp.lightViewProj, 1, GL_FALSE, list.lightViewProj.m);
+            glUniformMatrix4fv(mp.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
+            glUniform1i(mp.tex, 0);
+            glUniform1i(mp.shadow, 1);
+            glUniform3f(mp.lightDir, light.toLight.x, light.toLight.y, light.toLight.z);
+            glUniform3f(mp.lightColor, light.color.r, light.color.g, light.color.b);
+            glUniform3f(mp.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+            glUniform1f(mp.shadowStrength, light.shadowStrength);
+            glUniform2f(mp.shadowTexel, 1.0f / size, 1.0f / size);
+        };
         auto draw = [&](const DrawItem& it) {
             const Material& m = *it.material;
             const GpuMesh& gm = *gpuMesh(it);
-            float nm[9];
-            normalMatrix(it.model, nm);
+            const bool lit = m.kind() != MaterialKind::Unlit;
+            const bool receive = list.shadows && it.receiveShadows;
+            useMesh(!lit ? kUnlit : receive ? kLitShadowed : kLit);
+            const MeshProgram& mp = *mpp;
             glUniformMatrix4fv(mp.model, 1, GL_FALSE, it.model.m);
-            glUniformMatrix3fv(mp.normalMat, 1, GL_FALSE, nm);
+            if (mp.normalMat >= 0) {
+                float nm[9];
+                normalMatrix(it.model, nm);
+                glUniformMatrix3fv(mp.normalMat, 1, GL_FALSE, nm);
+            }
             if (&m != lastMaterial) {
                 // Consecutive draws of one material (opaque ones are sorted so) share its uniforms.
                 lastMaterial = &m;
@@ -558,13 +620,12 @@ void GlBackend::drawScene(const DrawList& list, RenderStats& stats) {
                 glUniform4f(mp.uvTransform, s.x, s.y, o.x - std::floor(o.x), o.y - std::floor(o.y));
                 Color c = m.color();
                 glUniform4f(mp.color, c.r, c.g, c.b, c.a);
-                glUniform1i(mp.lit, m.kind() == MaterialKind::Unlit ? 0 : 1);
+                glUniform1i(mp.lit, lit ? 1 : 0);
                 state.bindTexture(g.texture(m.baseMap()));
             }
-            const int receive = list.shadows && it.receiveShadows ? 1 : 0;
-            if (receive != lastReceive) {
-                lastReceive = receive;
-                glUniform1i(mp.shadows, receive);
+            if (mp.shadows >= 0 && (receive ? 1 : 0) != lastReceive) {
+                lastReceive = receive ? 1 : 0;
+                glUniform1i(mp.shadows, lastReceive);
             }
             state.frontFace(it.mirrored ? GL_CCW : GL_CW);
             state.cull(!it.twoSided);

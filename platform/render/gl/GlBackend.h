@@ -24,14 +24,22 @@ class GlBackend final : public MeshSource {
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
 
-    // Checks the context, compiles the programs (soft shadows: the four-tap shadow filter)
-    // and makes a width x height frame buffer and a shadow map (drawn without shadows when
-    // that fails). Logs and returns false on failure.
-    bool init(int width, int height, int shadowMapSize, bool softShadows, const std::string& videoDriver);
+    struct Options {
+        int shadowMapSize = 1024;  // texels per side
+        // The earlier mesh program: one for every case, switched by uniforms, with the
+        // shadow map's bounds tested per pixel; softShadows takes four shadow taps there.
+        bool classicProgram = false;
+        bool softShadows = false;
+    };
+    // Checks the context, compiles the programs and makes a width x height frame buffer and
+    // a shadow map (drawn without shadows when that fails). Logs and returns false on failure.
+    bool init(int width, int height, const Options& options, const std::string& videoDriver);
     bool resize(int width, int height);  // the frame buffer; false (logged) when incomplete
     int width() const;
     int height() const;
-    int shadowMapSize() const;  // texels per side; 0 without a shadow map
+    // Texels per side the light's box is drawn into (the mesh programs keep a cleared
+    // border of one texel around them); 0 without a shadow map.
+    int shadowMapSize() const;
 
     // Frees GPU copies of meshes and textures nobody holds any more.
     void collectGarbage();

@@ -2,7 +2,7 @@
 // the common subset of GLSL 3.30 core and GLSL ES 3.00 (explicit attribute locations,
 // one fragment output, no default-precision assumptions); glslHeader() puts the version
 // line and, for ES, the precision qualifiers before them. Options arrive as #defines
-// after that header (SOFT_SHADOWS).
+// after that header.
 #pragma once
 
 namespace engine::gl {
@@ -21,7 +21,80 @@ inline const char* glslHeader(Glsl dialect) {
                                       "precision highp sampler2DShadow;\n";
 }
 
+// The mesh program, compiled once per case (LIT, SHADOWS) rather than branching on uniforms:
+// software GL runs both sides of every branch, so each variant carries only its own work.
+// SHADOWS: the shadow-map position and its depth bias come from the vertex stage (the light's
+// projection is orthographic, so they interpolate exactly), and the map's outermost texels
+// stay cleared, so a point outside it reads as lit without a bounds test.
 inline constexpr const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uUvTransform;  // xy: scale (tiling), zw: offset
+out vec2 vUv;
+#ifdef LIT
+out vec3 vNormal;
+#endif
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;  // world to shadow-map texture coordinates and depth
+uniform vec3 uLightDir;      // towards the light
+out vec3 vShadowPos;
+#endif
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#ifdef LIT
+    vNormal = uNormalMat * aNormal;
+#endif
+#ifdef SHADOWS
+    // Steeper to the light, more bias. Either face: a back face of a two-sided mesh is lit
+    // from its other side, and a face turned away from the light takes no shadow.
+    float cosL = clamp(abs(dot(normalize(vNormal), uLightDir)), 0.0, 1.0);
+    vShadowPos = (uShadowMatrix * w).xyz - vec3(0.0, 0.0, 0.0015 + 0.003 * (1.0 - cosL));
+#endif
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kMeshFs = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+#ifdef LIT
+in vec3 vNormal;
+uniform vec3 uLightDir;  // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+#endif
+#ifdef SHADOWS
+in vec3 vShadowPos;
+uniform sampler2DShadow uShadow;
+uniform float uShadowStrength;
+#endif
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * texture(uTex, vUv);
+#ifdef LIT
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    float ndl = max(dot(n, uLightDir), 0.0);
+#ifdef SHADOWS
+    // One tap; the linear compare filter blends the 2x2 texels around it. Where ndl is 0 the
+    // shadow changes nothing, so it is not tested for.
+    ndl *= 1.0 - uShadowStrength * (1.0 - texture(uShadow, vShadowPos));
+#endif
+    fragColor = vec4(min(base.rgb * (uAmbient + uLightColor * ndl), vec3(1.0)), base.a);
+#else
+    fragColor = base;
+#endif
+}
+)";
+
+// The earlier mesh program, one for every case with uniform switches (the classic shadows
+// draw with it, to compare frame rates). Options arrive as #defines (SOFT_SHADOWS).
+inline constexpr const char* kClassicMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -42,7 +115,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFs = R"(
+inline constexpr const char* kClassicMeshFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadowPos;
