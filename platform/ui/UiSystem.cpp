@@ -16,16 +16,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
 namespace engine {
 
 // What an element's last layout read of its UiRect and of its layout group.
+// Compared bit for bit: one word compare a field, and a NaN field counts as unchanged.
 struct RectInputs {
     Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
     bool ignoreLayout = false;
-    bool operator==(const RectInputs&) const = default;
+    bool operator==(const RectInputs& o) const {
+        return std::memcmp(this, &o, offsetof(RectInputs, ignoreLayout)) == 0 &&
+               ignoreLayout == o.ignoreLayout;
+    }
 };
 struct GroupInputs {
     bool on = false;  // the group is enabled (and not being destroyed)
@@ -35,32 +41,34 @@ struct GroupInputs {
     bool operator==(const GroupInputs&) const = default;
 };
 
+// The fields the check of every frame reads come first, together.
 struct UiSystem::Element {
     Ref<GameObject> obj;
     GameObject* raw = nullptr;
+    Ref<UiRect> rect;
+    Ref<HorizontalLayoutGroup> group;
+    // The tree, in hierarchy pre-order: an element's ancestors come before it.
+    int parent = -1;
+    int end = 0;           // one past the element's last descendant
+    uint32_t sibling = 0;  // place among the parent object's children
+    uint32_t childCount = 0, componentCount = 0;
+    bool hasRect = false, hasGroup = false;
+    // What the last layout read; a difference marks the element dirty.
+    bool activeSelf = false;
+    bool dirty = false;
+    uint64_t stamp = 0;
+    RectInputs rectSeen;
+    GroupInputs groupSeen;
+    // What the layout found.
     bool worldSpace = false;
-    Matrix4x4 toWorld;     // element local to world (screen pixels for screen-space canvases)
-    LayoutRect local;      // own local rectangle
-    LayoutRect screen;     // screen-aligned box around the projected corners
     bool shown = false;    // active under its canvas (hidden elements are laid out, not drawn)
     bool visible = false;  // shown and projected on screen
     bool hitTarget = false;
-    long long hitCheck = 0;  // the layout check hitTarget was found in
     float pxPerUnit = 1.0f;
-    // The tree, in hierarchy pre-order: an element's ancestors come before it.
-    int parent = -1;
-    int end = 0;         // one past the element's last descendant
-    size_t sibling = 0;  // place among the parent object's children
-    size_t childCount = 0, componentCount = 0;
-    Ref<UiRect> rect;
-    Ref<HorizontalLayoutGroup> group;
-    bool hasRect = false, hasGroup = false;
-    // What the last layout read; a difference marks the element dirty.
-    uint64_t stamp = 0;
-    bool activeSelf = false;
-    RectInputs rectSeen;
-    GroupInputs groupSeen;
-    bool dirty = false;
+    long long hitCheck = 0;  // the layout check hitTarget was found in
+    LayoutRect local;        // own local rectangle
+    LayoutRect screen;       // screen-aligned box around the projected corners
+    Matrix4x4 toWorld;       // element local to world (screen pixels for screen-space canvases)
 };
 
 // One top-level canvas and its elements (hidden ones too); the root is element 0.
@@ -382,7 +390,7 @@ void UiSystem::buildTree(Tree& t) {
     GameObject& root = *t.canvas->gameObject();
     const bool worldSpace = t.canvas->renderMode == CanvasMode::WorldSpace;
     // Objects being destroyed are left out, with what lies under them.
-    auto add = [&](auto& self, GameObject& o, int parent, size_t sibling) -> void {
+    auto add = [&](auto& self, GameObject& o, int parent, uint32_t sibling) -> void {
         const int index = static_cast<int>(els.size());
         Element& e = els.emplace_back();
         e.obj = &o;
@@ -390,8 +398,8 @@ void UiSystem::buildTree(Tree& t) {
         e.worldSpace = worldSpace;
         e.parent = parent;
         e.sibling = sibling;
-        e.childCount = o.children().size();
-        e.componentCount = o.components().size();
+        e.childCount = static_cast<uint32_t>(o.children().size());
+        e.componentCount = static_cast<uint32_t>(o.components().size());
         UiRect* r = o.getComponent<UiRect>();
         e.rect = r;
         e.hasRect = r != nullptr;
@@ -399,7 +407,8 @@ void UiSystem::buildTree(Tree& t) {
         e.group = g;
         e.hasGroup = g != nullptr;
         for (size_t i = 0; i < o.children().size(); ++i)
-            if (!o.children()[i]->destroyRequested()) self(self, *o.children()[i], index, i);
+            if (!o.children()[i]->destroyRequested())
+                self(self, *o.children()[i], index, static_cast<uint32_t>(i));
         els[index].end = static_cast<int>(els.size());
     };
     add(add, root, -1, 0);
