@@ -437,8 +437,17 @@ bool UiSystem::checkTree(Tree& t) {
         if (e.dirty) continue;
         bool changed = (r && !(rectInputs(*r) == e.rectSeen)) || (g && !(groupInputs(g) == e.groupSeen));
         if (j == 0) {
-            changed = changed || screenChanged_ || o->transform().changeStamp() != t.rootStamp ||
-                      !(canvas->referenceResolution == t.reference) || canvas->matchWidthOrHeight != t.match;
+            changed = changed || screenChanged_ || !(canvas->referenceResolution == t.reference) ||
+                      canvas->matchWidthOrHeight != t.match;
+            if (!changed && o->transform().changeStamp() != t.rootStamp) {
+                // Its transform or an ancestor's was set (a car's display follows the car):
+                // only a new place in the world lays the canvas out again.
+                const Matrix4x4 now = o->transform().localToWorldMatrix();
+                if (std::memcmp(now.m, e.toWorld.m, sizeof(now.m)) == 0)
+                    t.rootStamp = o->transform().changeStamp();
+                else
+                    changed = true;
+            }
         } else {
             changed = changed || o->activeSelf() != e.activeSelf || o->transform().ownStamp() != e.stamp;
         }

@@ -283,6 +283,11 @@ TEST(UiLayoutUpdate, AFrameWithoutChangesLaysNothingOutAndAChangeLaysOutOnlyWhat
     EXPECT_EQ(laidOutBy([&] { rectOf(s.corner).pivot = {0, 0}; }), 1);
     EXPECT_EQ(laidOutBy([&] { rectOf(s.panel).sizeDelta = {500, 500}; }), 4);
     EXPECT_EQ(laidOutBy([&] { s.b->setActive(true); }), 4);
+    // A canvas's transform set where the layout keeps it changes nothing; moved away, it is put back.
+    EXPECT_EQ(laidOutBy([&] { s.canvasObj->transform().setPosition(s.canvasObj->transform().position()); }),
+              0);
+    EXPECT_EQ(laidOutBy([&] { s.canvasObj->transform().setPosition({0, 0, 0}); }), elements);
+    EXPECT_EQ(s.canvasObj->transform().position(), Vector3(270, 480, 0));
     // The whole canvas when its scale changes.
     EXPECT_EQ(laidOutBy([&] { ui.setScreenSize({1080, 1920}); }), elements);
     const long long builds = ui.stats().treeBuilds;
