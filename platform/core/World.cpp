@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace engine {
@@ -82,8 +83,27 @@ int64_t frameNow() {
 }
 }  // namespace routine_detail
 
+namespace {
+// Execution orders by dense component type id, learned from the table on first use, so that
+// rebuilding the dispatch list hashes no type names. Emptied whenever an order is set.
+std::vector<int>& orderById() {
+    static std::vector<int> byId;
+    return byId;
+}
+constexpr int kOrderUnknown = INT_MIN;
+}  // namespace
+
 void World::setExecutionOrder(std::type_index type, int order) {
     types().order[type] = order;
+    orderById().clear();
+}
+
+int World::executionOrderOf(const Component& c) {
+    const uint32_t id = c.typeId();
+    std::vector<int>& byId = orderById();
+    if (id >= byId.size()) byId.resize(id + 1, kOrderUnknown);
+    if (byId[id] == kOrderUnknown) byId[id] = executionOrder(std::type_index(typeid(c)));
+    return byId[id];
 }
 int World::executionOrder(std::type_index type) {
     auto it = types().order.find(type);
@@ -301,9 +321,8 @@ void World::attachScene(std::vector<std::unique_ptr<GameObject>> roots) {
             comps.insert(comps.end(), part.begin(), part.end());
         }
     // One sort across the whole scene: (execution order, pre-order, position on object).
-    std::stable_sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
-        return executionOrder(std::type_index(typeid(*a))) < executionOrder(std::type_index(typeid(*b)));
-    });
+    std::stable_sort(comps.begin(), comps.end(),
+                     [](Component* a, Component* b) { return executionOrderOf(*a) < executionOrderOf(*b); });
     runCreateActivate(comps);
     flushStarts();
 }
@@ -316,9 +335,8 @@ void World::collectActive(GameObject& root, std::vector<Component*>& out) {
         for (auto& ch : o.children_) walk(*ch);
     };
     if (root.activeInHierarchy()) walk(root);
-    std::stable_sort(local.begin(), local.end(), [](Component* a, Component* b) {
-        return executionOrder(std::type_index(typeid(*a))) < executionOrder(std::type_index(typeid(*b)));
-    });
+    std::stable_sort(local.begin(), local.end(),
+                     [](Component* a, Component* b) { return executionOrderOf(*a) < executionOrderOf(*b); });
     out.insert(out.end(), local.begin(), local.end());
 }
 
@@ -359,7 +377,8 @@ void World::flushStarts() {
 
 void World::onObjectActivated(GameObject& obj) {
     if (obj.destroyRequested()) return;
-    orderDirty_ = true;
+    // The dispatch list holds inactive objects' components too (dispatch skips what is not
+    // runnable), so an activation leaves it as it is.
     std::vector<Component*> comps;
     collectActive(obj, comps);
     runCreateActivate(comps);
@@ -374,9 +393,8 @@ void World::deactivateTree(GameObject& root) {
             if (ch->activeSelf()) walk(*ch);
     };
     walk(root);
-    std::stable_sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
-        return executionOrder(std::type_index(typeid(*a))) < executionOrder(std::type_index(typeid(*b)));
-    });
+    std::stable_sort(comps.begin(), comps.end(),
+                     [](Component* a, Component* b) { return executionOrderOf(*a) < executionOrderOf(*b); });
     std::vector<Ref<Component>> refs(comps.begin(), comps.end());
     for (auto& r : refs) {
         Component* c = r.get();
@@ -592,17 +610,24 @@ void World::clear() {
 
 // ---------------------------------------------------------------- frame loop
 
+void World::collectOrder(GameObject& o) {
+    for (auto& c : o.components_)
+        orderScratch_.push_back({executionOrderOf(*c), static_cast<uint32_t>(orderScratch_.size()), c.get()});
+    for (size_t i = 0; i < o.children_.size(); ++i) collectOrder(*o.children_[i]);
+}
+
 void World::rebuildOrder() {
-    std::vector<std::pair<int, Component*>> keyed;
-    forEachObject([&](GameObject& o) {
-        for (auto& c : o.components_)
-            keyed.emplace_back(executionOrder(std::type_index(typeid(*c))), c.get());
+    // (execution order, hierarchy pre-order, position on the object): the pre-order sequence
+    // number makes the key total, so an in-place sort keeps the tree's order within an order
+    // value and the scratch list is reused from one rebuild to the next.
+    orderScratch_.clear();
+    for (size_t i = 0; i < roots_.size(); ++i) collectOrder(*roots_[i]);
+    std::sort(orderScratch_.begin(), orderScratch_.end(), [](const OrderKey& a, const OrderKey& b) {
+        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     ordered_.clear();
-    ordered_.reserve(keyed.size());
-    for (auto& k : keyed) ordered_.push_back(k.second);
+    ordered_.reserve(orderScratch_.size());
+    for (auto& k : orderScratch_) ordered_.push_back(k.component);
     orderDirty_ = false;
 }
 

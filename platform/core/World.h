@@ -98,6 +98,8 @@ class World {
     // Per-type execution order (lower runs earlier); types not set run at 0.
     static void setExecutionOrder(std::type_index type, int order);
     static int executionOrder(std::type_index type);
+    // The execution order of a component's concrete type (the same answer, by type id).
+    static int executionOrderOf(const Component& c);
     // Registered name of a component type (the C++ name until one is registered).
     static void setTypeName(std::type_index type, std::string name);
     static std::string typeName(std::type_index type);
@@ -117,6 +119,7 @@ class World {
     void runCreateActivate(std::vector<Component*>& comps);
     void deactivateTree(GameObject& root);
     void rebuildOrder();
+    void collectOrder(GameObject& o);
     void physicsStep();
     void resumeRoutines(bool endOfFrame);
     void processDestroys();
@@ -126,6 +129,12 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> ordered_;
+    struct OrderKey {
+        int order;
+        uint32_t seq;  // hierarchy pre-order, position on the object
+        Component* component;
+    };
+    std::vector<OrderKey> orderScratch_;  // rebuildOrder's working list, kept for its capacity
     bool orderDirty_ = true;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
