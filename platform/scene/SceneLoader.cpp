@@ -53,13 +53,19 @@ std::shared_ptr<const Json> parseFile(const std::string& file, bool contentOnly,
     return std::make_shared<const Json>(std::move(*doc));
 }
 
-std::shared_ptr<const Json> loadTemplate(const std::string& path, std::string& error) {
+// 'key', when given, is pointed at the cache's own copy of the path (stable until the cache
+// is cleared), for messages written after the caller's string is gone.
+std::shared_ptr<const Json> loadTemplate(const std::string& path, std::string& error,
+                                         const std::string** key = nullptr) {
     auto& cache = templateCache();
     auto it = cache.find(path);
-    if (it != cache.end()) return it->second;
-    auto doc = parseFile(path, true, error);
-    if (doc) cache[path] = doc;
-    return doc;
+    if (it == cache.end()) {
+        auto doc = parseFile(path, true, error);
+        if (!doc) return nullptr;
+        it = cache.emplace(path, std::move(doc)).first;
+    }
+    if (key) *key = &it->first;
+    return it->second;
 }
 
 struct PendingFields {
@@ -68,7 +74,7 @@ struct PendingFields {
     const ComponentType* type;
     const Json* fields;
     std::shared_ptr<const Json> keepAlive;
-    std::string file;
+    const std::string* file;  // outlives the build: the load's own file or a template cache key
 };
 
 const std::set<std::string>& objectKeys() {
@@ -88,19 +94,20 @@ class Builder {
                                       const std::string& file, const std::string& parentPath, int depth) {
         if (stopped_) return nullptr;
         const Json& desc = (*doc)[ptr];
-        std::string at = file + ": at " + (ptr.empty() ? std::string("/") : ptr.to_string());
+        // Message prefixes are built only when there is something to report.
+        auto at = [&] { return file + ": at " + (ptr.empty() ? std::string("/") : ptr.to_string()); };
         if (!desc.is_object()) {
-            errors.push_back(at + ": expected an object description, got " + viewOf(desc).kindText());
+            errors.push_back(at() + ": expected an object description, got " + viewOf(desc).kindText());
             return nullptr;
         }
         if (depth >= kMaxObjectDepth) {
-            errors.push_back(at + ": objects nest deeper than the limit of " +
+            errors.push_back(at() + ": objects nest deeper than the limit of " +
                              std::to_string(kMaxObjectDepth));
             stopped_ = true;
             return nullptr;
         }
         if (++created_ > kMaxObjectsPerLoad) {
-            errors.push_back(at + ": the load creates more than the limit of " +
+            errors.push_back(at() + ": the load creates more than the limit of " +
                              std::to_string(kMaxObjectsPerLoad) + " objects");
             stopped_ = true;
             return nullptr;
@@ -110,14 +117,14 @@ class Builder {
             if (desc["name"].is_string())
                 name = desc["name"].get<std::string>();
             else
-                errors.push_back(at + ".name: expected a string");
+                errors.push_back(at() + ".name: expected a string");
         }
 
         std::unique_ptr<GameObject> obj;
         std::string objPath = parentPath + "/" + name;
         if (desc.contains("template")) {
             if (!desc["template"].is_string()) {
-                errors.push_back(at + ".template: expected a template path");
+                errors.push_back(at() + ".template: expected a template path");
                 return nullptr;
             }
             std::string tplPath = desc["template"].get<std::string>();
@@ -129,7 +136,8 @@ class Builder {
                 return nullptr;
             }
             std::string err;
-            auto tdoc = loadTemplate(tplPath, err);
+            const std::string* tplKey = nullptr;
+            auto tdoc = loadTemplate(tplPath, err, &tplKey);
             if (!tdoc) {
                 errors.push_back(file + ": " + objPath + ": template \"" + tplPath + "\": " + err);
                 return nullptr;
@@ -137,7 +145,7 @@ class Builder {
             // The template's root is this object: it takes this object's place (and count).
             --created_;
             templateStack_.push_back(tplPath);
-            obj = build(tdoc, Json::json_pointer(), tplPath, parentPath, depth);
+            obj = build(tdoc, Json::json_pointer(), *tplKey, parentPath, depth);
             templateStack_.pop_back();
             if (!obj) return nullptr;
             if (desc.contains("name")) obj->setName(name);
@@ -154,7 +162,7 @@ class Builder {
                 errors.push_back(file + ": " + objPath + ": unknown object key \"" + it.key() + "\"");
         auto readInto = [&](const char* key, auto& value) {
             if (!desc.contains(key)) return false;
-            ctx.where = objPath + "." + key;
+            ctx.where.assign(objPath).append(".").append(key);
             size_t before = ctx.errors.size();
             FieldCodec<std::decay_t<decltype(value)>>::read(viewOf(desc[key]), value, ctx);
             return ctx.errors.size() == before;
@@ -184,18 +192,20 @@ class Builder {
             if (!comps.is_array()) {
                 errors.push_back(file + ": " + objPath + ".components: expected a list");
             } else {
-                std::set<Component*> claimed;
+                std::vector<Component*> claimed;
                 for (size_t i = 0; i < comps.size(); ++i) {
                     const Json& c = comps[i];
-                    std::string cat = file + ": " + objPath + ": components[" + std::to_string(i) + "]";
+                    auto cat = [&] {
+                        return file + ": " + objPath + ": components[" + std::to_string(i) + "]";
+                    };
                     if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                        errors.push_back(cat + ": expected { \"type\": name, fields... }");
+                        errors.push_back(cat() + ": expected { \"type\": name, fields... }");
                         continue;
                     }
-                    std::string typeName = c["type"].get<std::string>();
+                    const std::string& typeName = c["type"].get_ref<const std::string&>();
                     const ComponentType* type = ComponentRegistry::instance().find(typeName);
                     if (!type) {
-                        errors.push_back(cat + ": unknown component type \"" + typeName + "\"");
+                        errors.push_back(cat() + ": unknown component type \"" + typeName + "\"");
                         continue;
                     }
                     // On a template instance, a component of a type the template already has
@@ -204,12 +214,12 @@ class Builder {
                     if (desc.contains("template"))
                         for (const auto& existing : obj->components())
                             if (std::type_index(typeid(*existing)) == type->type &&
-                                !claimed.count(existing.get())) {
+                                std::find(claimed.begin(), claimed.end(), existing.get()) == claimed.end()) {
                                 target = existing.get();
                                 break;
                             }
                     if (!target) target = obj->addComponent(type->create());
-                    claimed.insert(target);
+                    claimed.push_back(target);
                     if (c.contains("enabled")) {
                         if (c["enabled"].is_boolean())
                             target->setEnabled(c["enabled"].get<bool>());
@@ -217,7 +227,7 @@ class Builder {
                             errors.push_back(file + ": " + objPath + "/" + typeName +
                                              ".enabled: expected a bool");
                     }
-                    pending_.push_back({obj.get(), target, type, &c, doc, file});
+                    pending_.push_back({obj.get(), target, type, &c, doc, &file});
                 }
             }
         }
@@ -239,17 +249,28 @@ class Builder {
     }
 
     void applyFields(const std::vector<GameObject*>& roots) {
+        // One context for every entry: its strings keep their capacity from one field to the next.
+        LoadContext ctx;
+        ctx.world = &world_;
+        ctx.roots = roots;
+        std::string prefix;
+        const GameObject* prefixObj = nullptr;
         for (auto& p : pending_) {
-            LoadContext ctx;
             ctx.self = p.obj;
-            ctx.world = &world_;
-            ctx.roots = roots;
-            ctx.file = p.file;
+            ctx.file = *p.file;
+            ctx.errors.clear();
+            if (prefixObj != p.obj) {
+                prefix = p.obj->path();
+                prefixObj = p.obj;
+            }
+            auto setWhere = [&](const std::string& field) {
+                ctx.where.assign(prefix).append("/").append(p.type->name).append(".").append(field);
+            };
             // Unknown keys first, then the known ones in registration order (not the file's key
             // order), so a type can rely on e.g. a range being set before a value in it.
             for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
                 if (it.key() == "type" || it.key() == "enabled") continue;
-                ctx.where = p.obj->path() + "/" + p.type->name + "." + it.key();
+                setWhere(it.key());
                 const FieldInfo* f = p.type->field(it.key());
                 if (!f)
                     ctx.error("unknown field \"" + it.key() + "\"");
@@ -259,7 +280,7 @@ class Builder {
             for (const FieldInfo& f : p.type->fields) {
                 auto it = p.fields->find(f.name);
                 if (it == p.fields->end() || !f.read) continue;
-                ctx.where = p.obj->path() + "/" + p.type->name + "." + f.name;
+                setWhere(f.name);
                 f.read(*p.comp, viewOf(*it), ctx);
             }
             for (auto& e : ctx.errors) errors.push_back(e);
