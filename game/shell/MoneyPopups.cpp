@@ -7,7 +7,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/SceneLoader.h"
+#include "platform/scene/InstancePool.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiRect.h"
@@ -22,6 +22,8 @@ std::string MoneyPopups::text(float amount) {
 }
 
 void MoneyPopups::onActivate() {
+    // A few popups built now, so that a payment reuses one instead of building it.
+    if (!popup.empty()) world().system<engine::InstancePool>().reserve(popup, kReserved);
     listener = world().system<PropPayments>().addListener([this](const PropPayment& p) { spawn(p); });
 }
 
@@ -63,7 +65,8 @@ void MoneyPopups::spawn(const PropPayment& p) {
         if (live.front().obj) world().destroy(live.front().obj.get());
         live.erase(live.begin());
     }
-    engine::GameObject* obj = engine::SceneLoader::instantiate(world(), popup, gameObject());
+    // Popups come and go at every payment: their objects are kept and reused.
+    engine::GameObject* obj = world().system<engine::InstancePool>().instantiate(popup, gameObject());
     if (!obj) return;
     if (auto* rect = obj->getComponent<engine::UiRect>()) {
         const float w = rect->sizeDelta.x * 0.5f;

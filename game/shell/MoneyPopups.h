@@ -29,7 +29,8 @@ class MoneyPopups : public engine::Component {
     float lifetime = 1.0f;                          // seconds
     float topMargin = 430.0f;                       // canvas units kept free under the top edge (HUD)
     float sideMargin = 90.0f;
-    int maxPopups = 12;  // the oldest goes when more are due
+    int maxPopups = 12;                  // the oldest goes when more are due
+    static constexpr int kReserved = 3;  // popups built ahead when the screen starts
     // Payments this close (metres) to a popup younger than 'mergeSeconds' add to it, so a ram
     // through several stages at once shows one sum instead of a stack of equal labels.
     float mergeDistance = 2.0f;

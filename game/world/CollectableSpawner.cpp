@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/scene/SceneLoader.h"
+#include "platform/scene/InstancePool.h"
 
 namespace game {
 
@@ -12,9 +12,8 @@ void CollectableSpawner::spawnItem() {
     if (toSpawn.empty()) {
         engine::log::configFault(gameObject()->path(), "CollectableSpawner", "toSpawn names no template");
     } else {
-        engine::SceneLoader::instantiate(world(), toSpawn,
-                                         transform().position() + engine::Vector3(0.0f, 1.0f, 0.0f),
-                                         transform().rotation());
+        world().system<engine::InstancePool>().instantiate(
+            toSpawn, transform().position() + engine::Vector3(0.0f, 1.0f, 0.0f), transform().rotation());
     }
     timer = 0.0f;
 }

@@ -7,7 +7,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/SceneLoader.h"
+#include "platform/scene/InstancePool.h"
 #include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
 
@@ -66,8 +66,8 @@ void GroundBuyArea::slowPay() {
 
 void GroundBuyArea::throwPoint() {
     if (pointPrefab.empty() || !player) return;
-    engine::GameObject* coin = engine::SceneLoader::instantiate(
-        world(), pointPrefab, player->transform().position(), transform().rotation());
+    engine::GameObject* coin = world().system<engine::InstancePool>().instantiate(
+        pointPrefab, player->transform().position(), transform().rotation());
     if (!coin) return;  // the loader reports a broken template
     Collectable* c = coin->getComponent<Collectable>();
     if (!c) {

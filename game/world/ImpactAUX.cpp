@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/feedback/Haptics.h"
-#include "platform/scene/SceneLoader.h"
+#include "platform/scene/InstancePool.h"
 
 #include <climits>
 #include <random>
@@ -114,13 +114,19 @@ int ImpactAUX::AdvanceStage(int index, float damage, Status_Player* player, Aren
     return next;
 }
 
+void DropSpawner::onStart() {
+    if (!item.empty()) world().system<engine::InstancePool>().reserve(item, kReserved);
+}
+
 void DropSpawner::Spawn() {
     if (item.empty()) {
         engine::log::configFault(gameObject()->path(), "DropSpawner", "no item template set");
         return;
     }
     const engine::Vector3 at = transform().position() + offset;
-    if (engine::SceneLoader::instantiate(world(), item, at, engine::Quaternion::identity())) ++spawned;
+    // Drops (coins above all) are built and collected all the time: their objects are kept and reused.
+    if (world().system<engine::InstancePool>().instantiate(item, at, engine::Quaternion::identity()))
+        ++spawned;
 }
 
 void DropSpawner::Emit(int count) {

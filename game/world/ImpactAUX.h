@@ -107,9 +107,13 @@ class DropSpawner : public engine::Component {
     engine::TemplateRef item;
     engine::Vector3 offset;  // world offset from this object's position
 
+    // Builds a few items ahead, so that a payout reuses them instead of building its drops.
+    void onStart() override;
     void Spawn();
     void Emit(int count);
     int Spawned() const { return spawned; }
+
+    static constexpr int kReserved = 3;  // a full destruction drops up to three coins at once
 
   private:
     int spawned = 0;

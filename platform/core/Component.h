@@ -97,6 +97,7 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class World;
+    friend class InstancePlan;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;

@@ -9,6 +9,7 @@ namespace engine {
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() {
+    if (recycler_) recycler_->dropped(*this);
     // Children and components go first, while this object is still whole.
     children_.clear();
     components_.clear();

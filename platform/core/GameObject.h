@@ -16,6 +16,18 @@
 namespace engine {
 
 class World;
+class GameObject;
+class InstancePlan;
+
+// Takes destroyed object trees instead of letting them be freed (a pool of instances). The
+// World hands it a root it destroyed, after every onDeactivate and onDestroy of the tree.
+class ObjectRecycler {
+  public:
+    virtual ~ObjectRecycler() = default;
+    virtual void recycle(std::unique_ptr<GameObject> root) = 0;
+    // The object is being freed by other means (with its parent, at shutdown).
+    virtual void dropped(GameObject& root) = 0;
+};
 
 class GameObject : public Object {
   public:
@@ -85,9 +97,13 @@ class GameObject : public Object {
     void setDetachedParentLink(GameObject* p) {
         if (!world_) parent_ = p;
     }
+    // For pools: who takes this object when the World destroys it (nullptr: it is freed).
+    void setRecycler(ObjectRecycler* r) { recycler_ = r; }
+    ObjectRecycler* recycler() const { return recycler_; }
 
   private:
     friend class World;
+    friend class InstancePlan;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -99,6 +115,7 @@ class GameObject : public Object {
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::shared_ptr<const void> sourceData_;
+    ObjectRecycler* recycler_ = nullptr;
 };
 
 // Lookups still find a component whose destruction is pending until the end of the

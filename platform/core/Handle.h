@@ -27,6 +27,14 @@ class Object {
     // False once the engine has destroyed the object (end of frame after a destroy request).
     bool alive() const { return token_->alive; }
 
+  protected:
+    // Ends this object's identity without freeing it: every Ref to it reads null from now on,
+    // and new Refs follow the object under a new token (an object kept for reuse).
+    void renewLifeToken() {
+        token_->alive = false;
+        token_ = std::make_shared<LifeToken>();
+    }
+
   private:
     std::shared_ptr<LifeToken> token_;
 };

@@ -540,6 +540,12 @@ void World::destroyNow(GameObject* obj) {
     else
         takeFrom(roots_);
     orderDirty_ = true;
+    // A pooled instance goes back to its pool, whole, instead of being freed.
+    if (owned && owned->recycler_) {
+        ObjectRecycler* r = owned->recycler_;
+        r->recycle(std::move(owned));
+        return;
+    }
     owned.reset();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/InstancePool.h"
 #include "platform/scene/JsonParse.h"
 #include "platform/scene/JsonView.h"
 #include "platform/scene/Registry.h"
@@ -76,6 +77,52 @@ struct PendingFields {
     std::shared_ptr<const Json> keepAlive;
     const std::string* file;  // outlives the build: the load's own file or a template cache key
 };
+
+}  // namespace
+
+// The record of how one pooled instance was built, replayed onto the same tree when the
+// instance is reused (see InstancePool.h). Pointers into the tree are valid while the tree
+// has the shape the record describes, which reset() checks before it touches anything.
+class InstancePlan : public ObjectRecycler {
+  public:
+    struct Object {
+        GameObject* obj = nullptr;
+        std::string name;                                              // as the build left it
+        std::vector<std::pair<const Json*, const std::string*>> keys;  // descriptions it took keys from
+        std::vector<const ComponentType*> slots;                       // its components' types, in order
+        std::vector<GameObject*> children;
+        std::vector<std::unique_ptr<Component>> next;  // the components being swapped in (kept for capacity)
+    };
+    struct Entry {  // one component entry's fields
+        size_t object;
+        size_t slot;
+        const ComponentType* type;
+        const Json* fields;
+        const std::string* file;
+    };
+
+    InstancePool* pool = nullptr;
+    std::string path;             // the template
+    std::string what;             // the template for messages
+    std::vector<Object> objects;  // in build order (pre-order), the root first
+    std::vector<Entry> entries;
+    std::vector<std::shared_ptr<const Json>> docs;  // keeps the descriptions alive
+    std::unique_ptr<GameObject> parked;
+    bool complete = false;  // the record covers the whole tree
+
+    void recycle(std::unique_ptr<GameObject> root) override { pool->park(*this, std::move(root)); }
+    void dropped(GameObject&) override { pool->retire(*this); }
+
+    // Turns a destroyed instance back into an unattached tree of newly constructed components
+    // as its build left it; false (and nothing changed) when the tree no longer has its shape.
+    bool reset(GameObject& root);
+    // Reads the template's keys and fields into the parked tree and attaches it.
+    GameObject* replay(World& world, GameObject* parent, const Vector3* pos, const Quaternion* rot);
+    // Completes the record after a successful build of 'root' (before it is attached).
+    void seal(const std::vector<PendingFields>& pending);
+};
+
+namespace {
 
 const std::set<std::string>& objectKeys() {
     static const std::set<std::string> k{"name",     "tag",   "layer",      "active",   "position",
@@ -155,37 +202,11 @@ class Builder {
         }
         obj->setSourceData(std::make_shared<SourceInfo>(SourceInfo{doc, ptr, file}));
 
-        LoadContext ctx;
-        ctx.file = file;
         for (auto it = desc.begin(); it != desc.end(); ++it)
             if (!objectKeys().count(it.key()))
                 errors.push_back(file + ": " + objPath + ": unknown object key \"" + it.key() + "\"");
-        auto readInto = [&](const char* key, auto& value) {
-            if (!desc.contains(key)) return false;
-            ctx.where.assign(objPath).append(".").append(key);
-            size_t before = ctx.errors.size();
-            FieldCodec<std::decay_t<decltype(value)>>::read(viewOf(desc[key]), value, ctx);
-            return ctx.errors.size() == before;
-        };
-        std::string tag;
-        if (readInto("tag", tag)) obj->setTag(tag);
-        if (desc.contains("layer")) {
-            const Json& l = desc["layer"];
-            if (auto idx = l.is_number_integer() ? viewOf(l).integerIn(0, 31) : std::nullopt)
-                obj->setLayer(static_cast<int>(*idx));
-            else if (l.is_string() && layers::indexOf(l.get<std::string>()) >= 0)
-                obj->setLayer(layers::indexOf(l.get<std::string>()));
-            else
-                errors.push_back(file + ": " + objPath + ".layer: unknown layer " + l.dump());
-        }
-        bool active = true;
-        if (readInto("active", active)) obj->setActive(active);
-        Vector3 v;
-        Quaternion q;
-        if (readInto("position", v)) obj->transform().setLocalPosition(v);
-        if (readInto("rotation", q)) obj->transform().setLocalRotation(q);
-        if (readInto("scale", v)) obj->transform().setLocalScale(v);
-        for (auto& e : ctx.errors) errors.push_back(e);
+        applyObjectKeys(*obj, desc, file, objPath);
+        if (plan_) record(obj.get(), desc, file, doc);
 
         if (desc.contains("components")) {
             const Json& comps = desc["components"];
@@ -248,6 +269,47 @@ class Builder {
         return obj;
     }
 
+    // The object's own keys of one description: tag, layer, active, position, rotation, scale.
+    void applyObjectKeys(GameObject& obj, const Json& desc, const std::string& file,
+                         const std::string& objPath) {
+        LoadContext& ctx = keysCtx_;
+        ctx.file = file;
+        ctx.errors.clear();
+        auto readInto = [&](const char* key, auto& value) {
+            auto it = desc.find(key);
+            if (it == desc.end()) return false;
+            ctx.where.assign(objPath).append(".").append(key);
+            size_t before = ctx.errors.size();
+            FieldCodec<std::decay_t<decltype(value)>>::read(viewOf(*it), value, ctx);
+            return ctx.errors.size() == before;
+        };
+        std::string& tag = tagScratch_;
+        tag.clear();
+        if (readInto("tag", tag)) obj.setTag(tag);
+        if (auto lit = desc.find("layer"); lit != desc.end()) {
+            const Json& l = *lit;
+            if (auto idx = l.is_number_integer() ? viewOf(l).integerIn(0, 31) : std::nullopt)
+                obj.setLayer(static_cast<int>(*idx));
+            else if (l.is_string() && layers::indexOf(l.get_ref<const std::string&>()) >= 0)
+                obj.setLayer(layers::indexOf(l.get_ref<const std::string&>()));
+            else
+                errors.push_back(file + ": " + objPath + ".layer: unknown layer " + l.dump());
+        }
+        bool active = true;
+        if (readInto("active", active)) obj.setActive(active);
+        Vector3 v;
+        Quaternion q;
+        if (readInto("position", v)) obj.transform().setLocalPosition(v);
+        if (readInto("rotation", q)) obj.transform().setLocalRotation(q);
+        if (readInto("scale", v)) obj.transform().setLocalScale(v);
+        for (auto& e : ctx.errors) errors.push_back(e);
+    }
+
+    // Builds with a record of the build into 'plan' (see InstancePool).
+    void recordInto(InstancePlan* plan) { plan_ = plan; }
+    const std::vector<PendingFields>& pending() const { return pending_; }
+    void addPending(const PendingFields& p) { pending_.push_back(p); }
+
     void applyFields(const std::vector<GameObject*>& roots) {
         // One context for every entry: its strings keep their capacity from one field to the next.
         LoadContext ctx;
@@ -292,12 +354,34 @@ class Builder {
     void enterFile(const std::string& file) { templateStack_.assign(1, file); }
 
   private:
+    void record(GameObject* obj, const Json& desc, const std::string& file,
+                const std::shared_ptr<const Json>& doc);
+
     World& world_;
+    InstancePlan* plan_ = nullptr;
+    LoadContext keysCtx_;
+    std::string tagScratch_;
     std::vector<PendingFields> pending_;
     std::vector<std::string> templateStack_;  // templates being built, outermost first
     int created_ = 0;                         // objects this load has created
     bool stopped_ = false;                    // a limit was passed: build nothing more
 };
+
+void Builder::record(GameObject* obj, const Json& desc, const std::string& file,
+                     const std::shared_ptr<const Json>& doc) {
+    if (std::find(plan_->docs.begin(), plan_->docs.end(), doc) == plan_->docs.end())
+        plan_->docs.push_back(doc);
+    // A template's root takes the keys of its template and then those of the entry that includes it.
+    for (auto it = plan_->objects.rbegin(); it != plan_->objects.rend(); ++it)
+        if (it->obj == obj) {
+            it->keys.emplace_back(&desc, &file);
+            return;
+        }
+    InstancePlan::Object o;
+    o.obj = obj;
+    o.keys.emplace_back(&desc, &file);
+    plan_->objects.push_back(std::move(o));
+}
 
 std::string joinErrors(const std::vector<std::string>& errors) {
     std::string out;
@@ -468,6 +552,246 @@ FieldData FieldCodec<TemplateRef>::write(const TemplateRef& t) {
 
 void SceneLoader::clearTemplateCache() {
     templateCache().clear();
+}
+
+// ---------------------------------------------------------------- instance pool
+// The pool lives beside the loader: it replays the builder's record of an instance.
+
+namespace {
+size_t countObjects(const GameObject& o) {
+    size_t n = 1;
+    for (const auto& c : o.children()) n += countObjects(*c);
+    return n;
+}
+
+GameObject* instantiatePlanned(World& world, InstancePlan& plan, GameObject* parent, const Vector3* pos,
+                               const Quaternion* rot) {
+    Builder b(world);
+    std::string err;
+    auto doc = loadTemplate(plan.path, err);
+    if (!doc) {
+        log::error("scene: cannot instantiate ", plan.what, ": ", err);
+        return nullptr;
+    }
+    b.enterFile(plan.path);
+    b.recordInto(&plan);
+    auto root = b.build(doc, Json::json_pointer(), plan.path, parent ? parent->path() : "", 0);
+    if (root && b.errors.empty()) plan.seal(b.pending());
+    GameObject* g = finishInstance(world, b, std::move(root), parent, parent, pos, rot, plan.what);
+    if (g) g->setRecycler(&plan);
+    return g;
+}
+}  // namespace
+
+void InstancePlan::seal(const std::vector<PendingFields>& pending) {
+    const ComponentRegistry& registry = ComponentRegistry::instance();
+    for (auto& o : objects) {
+        o.name = o.obj->name();
+        for (const auto& c : o.obj->components()) {
+            const ComponentType* t = registry.typeOf(*c);
+            if (!t) return;  // a component the registry cannot build again: not reusable
+            o.slots.push_back(t);
+        }
+        for (const auto& ch : o.obj->children()) o.children.push_back(ch.get());
+    }
+    if (objects.empty() || countObjects(*objects[0].obj) != objects.size()) return;
+    for (const auto& p : pending) {
+        size_t object = 0;
+        while (object < objects.size() && objects[object].obj != p.obj) ++object;
+        if (object == objects.size()) return;
+        const auto& comps = p.obj->components();
+        size_t slot = 0;
+        while (slot < comps.size() && comps[slot].get() != p.comp) ++slot;
+        if (slot == comps.size()) return;
+        entries.push_back({object, slot, p.type, p.fields, p.file});
+    }
+    complete = true;
+}
+
+bool InstancePlan::reset(GameObject& root) {
+    if (!complete || objects.empty() || objects[0].obj != &root) return false;
+    // The whole shape first, changing nothing: every object's children exactly as built, its
+    // components the built ones in order, some perhaps removed (those are built anew), none
+    // added. Objects come in pre-order, so each one is known to be alive before it is read.
+    for (const auto& o : objects) {
+        const GameObject& g = *o.obj;
+        if (g.children_.size() != o.children.size()) return false;
+        for (size_t i = 0; i < o.children.size(); ++i)
+            if (g.children_[i].get() != o.children[i]) return false;
+        size_t kept = 0;
+        for (const ComponentType* t : o.slots)
+            if (kept < g.components_.size() && std::type_index(typeid(*g.components_[kept])) == t->type)
+                ++kept;
+        if (kept != g.components_.size()) return false;
+    }
+    for (auto& o : objects) {
+        GameObject& g = *o.obj;
+        // The destroyed instance's components are freed here, as they would be with their object,
+        // and newly constructed ones of the same types take their places.
+        g.components_.swap(o.next);
+        o.next.clear();
+        for (const ComponentType* t : o.slots) {
+            std::unique_ptr<Component> c = t->create();
+            c->gameObject_ = &g;
+            g.components_.push_back(std::move(c));
+        }
+        g.renewLifeToken();
+        g.destroyRequested_ = false;
+        g.world_ = nullptr;
+        g.name_ = o.name;
+        g.tag_ = "Untagged";
+        g.layer_ = 0;
+        g.activeSelf_ = true;
+        g.transform_.setLocalPosition(Vector3::zero());
+        g.transform_.setLocalRotation(Quaternion::identity());
+        g.transform_.setLocalScale(Vector3::one());
+    }
+    root.parent_ = nullptr;
+    return true;
+}
+
+GameObject* InstancePlan::replay(World& world, GameObject* parent, const Vector3* pos,
+                                 const Quaternion* rot) {
+    std::unique_ptr<GameObject> root = std::move(parked);
+    root->setRecycler(nullptr);  // a failed replay frees it like any object
+    Builder b(world);
+    for (auto& o : objects)
+        for (const auto& [desc, file] : o.keys) b.applyObjectKeys(*o.obj, *desc, *file, o.name);
+    for (const auto& e : entries) {
+        GameObject* g = objects[e.object].obj;
+        Component* c = g->components_[e.slot].get();
+        if (auto en = e.fields->find("enabled"); en != e.fields->end() && en->is_boolean())
+            c->setEnabled(en->get<bool>());
+        b.addPending({g, c, e.type, e.fields, nullptr, e.file});
+    }
+    if (!b.errors.empty()) {
+        log::error("scene: cannot reuse an instance of ", what, ": ", joinErrors(b.errors));
+        return nullptr;
+    }
+    GameObject* g = finishInstance(world, b, std::move(root), parent, parent, pos, rot, what);
+    if (g) g->setRecycler(this);
+    return g;
+}
+
+InstancePool::InstancePool(World& world) : Subsystem(world) {}
+
+InstancePool::~InstancePool() {
+    freeParked();
+    // Instances still in a scene are freed with it later, as ordinary objects.
+    for (auto& p : plans_)
+        if (!p->objects.empty()) p->objects[0].obj->setRecycler(nullptr);
+}
+
+GameObject* InstancePool::instantiate(const TemplateRef& tpl, GameObject* parent) {
+    return take(tpl, parent, nullptr, nullptr);
+}
+
+GameObject* InstancePool::instantiate(const TemplateRef& tpl, const Vector3& position,
+                                      const Quaternion& rotation, GameObject* parent) {
+    return take(tpl, parent, &position, &rotation);
+}
+
+GameObject* InstancePool::take(const TemplateRef& tpl, GameObject* parent, const Vector3* pos,
+                               const Quaternion* rot) {
+    if (auto it = parked_.find(tpl.path); it != parked_.end()) {
+        while (!it->second.empty()) {
+            InstancePlan* p = it->second.back();
+            it->second.pop_back();
+            if (GameObject* g = p->replay(world(), parent, pos, rot)) {
+                ++reused_;
+                return g;
+            }
+            retire(*p);
+        }
+    }
+    auto plan = std::make_unique<InstancePlan>();
+    plan->pool = this;
+    plan->path = tpl.path;
+    plan->what = "\"" + tpl.path + "\"";
+    GameObject* g = instantiatePlanned(world(), *plan, parent, pos, rot);
+    if (!g) return nullptr;
+    plans_.push_back(std::move(plan));
+    ++built_;
+    return g;
+}
+
+void InstancePool::park(InstancePlan& plan, std::unique_ptr<GameObject> root) {
+    auto it = parked_.find(plan.path);
+    if (it == parked_.end()) it = parked_.emplace(plan.path, std::vector<InstancePlan*>{}).first;
+    if (closing_ || static_cast<int>(it->second.size()) >= kMaxParked || !plan.reset(*root)) {
+        root->setRecycler(nullptr);
+        root.reset();
+        retire(plan);
+        return;
+    }
+    if (it->second.capacity() == 0) it->second.reserve(kMaxParked);
+    plan.parked = std::move(root);
+    it->second.push_back(&plan);
+}
+
+void InstancePool::retire(InstancePlan& plan) {
+    if (auto it = parked_.find(plan.path); it != parked_.end()) std::erase(it->second, &plan);
+    if (plan.parked) plan.parked->setRecycler(nullptr);
+    for (auto it = plans_.begin(); it != plans_.end(); ++it)
+        if (it->get() == &plan) {
+            plans_.erase(it);
+            return;
+        }
+}
+
+void InstancePool::freeParked() {
+    for (auto& [path, list] : parked_) list.clear();
+    std::erase_if(plans_, [](const std::unique_ptr<InstancePlan>& p) {
+        if (!p->parked) return false;
+        p->parked->setRecycler(nullptr);
+        return true;
+    });
+}
+
+void InstancePool::sceneUnloading() {
+    closing_ = true;
+    freeParked();
+}
+
+bool InstancePool::reserve(const TemplateRef& tpl, int count) {
+    auto it = parked_.find(tpl.path);
+    if (it == parked_.end()) it = parked_.emplace(tpl.path, std::vector<InstancePlan*>{}).first;
+    if (it->second.capacity() == 0) it->second.reserve(kMaxParked);
+    count = std::min(count, kMaxParked);
+    while (static_cast<int>(it->second.size()) < count) {
+        auto plan = std::make_unique<InstancePlan>();
+        plan->pool = this;
+        plan->path = tpl.path;
+        plan->what = "\"" + tpl.path + "\"";
+        Builder b(world());
+        std::string err;
+        auto doc = loadTemplate(plan->path, err);
+        if (!doc) {
+            log::error("scene: cannot instantiate ", plan->what, ": ", err);
+            return false;
+        }
+        b.enterFile(plan->path);
+        b.recordInto(plan.get());
+        auto root = b.build(doc, Json::json_pointer(), plan->path, "", 0);
+        if (!root || !b.errors.empty()) {
+            log::error("scene: cannot create ", plan->what, ": ", joinErrors(b.errors));
+            return false;
+        }
+        plan->seal(b.pending());
+        // Its fields are read when it is first used, as for every kept instance.
+        if (!plan->reset(*root)) return false;
+        root->setRecycler(plan.get());
+        plan->parked = std::move(root);
+        it->second.push_back(plan.get());
+        plans_.push_back(std::move(plan));
+        ++built_;
+    }
+    return true;
+}
+
+int InstancePool::parked(const TemplateRef& tpl) const {
+    auto it = parked_.find(tpl.path);
+    return it == parked_.end() ? 0 : static_cast<int>(it->second.size());
 }
 
 }  // namespace engine
