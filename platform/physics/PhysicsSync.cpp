@@ -95,6 +95,7 @@ void wakeAround(WorldData& d, const btCollisionObject* o) {
 
 void detachBodyShape(WorldData& d, BodyData& b) {
     ++d.changes;
+    if (b.inWorld) noteChange(d, b.body.get());
     if (b.inWorld) wakeAround(d, b.body.get());
     if (b.inWorld) d.dyn.removeRigidBody(b.body.get());
     b.inWorld = false;
@@ -117,6 +118,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
         list.erase(std::remove(list.begin(), list.end(), &cd), list.end());
     }
     if (cd.inWorld) {
+        noteChange(d, cd.object.get());
         wakeAround(d, cd.object.get());
         d.dyn.removeCollisionObject(cd.object.get());
     }
@@ -231,6 +233,7 @@ namespace {
 void placeStatic(WorldData& d, ColliderData& c) {
     if (c.inWorld) {
         ++d.changes;
+        noteChange(d, c.object.get());
         wakeAround(d, c.object.get());
         d.dyn.removeCollisionObject(c.object.get());
         c.inWorld = false;
@@ -263,6 +266,7 @@ void placeStatic(WorldData& d, ColliderData& c) {
     o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.inWorld = true;
     ++d.changes;
+    noteChange(d, &o);
     wakeAround(d, &o);
     c.stamp = c.owner->transform().changeStamp();
     c.layer = c.owner->gameObject()->layer();
@@ -283,6 +287,7 @@ void rebuildBody(WorldData& d, BodyData& b) {
     for (size_t i = 0; i < b.solids.size(); ++i) {
         ColliderData& c = *b.solids[i];
         if (c.inWorld) {
+            noteChange(d, c.object.get());
             d.dyn.removeCollisionObject(c.object.get());
             c.inWorld = false;
         }
@@ -364,6 +369,7 @@ void rebuildBody(WorldData& d, BodyData& b) {
                        kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter,
                        btBroadphaseProxy::AllFilter);
     b.inWorld = true;
+    noteChange(d, &body);
     // Gravity, damping and constraints (addRigidBody gave it the world's gravity).
     PhysicsAccess::bodyChanged(d.self, rb, false);
     if (!kinematic) {
@@ -461,8 +467,51 @@ void noteLayer(WorldData& d, int& seen, int now) {
     if (seen == now) return;
     seen = now;
     ++d.changes;
+    noteChangeEverywhere(d);
 }
 }  // namespace
+
+namespace {
+constexpr size_t kChangedBounds = 64;
+}  // namespace
+
+void physics_detail::noteChange(WorldData& d, const btVector3& min, const btVector3& max) {
+    if (d.changedEverywhere) return;
+    if (d.changedBounds.size() >= 2 * kChangedBounds) {
+        d.changedEverywhere = true;
+        return;
+    }
+    d.changedBounds.push_back(min);
+    d.changedBounds.push_back(max);
+}
+
+void physics_detail::noteChange(WorldData& d, const btCollisionObject* o) {
+    const btBroadphaseProxy* h = o ? o->getBroadphaseHandle() : nullptr;
+    if (h)
+        noteChange(d, h->m_aabbMin, h->m_aabbMax);
+    else
+        noteChangeEverywhere(d);
+}
+
+void physics_detail::noteChangeEverywhere(WorldData& d) {
+    d.changedEverywhere = true;
+}
+
+void physics_detail::clearChanges(WorldData& d) {
+    if (d.changedBounds.capacity() == 0) d.changedBounds.reserve(2 * kChangedBounds);
+    d.changedBounds.clear();
+    d.changedEverywhere = false;
+}
+
+bool physics_detail::changedAlong(const WorldData& d, const btVector3& from, const btVector3& to) {
+    if (d.changedEverywhere) return true;
+    btVector3 mn = from, mx = from;
+    mn.setMin(to);
+    mx.setMax(to);
+    for (size_t i = 0; i + 1 < d.changedBounds.size(); i += 2)
+        if (TestAabbAgainstAabb2(mn, mx, d.changedBounds[i], d.changedBounds[i + 1])) return true;
+    return false;
+}
 
 // Pushes poses set by code into the simulation; kinematic bodies follow their transforms.
 void physics_detail::pushPoses(WorldData& d) {
@@ -507,7 +556,13 @@ void physics_detail::pushPoses(WorldData& d) {
         if (b->owner->isKinematic()) {
             // Bullet derives the kinematic velocity from the last pose to this one.
             if (stamp != b->stamp) {
-                body.setWorldTransform(bodyTransformFor(*b));
+                // Its bounds follow in the step: queries until then look where it was.
+                noteChange(d, &body);
+                const btTransform pose = bodyTransformFor(*b);
+                btVector3 mn, mx;
+                body.getCollisionShape()->getAabb(pose, mn, mx);
+                noteChange(d, mn, mx);
+                body.setWorldTransform(pose);
                 b->stamp = stamp;
                 ++d.changes;
             }
@@ -517,7 +572,9 @@ void physics_detail::pushPoses(WorldData& d) {
             body.setWorldTransform(pose);
             body.setInterpolationWorldTransform(pose);
             body.activate(true);
+            noteChange(d, &body);
             d.dyn.updateSingleAabb(&body);
+            noteChange(d, &body);
             b->stamp = stamp;
         }
     }
@@ -535,8 +592,10 @@ void physics_detail::pushPoses(WorldData& d) {
         ++d.changes;
         // Bodies resting on moved scenery must notice: wake them at the old and the new place.
         wakeAround(d, c->object.get());
+        noteChange(d, c->object.get());
         c->object->setWorldTransform(colliderFrame(*c->owner) * c->shapeLocal);
         d.dyn.updateSingleAabb(c->object.get());
+        noteChange(d, c->object.get());
         wakeAround(d, c->object.get());
     }
 }

@@ -181,6 +181,7 @@ void PhysicsWorld::applySettings(const PhysicsSettings& s) {
 void PhysicsWorld::markStructureDirty() {
     d_->structureDirty = true;
     ++d_->changes;
+    noteChangeEverywhere(*d_);
 }
 
 PhysicsStats PhysicsWorld::stats() const {
@@ -224,6 +225,7 @@ void PhysicsWorld::physicsStep(float dt) {
     // The broadphase holds the bounds from before the step; refresh those of moving objects, so
     // the wheels' casts below and the zone pairs see the poses the step ended with.
     d.dyn.updateAabbs();
+    clearChanges(d);
     for (BodyData* b : d.bodies)
         if (b->inWorld)
             for (WheelCollider* w : b->wheels)

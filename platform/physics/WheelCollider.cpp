@@ -79,12 +79,12 @@ void castSuspension(WorldData& d, const BodyData& own, uint32_t mask, const btVe
     out.collider = ray.hit;
 }
 
-// Whether the kept cast is the one this step's ray would give: cast after the last step and
-// nothing in the world, the ray or the layers changed since.
+// Whether the kept cast is the one this step's ray would give: cast after the last step, the
+// same ray and layers, and nothing in the scene changed along the ray since.
 bool castHolds(const WorldData& d, const WheelCast& c, const BodyData& own, uint32_t mask,
                const btVector3& from, const btVector3& to) {
-    return c.step != 0 && c.step + 1 == d.step && c.changes == d.changes && c.own == &own &&
-           c.layers == mask && c.from == from && c.to == to;
+    return c.step != 0 && c.step + 1 == d.step && c.own == &own && c.layers == mask && c.from == from &&
+           c.to == to && !changedAlong(d, from, to);
 }
 
 }  // namespace
@@ -145,7 +145,6 @@ void WheelCollider::updatePose() {
     castSuspension(d, *PhysicsAccess::data(*rb), layersHitBy(rb->gameObject()->layer()), toBt(top),
                    toBt(top - t.up() * length), *cast_);
     cast_->step = d.step;
-    cast_->changes = d.changes;
     const float f = cast_->hit ? cast_->fraction : -1.0f;
     extension_ =
         f < 0.0f ? suspensionDistance_ : mathf::clamp(f * length - radius_, 0.0f, suspensionDistance_);

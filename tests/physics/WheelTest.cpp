@@ -155,15 +155,22 @@ TEST_F(CarTest, CastsOneSuspensionRayPerWheelPerStepWhileDriving) {
     const long long before = physics().stats().wheelCasts;
     step(50);
     EXPECT_EQ(physics().stats().wheelCasts - before, 4 * 50);
-    // Code that moves scenery before every step makes each wheel look again.
+    // Code that moves scenery before every step makes the wheels look again only when it moves
+    // something along their rays.
     GameObject* post = box("Post", {20, 0.5f, 20}, {1, 1, 1});
+    GameObject* plate = box("Plate", {0, -0.05f, 0}, {40, 0.1f, 40});
     step();
-    const long long moving = physics().stats().wheelCasts;
-    for (int i = 0; i < 10; ++i) {
-        post->transform().setPosition({20, 0.5f + 0.01f * static_cast<float>(i), 20});
-        step();
-    }
-    EXPECT_EQ(physics().stats().wheelCasts - moving, 8 * 10);
+    auto castsWhileMoving = [&](GameObject* moved) {
+        const long long from = physics().stats().wheelCasts;
+        const Vector3 at = moved->transform().position();
+        for (int i = 1; i <= 10; ++i) {
+            moved->transform().setPosition(at - Vector3{0, 0.001f * static_cast<float>(i), 0});
+            step();
+        }
+        return physics().stats().wheelCasts - from;
+    };
+    EXPECT_EQ(castsWhileMoving(post), 4 * 10);
+    EXPECT_EQ(castsWhileMoving(plate), 8 * 10);
 }
 
 // What game code does to the scene between two steps, and the ground the front-left wheel must

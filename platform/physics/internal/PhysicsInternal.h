@@ -114,10 +114,9 @@ struct BodyData {
 
 // A wheel's last suspension cast (WheelCollider.cpp). The step's cast after the simulation
 // serves the next step's forces too while nothing has moved in between: same step boundary,
-// same world change count, same ray, same own body and the same layers to hit.
+// no change of the scene along the ray, same ray, same own body and the same layers to hit.
 struct WheelCast {
     uint64_t step = 0;  // the step it was cast after (0: nothing kept)
-    uint64_t changes = 0;
     const BodyData* own = nullptr;
     uint32_t layers = 0;  // the layers the wheel's body collides with
     btVector3 from{0, 0, 0}, to{0, 0, 0};
@@ -266,14 +265,18 @@ struct WorldData {
     std::vector<BodyData*> bodies;
     std::vector<WheelCollider*> wheels;
     bool structureDirty = true;
-    // Moves whenever something a query could see changes between steps: a pose pushed by code,
-    // a collider or body added, removed, switched on or off, rebuilt or given another layer. The
-    // simulation's own step does not move it. Equal counts mean the scene looks the same to a ray.
+    // Moves whenever the scene changes between steps: a pose pushed by code, a collider or body
+    // added, removed, switched on or off, rebuilt or given another layer (the simulation's own
+    // step does not move it).
     uint64_t changes = 1;
     // The change count syncScene last brought the structure up to; a static collider it could not
     // place (no shape yet) makes it look again every time.
     uint64_t syncedChanges = 0;
     bool unplaced = false;
+    // Where the scene changed since the wheels' last casts after a step: world bounds, two points
+    // a change; a change without a place, or more changes than kChangedBounds, makes it everywhere.
+    std::vector<btVector3> changedBounds;
+    bool changedEverywhere = true;
     Vector3 gravity{0, -9.81f, 0};
     uint64_t step = 0;
     long long wheelCasts = 0;  // suspension rays cast so far
@@ -326,6 +329,15 @@ bool sameTransform(const btTransform& a, const btTransform& b);
 // Poses in and out of a step (PhysicsSync.cpp): poses set by code pushed into the simulation,
 // pending forces applied, and the simulated poses written back to the objects.
 void pushPoses(WorldData& d);
+// Records where the scene changed: an object's broadphase bounds (before it moves or goes, and
+// again once it is placed), given bounds, or everywhere.
+void noteChange(WorldData& d, const btCollisionObject* o);
+void noteChange(WorldData& d, const btVector3& min, const btVector3& max);
+void noteChangeEverywhere(WorldData& d);
+// Starts a new record (right before the wheels' casts after a step); whether a change since
+// touches the bounds of a ray from 'from' to 'to'.
+void clearChanges(WorldData& d);
+bool changedAlong(const WorldData& d, const btVector3& from, const btVector3& to);
 void applyPending(WorldData& d, float dt);
 void writeBack(WorldData& d);
 
