@@ -211,7 +211,9 @@ void RenderFrontend::build(const DrawInputs& in, MeshSource& meshes, DrawList& o
         };
         // Opaque draws grouped by how they are shaded (unlit, lit, shadowed: a program each),
         // then by material, then mesh, so program, texture, uniform and vertex-array switches
-        // happen once per group; depth testing keeps the picture the same.
+        // happen once per group; depth testing keeps the picture the same. Sheets (ground
+        // planes, which fill most of the screen) go after the rest, so the early depth test
+        // skips shading them wherever something stands on them.
         const auto& items = out.items;
         const bool shadows = out.shadows;
         auto shading = [shadows](const DrawItem& it) {
@@ -220,6 +222,7 @@ void RenderFrontend::build(const DrawInputs& in, MeshSource& meshes, DrawList& o
         };
         std::stable_sort(opaque.begin(), opaque.end(), [&items, &shading](uint32_t a, uint32_t b) {
             const DrawItem &x = items[a], &y = items[b];
+            if (x.sheet != y.sheet) return y.sheet;
             const int sx = shading(x), sy = shading(y);
             if (sx != sy) return sx < sy;
             if (x.material != y.material) return std::less<const Material*>()(x.material, y.material);

@@ -156,6 +156,21 @@ TEST_F(DrawListTest, OpaqueDrawsAreGroupedByShadingCaseBeforeMaterial) {
     EXPECT_EQ(names(list.opaquePass), (Vec{"Unlit", "LitOnly", "Shadowed1", "Shadowed2"}));
 }
 
+// Ground planes fill most of the screen: drawn after everything else, the depth test skips
+// shading them under whatever stands on them. Among sheets the usual grouping holds.
+TEST_F(DrawListTest, SheetsAreDrawnAfterEveryOtherOpaqueRenderer) {
+    addCamera({0, 5, -10}, {0, 0, 0});
+    auto lit = std::make_shared<Material>(Color::red());
+    auto unlit = std::make_shared<Material>(Color::blue(), MaterialKind::Unlit);
+    auto ground = meshes::plane({20, 20});
+    add("Ground", {0, 0, 0}, lit, ground);
+    add("UnlitPad", {0, 0.01f, 2}, unlit, ground);
+    add("Box", {-1, 0.5f, 0}, lit);
+    add("UnlitBox", {1, 0.5f, 0}, unlit);
+    build();
+    EXPECT_EQ(names(list.opaquePass), (Vec{"UnlitBox", "Box", "UnlitPad", "Ground"}));
+}
+
 TEST_F(DrawListTest, TransparentDrawsGoFarToNearAfterTheOpaqueOnesAndCastNoShadow) {
     addCamera({0, 0, 0}, {0, 0, 10});
     addSunFromAbove();
