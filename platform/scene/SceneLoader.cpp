@@ -564,6 +564,11 @@ size_t countObjects(const GameObject& o) {
     return n;
 }
 
+void warmTypes(const GameObject& o) {
+    for (const auto& c : o.components()) World::executionOrderOf(*c);
+    for (const auto& ch : o.children()) warmTypes(*ch);
+}
+
 GameObject* instantiatePlanned(World& world, InstancePlan& plan, GameObject* parent, const Vector3* pos,
                                const Quaternion* rot) {
     Builder b(world);
@@ -778,7 +783,15 @@ bool InstancePool::reserve(const TemplateRef& tpl, int count) {
             return false;
         }
         plan->seal(b.pending());
-        // Its fields are read when it is first used, as for every kept instance.
+        // Its fields are read once now, so that what the codecs keep (meshes) and the type ids and
+        // execution orders of its components are ready; they are read again when it is first
+        // used, into newly constructed components, as for every kept instance.
+        b.applyFields({});
+        if (!b.errors.empty()) {
+            log::error("scene: cannot create ", plan->what, ": ", joinErrors(b.errors));
+            return false;
+        }
+        warmTypes(*root);
         if (!plan->reset(*root)) return false;
         root->setRecycler(plan.get());
         plan->parked = std::move(root);

@@ -1,7 +1,6 @@
-#include "platform/scene/InstancePool.h"
-
 #include "platform/core/World.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/InstancePool.h"
 #include "platform/scene/JsonView.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
@@ -35,8 +34,8 @@ std::string describe(const GameObject& o) {
     j["active"] = o.activeSelf();
     const auto& t = o.transform();
     j["pose"] = {t.localPosition().x, t.localPosition().y, t.localPosition().z, t.localRotation().x,
-                 t.localRotation().y,  t.localRotation().z, t.localRotation().w, t.localScale().x,
-                 t.localScale().y,     t.localScale().z};
+                 t.localRotation().y, t.localRotation().z, t.localRotation().w, t.localScale().x,
+                 t.localScale().y,    t.localScale().z};
     for (const auto& c : o.components()) {
         const engine::ComponentType* type = engine::ComponentRegistry::instance().typeOf(*c);
         nlohmann::json cj;
@@ -58,8 +57,8 @@ class InstancePoolTest : public ::testing::Test {
         engine::content::setRoot(std::string(SD_TEST_DIR) + "/content");
         std::string err;
         ASSERT_TRUE(world.system<engine::SceneManager>().loadBuildList(err)) << err;
-        ASSERT_TRUE(SceneLoader::loadSceneText(world, R"({ "name": "S", "objects": [ { "name": "Holder" } ] })",
-                                               "test.json", err))
+        ASSERT_TRUE(SceneLoader::loadSceneText(
+            world, R"({ "name": "S", "objects": [ { "name": "Holder" } ] })", "test.json", err))
             << err;
         journal().clear();
     }
@@ -174,7 +173,8 @@ TEST_F(InstancePoolTest, InstancesGoWithTheSceneAndWithTheirParent) {
     GameObject* root = pool().instantiate(tpl);
     ASSERT_EQ(root, kept);
     std::string err;
-    ASSERT_TRUE(SceneLoader::loadSceneText(world, R"({ "name": "T", "objects": [] })", "next.json", err)) << err;
+    ASSERT_TRUE(SceneLoader::loadSceneText(world, R"({ "name": "T", "objects": [] })", "next.json", err))
+        << err;
     EXPECT_EQ(pool().parked(tpl), 0) << "a scene change frees the kept instances";
     GameObject* after = pool().instantiate(tpl);
     ASSERT_NE(after, nullptr);
