@@ -2,13 +2,16 @@
 // aligned nine ways, wrapped at spaces when it is wider than the rectangle.
 // fontSize is in canvas units (the glyph em height). Labels are no raycast
 // targets unless asked, so a label over a button or a touch area never blocks it.
+// The glyphs are kept between draw lists while the text, the style and the rectangle stay.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
+#include "platform/ui/UiFont.h"
 #include "platform/ui/UiTypes.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +29,16 @@ class TextLabel : public Component {
 
     void setText(std::string t) { text = std::move(t); }
     const std::string& getText() const { return text; }
+
+  private:
+    friend class UiSystem;
+    // The glyphs of the latest draw list and what they were laid out from: the text is laid
+    // out again only when one of these differs.
+    std::vector<GlyphQuad> glyphs_;
+    std::string laidText_;
+    TextStyle laidStyle_;
+    LayoutRect laidBox_;
+    bool laid_ = false;
 };
 
 }  // namespace engine

@@ -99,7 +99,6 @@ struct UiSystem::Impl {
     Ref<GameObject> synthSkip;
     Vector2 synthPos, synthPressPos;
     bool synthHeld = false;
-    std::vector<GlyphQuad> glyphs;
     // Scratch kept between frames so a layout or a routing pass allocates nothing.
     std::vector<Canvas*> order;
     std::vector<UiRect*> kids;
@@ -171,6 +170,11 @@ GroupInputs groupInputs(const HorizontalLayoutGroup* g) {
             g->childAlignment,
             g->childControlWidth,
             g->childControlHeight};
+}
+
+bool sameStyle(const TextStyle& a, const TextStyle& b) {
+    return a.size == b.size && a.bold == b.bold && a.align == b.align && a.wrap == b.wrap &&
+           a.lineSpacing == b.lineSpacing;
 }
 
 float canvasScale(const Canvas& c, Vector2 screen) {
@@ -925,9 +929,17 @@ void UiSystem::buildDrawList() {
                 st.align = tl->alignment;
                 st.wrap = tl->wrap;
                 st.lineSpacing = tl->lineSpacing;
-                impl_->glyphs.clear();
-                font.layout(tl->text, st, e.local, impl_->glyphs);
-                for (const GlyphQuad& q : impl_->glyphs) {
+                if (!tl->laid_ || tl->laidText_ != tl->text || !sameStyle(st, tl->laidStyle_) ||
+                    !(e.local.min == tl->laidBox_.min && e.local.max == tl->laidBox_.max)) {
+                    // The atlas only grows, so glyphs kept from an earlier list keep their texels.
+                    tl->glyphs_.clear();
+                    font.layout(tl->text, st, e.local, tl->glyphs_);
+                    tl->laidText_ = tl->text;
+                    tl->laidStyle_ = st;
+                    tl->laidBox_ = e.local;
+                    tl->laid_ = font.loaded();
+                }
+                for (const GlyphQuad& q : tl->glyphs_) {
                     LayoutRect box;
                     if (!toScreenBox(e, {q.min, q.max}, box)) continue;
                     UiDrawItem it;

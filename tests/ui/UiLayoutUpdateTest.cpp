@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 using namespace engine;
@@ -315,6 +317,68 @@ TEST(UiLayoutUpdate, ALabelsNewTextIsDrawnInTheFrameItIsSet) {
     s.label->getComponent<TextLabel>()->text = "1";
     s.ui().updateLayout();
     EXPECT_EQ(glyphs(), 1u);
+}
+
+// A label's glyphs are kept between draw lists: after each change they are those of a
+// label made afresh with the same fields in the same place.
+TEST(UiLayoutUpdate, ALabelsKeptGlyphsFollowEveryChangeOfTextStyleAndRectangle) {
+    Scene s;
+    if (!s.ui().font().ensureLoaded()) GTEST_SKIP() << "no font on this machine";
+    TextLabel* label = s.label->getComponent<TextLabel>();
+    label->text = "Price 12";
+    const std::function<void()> changes[] = {
+        [&] { label->setText("Price 1234"); },
+        [&] { label->fontSize = 30; },
+        [&] { label->bold = true; },
+        [&] { label->alignment = UiAlign::BottomLeft; },
+        [&] {
+            rectOf(s.label).sizeDelta = {120, 200};
+        },  // narrower: the text wraps
+        [&] { label->lineSpacing = 1.5f; },
+        [&] { label->wrap = false; },
+        [&] {
+            rectOf(s.label).anchorMin = {0, 0};
+        },
+    };
+    auto glyphs = [&] {
+        std::vector<LayoutRect> out;
+        for (const UiDrawItem& it : s.ui().drawList().items)
+            if (it.shape == UiShape::Glyph) out.push_back({it.min, it.max});
+        return out;
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        s.frame();
+        const std::vector<LayoutRect> before = glyphs();
+        changes[i]();
+        s.frame();
+        const std::vector<LayoutRect> kept = glyphs();
+        // The same label drawn from nothing: a twin with a fresh component, the original hidden.
+        GameObject* twin = s.world.createObject("Twin", s.canvasObj);
+        auto* r = twin->addComponent<UiRect>();
+        const UiRect& o = rectOf(s.label);
+        r->anchorMin = o.anchorMin;
+        r->anchorMax = o.anchorMax;
+        r->pivot = o.pivot;
+        r->sizeDelta = o.sizeDelta;
+        r->setAnchoredPosition(o.anchoredPosition());
+        auto* t = twin->addComponent<TextLabel>();
+        t->text = label->text;
+        t->fontSize = label->fontSize;
+        t->bold = label->bold;
+        t->alignment = label->alignment;
+        t->wrap = label->wrap;
+        t->lineSpacing = label->lineSpacing;
+        s.label->setActive(false);
+        s.frame();
+        const std::vector<LayoutRect> fresh = glyphs();
+        EXPECT_FALSE(before.size() == kept.size() &&
+                     std::equal(before.begin(), before.end(), kept.begin(), same))
+            << "change " << i << " left the glyphs where they were";
+        ASSERT_EQ(kept.size(), fresh.size()) << "change " << i;
+        for (size_t g = 0; g < kept.size(); ++g) EXPECT_TRUE(same(kept[g], fresh[g])) << "change " << i;
+        s.world.destroy(twin);
+        s.label->setActive(true);
+    }
 }
 
 }  // namespace
