@@ -19,8 +19,8 @@ TEST(PoolAllocation, AReservedCoinAndPopupComeAndGoWithFewAllocations) {
     engine::World world;
     std::string err;
     ASSERT_TRUE(world.system<engine::SceneManager>().loadBuildList(err)) << err;
-    ASSERT_TRUE(engine::SceneLoader::loadSceneText(world, R"({ "name": "S", "objects": [ { "name": "Canvas" } ] })",
-                                                   "test.json", err))
+    ASSERT_TRUE(engine::SceneLoader::loadSceneText(
+        world, R"({ "name": "S", "objects": [ { "name": "Canvas" } ] })", "test.json", err))
         << err;
     auto& pool = world.system<engine::InstancePool>();
     const engine::TemplateRef coin{"templates/coin.json"}, popup{"templates/shell/money_popup.json"};
@@ -31,8 +31,8 @@ TEST(PoolAllocation, AReservedCoinAndPopupComeAndGoWithFewAllocations) {
     auto payout = [&](bool pooled) {
         auto make = [&](const engine::TemplateRef& t, engine::GameObject* parent) {
             return pooled ? pool.instantiate(t, {1, 2, 3}, engine::Quaternion::identity(), parent)
-                          : engine::SceneLoader::instantiate(world, t, {1, 2, 3}, engine::Quaternion::identity(),
-                                                             parent);
+                          : engine::SceneLoader::instantiate(world, t, {1, 2, 3},
+                                                             engine::Quaternion::identity(), parent);
         };
         engine::GameObject* made[4] = {make(coin, nullptr), make(coin, nullptr), make(coin, nullptr),
                                        make(popup, canvas)};
@@ -58,8 +58,10 @@ TEST(PoolAllocation, AReservedCoinAndPopupComeAndGoWithFewAllocations) {
     const uint64_t reused = count(true);
     EXPECT_EQ(pool.built(), builds) << "every instance was a reused one";
     EXPECT_EQ(pool.parked(coin), 3);
-    std::printf("one payout (3 coins, 1 popup): %llu allocations built from the templates, %llu reused, %llu idle\n",
-                static_cast<unsigned long long>(built), static_cast<unsigned long long>(reused), static_cast<unsigned long long>(idle));
+    std::printf(
+        "one payout (3 coins, 1 popup): %llu allocations built from the templates, %llu reused, %llu idle\n",
+        static_cast<unsigned long long>(built), static_cast<unsigned long long>(reused),
+        static_cast<unsigned long long>(idle));
     EXPECT_EQ(idle, 0u) << "a frame with nothing to build allocates nothing";
     // What is left is the components' own construction, their registration with the engine's
     // systems and the fields read again; the template's walk and the objects are gone.
