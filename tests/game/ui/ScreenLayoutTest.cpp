@@ -1,5 +1,5 @@
-// The main level's screens as shipped, laid out on a tall phone, a very tall one and a
-// landscape window: the HUD strip's boxes and banners stay on screen, apart from each
+// The main level's screens as shipped, laid out on a tall phone, a very tall one and
+// landscape windows: the HUD strip's boxes and banners stay on screen, apart from each
 // other and above the car; the shop and the win panel fit with their buttons reachable.
 #include "game/registry/AllComponents.h"
 #include "platform/core/World.h"
@@ -104,7 +104,11 @@ TEST_P(ScreenLayout, HudStripElementsStayApartOnScreenAndAboveTheCar) {
     }
 }
 
-TEST_P(ScreenLayout, ShopPanelFitsWithItsCloseTabsAndBuyButtons) {
+// The panels must also fit a 20:9 phone held sideways: a shop without its close button
+// on screen cannot be left.
+class PanelLayout : public ScreenLayout {};
+
+TEST_P(PanelLayout, ShopPanelFitsWithItsCloseTabsAndBuyButtons) {
     show("/Shop/Screen");
     const LayoutRect panel = rectOf("/Shop/Screen/Panel");
     EXPECT_TRUE(inside(panel, screen(), -0.5f)) << "the panel leaves the screen";
@@ -125,7 +129,7 @@ TEST_P(ScreenLayout, ShopPanelFitsWithItsCloseTabsAndBuyButtons) {
     }
 }
 
-TEST_P(ScreenLayout, WinPanelAndItsButtonsFitTheScreen) {
+TEST_P(PanelLayout, WinPanelAndItsButtonsFitTheScreen) {
     show("/WinPanel");
     const LayoutRect panel = rectOf("/WinPanel/Panel");
     EXPECT_TRUE(inside(panel, screen(), kGap));
@@ -134,11 +138,33 @@ TEST_P(ScreenLayout, WinPanelAndItsButtonsFitTheScreen) {
     }
 }
 
+TEST_P(PanelLayout, SettingsPanelFitsWithEveryControlApart) {
+    show("/Shell/Settings");
+    for (int i = 0; i < 30; ++i) world.tick(1.0f / 60.0f);  // past the panel's pop-in, at full size
+    const LayoutRect panel = rectOf("/Shell/Settings/Panel");
+    EXPECT_TRUE(inside(panel, screen(), kGap)) << "the panel leaves the screen";
+    std::vector<std::pair<std::string, LayoutRect>> rows;
+    for (const char* r : {"Title", "Effects", "Music", "Vibration", "Reset", "Close"}) {
+        const std::string path = std::string("/Shell/Settings/Panel/") + r;
+        rows.emplace_back(path, rectOf(path));
+        EXPECT_TRUE(inside(rows.back().second, panel, kGap)) << path;
+    }
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+        EXPECT_TRUE(apart(rows[i].second, rows[i + 1].second))
+            << rows[i].first << " and " << rows[i + 1].first;
+    }
+}
+
+std::string sizeName(const ::testing::TestParamInfo<Vector2>& i) {
+    return std::to_string(static_cast<int>(i.param.x)) + "x" + std::to_string(static_cast<int>(i.param.y));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
                          ::testing::Values(Vector2(540, 960), Vector2(540, 1200), Vector2(960, 540)),
-                         [](const ::testing::TestParamInfo<Vector2>& i) {
-                             return std::to_string(static_cast<int>(i.param.x)) + "x" +
-                                    std::to_string(static_cast<int>(i.param.y));
-                         });
+                         sizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, PanelLayout,
+                         ::testing::Values(Vector2(540, 960), Vector2(540, 1200), Vector2(960, 540),
+                                           Vector2(1280, 576)),
+                         sizeName);
 
 }  // namespace
