@@ -85,8 +85,11 @@ inline float tyreBodyPrice(int carsBought, int level, float multiplier) {
         !detail::fitsInt32(base) || !detail::fitsInt32(c + 1.0))
         return clampedPrice(wide);
     const int32_t intBase = (60 * carsBought + 60) * (level + 1);
-    const float single = static_cast<float>(intBase) +
-                         (multiplier * static_cast<float>(level)) * static_cast<float>(carsBought + 1);
+    // One rounding per step: separate statements keep a compiler from fusing the multiply and
+    // the add (clang does within one expression), which would round once and end a float step away.
+    const float perLevel = multiplier * static_cast<float>(level);
+    const float scaled = perLevel * static_cast<float>(carsBought + 1);
+    const float single = static_cast<float>(intBase) + scaled;
     return detail::heldPrice(single, wide);
 }
 
@@ -98,7 +101,8 @@ inline float fuelPrice(int level, float multiplierFuel) {
     const double wide = base + static_cast<double>(multiplierFuel) * l;
     if (!detail::fitsInt32(120.0 * l) || !detail::fitsInt32(base)) return clampedPrice(wide);
     const int32_t intBase = 120 * level + 120;
-    const float single = static_cast<float>(intBase) + multiplierFuel * static_cast<float>(level);
+    const float perLevel = multiplierFuel * static_cast<float>(level);  // rounded before the add
+    const float single = static_cast<float>(intBase) + perLevel;
     return detail::heldPrice(single, wide);
 }
 
