@@ -17,6 +17,7 @@
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "tests/support/ShippedScene.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,7 @@ namespace {
 
 class ArenasContent : public ::testing::Test {
   protected:
-    void SetUp() override {
-        game::registerAllComponents();
-        engine::content::setRoot(SD_CONTENT_DIR);
-        world.system<engine::PrefsSystem>();
-        auto& scenes = world.system<engine::SceneManager>();
-        std::string err;
-        ASSERT_TRUE(scenes.loadBuildList(err)) << err;
-        const int index = scenes.indexOf("arenas");
-        ASSERT_GE(index, 0) << "the level is in the build list";
-        ASSERT_TRUE(scenes.loadNow(index, err)) << err;
-    }
+    void SetUp() override { ASSERT_TRUE(testsupport::loadShippedScene(world, "arenas")); }
     engine::World world;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/prefs/PrefsSystem.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneManager.h"
+#include "tests/support/ShippedScene.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,7 @@ namespace {
 class FuelBanners : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        game::registerAllComponents();
-        engine::content::setRoot(SD_CONTENT_DIR);
-        world.system<engine::PrefsSystem>();
-        auto& scenes = world.system<engine::SceneManager>();
-        std::string err;
-        ASSERT_TRUE(scenes.loadBuildList(err)) << err;
-        const int index = scenes.indexOf(GetParam());
-        ASSERT_GE(index, 0) << GetParam();
-        ASSERT_TRUE(scenes.loadNow(index, err)) << err;
+        ASSERT_TRUE(testsupport::loadShippedScene(world, GetParam()));
         engine::GameObject* car = world.findWithTag("Player");
         ASSERT_NE(car, nullptr);
         stat = car->getComponent<game::Status_Player>();

@@ -8,6 +8,7 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/ShippedScene.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +36,7 @@ bool inside(const LayoutRect& inner, const LayoutRect& outer, float margin) {
 class ScreenLayout : public ::testing::TestWithParam<Vector2> {
   protected:
     void SetUp() override {
-        game::registerAllComponents();
-        engine::content::setRoot(SD_CONTENT_DIR);
-        world.system<engine::PrefsSystem>();
-        auto& scenes = world.system<engine::SceneManager>();
-        std::string err;
-        ASSERT_TRUE(scenes.loadBuildList(err)) << err;
-        ASSERT_TRUE(scenes.loadNow(scenes.indexOf("arenas"), err)) << err;
+        ASSERT_TRUE(testsupport::loadShippedScene(world, "arenas"));
         ui().setScreenSize(GetParam());
     }
     engine::UiSystem& ui() { return world.system<engine::UiSystem>(); }
