@@ -9,6 +9,7 @@ void Mesh::clear() {
     normals_.clear();
     uvs_.clear();
     triangles_.clear();
+    grids_.clear();
     bounds_ = Bounds();
     ++version_;
 }
@@ -42,6 +43,7 @@ void Mesh::setTriangles(std::vector<int> t) {
         log::warning("mesh: [", name_, "] dropped ", dropped, " triangles with indices outside ", n,
                      " vertices");
     triangles_ = std::move(kept);
+    grids_.clear();
     ++version_;
 }
 
@@ -85,6 +87,7 @@ std::shared_ptr<Mesh> Mesh::clone() const {
     m->normals_ = normals_;
     m->uvs_ = uvs_;
     m->triangles_ = triangles_;
+    m->grids_ = grids_;
     m->bounds_ = bounds_;
     m->dynamic_ = dynamic_;
     return m;

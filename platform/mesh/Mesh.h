@@ -14,6 +14,16 @@
 
 namespace engine {
 
+// A flat grid of vertices as the mesh builder lays one out: (columns + 1) x (rows + 1)
+// vertices, row by row from firstVertex, and two triangles a cell, cell by cell, from
+// triangle firstTriangle (counted in triangles). The renderer draws a grid nothing has
+// bent as two triangles (MeshLod.h).
+struct MeshGrid {
+    int firstVertex = 0;
+    int columns = 0, rows = 0;
+    int firstTriangle = 0;
+};
+
 class Mesh {
   public:
     Mesh() = default;
@@ -35,11 +45,15 @@ class Mesh {
     void setVertices(std::vector<Vector3> v);
     void setNormals(std::vector<Vector3> n);
     void setUVs(std::vector<Vector2> uv);
-    void setTriangles(std::vector<int> t);
+    void setTriangles(std::vector<int> t);  // forgets the grids (the triangles are new)
     // In-place access for code that edits many vertices; call markModified() after.
     std::vector<Vector3>& editVertices() { return vertices_; }
     std::vector<Vector3>& editNormals() { return normals_; }
     void markModified() { ++version_; }
+
+    // The grids the vertices and triangles were built as (none for meshes from elsewhere).
+    const std::vector<MeshGrid>& grids() const { return grids_; }
+    void setGrids(std::vector<MeshGrid> g) { grids_ = std::move(g); }
 
     // Area-weighted smooth normals per vertex.
     void recalculateNormals();
@@ -66,6 +80,7 @@ class Mesh {
     std::vector<Vector3> normals_;
     std::vector<Vector2> uvs_;
     std::vector<int> triangles_;
+    std::vector<MeshGrid> grids_;
     Bounds bounds_;
     bool dynamic_ = false;
     int uploads_ = 0;

@@ -18,6 +18,7 @@ struct Builder {
     std::vector<Vector3> n;
     std::vector<Vector2> uv;
     std::vector<int> t;
+    std::vector<MeshGrid> grids;
 
     int vertex(const Vector3& p, const Vector3& normal, Vector2 texcoord) {
         v.push_back(p);
@@ -36,6 +37,8 @@ struct Builder {
               const std::vector<float>& vs, const Vector3& outward) {
         const int base = static_cast<int>(v.size());
         const int nu = static_cast<int>(us.size());
+        if (nu > 1 && vs.size() > 1)
+            grids.push_back({base, nu - 1, static_cast<int>(vs.size()) - 1, static_cast<int>(t.size() / 3)});
         for (float tv : vs)
             for (float su : us) vertex(point(su, tv), outward, {su, tv});
         for (int j = 0; j + 1 < static_cast<int>(vs.size()); ++j)
@@ -56,6 +59,7 @@ struct Builder {
         m->setNormals(std::move(n));
         m->setUVs(std::move(uv));
         m->setTriangles(std::move(t));
+        m->setGrids(std::move(grids));
         if (recomputeNormals) m->recalculateNormals();
         m->recalculateBounds();
         return m;
@@ -273,10 +277,16 @@ std::shared_ptr<Mesh> compound(const std::vector<MeshPart>& parts) {
     std::vector<Vector3> v, n;
     std::vector<Vector2> uv;
     std::vector<int> t;
+    std::vector<MeshGrid> grids;
     for (const MeshPart& part : parts) {
         if (!part.mesh) continue;
         const Quaternion q = Quaternion::euler(part.rotation);
         const int base = static_cast<int>(v.size());
+        for (MeshGrid g : part.mesh->grids()) {
+            g.firstVertex += base;
+            g.firstTriangle += static_cast<int>(t.size() / 3);
+            grids.push_back(g);
+        }
         const auto& pv = part.mesh->vertices();
         const auto& pn = part.mesh->normals();
         for (size_t i = 0; i < pv.size(); ++i) {
@@ -291,6 +301,7 @@ std::shared_ptr<Mesh> compound(const std::vector<MeshPart>& parts) {
     m->setNormals(std::move(n));
     m->setUVs(std::move(uv));
     m->setTriangles(std::move(t));
+    m->setGrids(std::move(grids));
     m->recalculateBounds();
     return m;
 }

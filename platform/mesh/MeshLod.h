@@ -26,5 +26,12 @@ std::vector<int> coarseTriangles(const std::vector<Vector3>& vertices, const std
                                  int cells = 12);
 std::vector<int> coarseTriangles(const Mesh& mesh, int cells = 12);
 
+// The mesh's triangles with each of its grids (Mesh::grids) that is still a flat
+// parallelogram, with one normal and evenly spread positions and UVs, drawn as two triangles
+// between its corners: the same surface, shading and texture as the grid's cells. Grids
+// that were dented, and triangles outside grids, stay as they are. Empty when no grid
+// merges (the mesh's own triangles are the list to draw).
+std::vector<int> mergedGridTriangles(const Mesh& mesh);
+
 }  // namespace meshlod
 }  // namespace engine

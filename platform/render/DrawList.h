@@ -3,7 +3,8 @@
 // call. buildDrawList() fills a DrawList; the GL backend only walks it.
 //
 // Pass order and contents:
-// - shadow: opaque casters inside the light's box, in registration order;
+// - shadow: opaque casters inside the part of the light's box the view needs, in
+//   registration order;
 // - opaque: those inside the camera's view, grouped by how they are shaded (unlit,
 //   lit, lit with shadows), then by material, then by mesh (stable, so equal keys keep
 //   registration order); sheets (flat meshes: ground planes) after all the others;
@@ -17,6 +18,7 @@
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Material.h"
+#include "platform/render/ShadowBox.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,8 +59,9 @@ struct DrawItem {
     Matrix4x4 model;
     Vector3 center;  // world bounding sphere
     float radius = 0.0f;
-    float depth = 0.0f;     // view-space z of the centre (transparent items)
-    bool mirrored = false;  // the model flips handedness: front faces wind the other way
+    float lowY = 0.0f, highY = 0.0f;  // world bounds' lowest and highest points
+    float depth = 0.0f;               // view-space z of the centre (transparent items)
+    bool mirrored = false;            // the model flips handedness: front faces wind the other way
     bool twoSided = false;
     bool receiveShadows = false;
     bool coarse = false;  // the scene pass draws the mesh's coarse triangles
@@ -79,7 +82,10 @@ struct DrawList {
     bool shadows = false;  // a shadow pass is drawn and sampled
     bool coarseShadows = true;
     bool sheetShadowsOneSided = true;  // see RenderSettings
+    bool shadowFrontFacesOnly = true;
     Matrix4x4 lightViewProj;
+    // The part of the shadow map this frame needs (the rest reads lit); empty: casters skipped.
+    ShadowArea shadowArea;
     DrawLight light;              // a soft fill from above when the scene has no light
     std::vector<DrawItem> items;  // every drawable renderer, in registration order
     std::vector<uint32_t> shadowPass, opaquePass, transparentPass;  // indices into items
@@ -99,6 +105,8 @@ struct DrawInputs {
     int shadowMapSize = 0;  // texels per side; 0: no shadow map
     bool coarseShadows = true;
     bool sheetShadowsOneSided = true;
+    bool shadowFrontFacesOnly = true;
+    bool fitShadowMap = true;
     float coarseBelow = 0.07f;  // see RenderSettings
 };
 

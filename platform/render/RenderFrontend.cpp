@@ -5,6 +5,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/ShadowBox.h"
 #include "platform/ui/UiDrawList.h"
 
 #include <algorithm>
@@ -18,27 +19,6 @@ float determinant3(const Matrix4x4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-}
-
-// The light's orthographic box over the area the camera looks at.
-Matrix4x4 shadowViewProj(const Camera& cam, const Light& light, int shadowMapSize) {
-    const Transform& ct = cam.transform();
-    Vector3 fwd = ct.forward();
-    // Focus: where the view ray meets the ground plane, else a point ahead.
-    float dist = light.shadowDistance * 0.5f;
-    if (fwd.y < -0.05f) dist = std::min(dist * 2.0f, ct.position().y / -fwd.y);
-    Vector3 focus = ct.position() + fwd * dist;
-    const float half = light.shadowDistance * 0.5f;
-    Quaternion lr = light.transform().rotation();
-    Matrix4x4 lightView = Matrix4x4::rotate(lr.inverse());
-    // Snap the focus to whole shadow texels in light space so edges do not crawl.
-    Vector3 fl = lightView.multiplyPoint3x4(focus);
-    const float texel = 2.0f * half / static_cast<float>(shadowMapSize);
-    fl.x = std::floor(fl.x / texel) * texel;
-    fl.y = std::floor(fl.y / texel) * texel;
-    Matrix4x4 proj = Matrix4x4::orthographic(fl.x - half, fl.x + half, fl.y - half, fl.y + half,
-                                             fl.z - 150.0f, fl.z + 150.0f);
-    return proj * lightView;
 }
 
 // Camera-facing quads, two triangles a particle: position(3) corner(2) colour(4).
@@ -118,6 +98,7 @@ void DrawList::clear() {
     light = DrawLight{};
     items.clear();
     shadowPass.clear();
+    shadowArea = ShadowArea{};
     opaquePass.clear();
     transparentPass.clear();
     particleVertices.clear();
@@ -132,6 +113,7 @@ void RenderFrontend::build(const DrawInputs& in, MeshSource& meshes, DrawList& o
     out.clearColor = cam ? cam->clearColor : Color::black();
     out.coarseShadows = in.coarseShadows;
     out.sheetShadowsOneSided = in.sheetShadowsOneSided;
+    out.shadowFrontFacesOnly = in.shadowFrontFacesOnly;
     const Matrix4x4 view = cam ? cam->viewMatrix() : Matrix4x4::identity();
 
     // What is drawn: enabled renderers on active objects with a mesh.
@@ -155,6 +137,11 @@ void RenderFrontend::build(const DrawInputs& in, MeshSource& meshes, DrawList& o
             const float scale = std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
             it.center = it.model.multiplyPoint3x4(b.center);
             it.radius = b.extents.magnitude() * scale;
+            const float reachY = std::fabs(it.model.at(1, 0)) * b.extents.x +
+                                 std::fabs(it.model.at(1, 1)) * b.extents.y +
+                                 std::fabs(it.model.at(1, 2)) * b.extents.z;
+            it.lowY = it.center.y - reachY;
+            it.highY = it.center.y + reachY;
             const float thin = std::min({b.extents.x, b.extents.y, b.extents.z});
             const float wide = std::max({b.extents.x, b.extents.y, b.extents.z});
             it.sheet = thin <= 1e-4f * wide;
@@ -179,18 +166,35 @@ void RenderFrontend::build(const DrawInputs& in, MeshSource& meshes, DrawList& o
         out.light.ambient = light->ambient;
         out.light.shadowStrength = mathf::clamp01(light->shadowStrength);
     }
+    if (cam) out.viewProj = cam->projectionMatrix(in.aspect) * view;
     out.shadows = light && light->shadows && cam && in.shadowMapSize > 0;
     if (out.shadows) {
-        out.lightViewProj = shadowViewProj(*cam, *light, in.shadowMapSize);
-        for (uint32_t i : opaque) {
-            const DrawItem& it = out.items[i];
-            if (it.renderer->castShadows && sphereInView(out.lightViewProj, it.center, it.radius))
-                out.shadowPass.push_back(i);
+        const ShadowBox box = shadowBox(*cam, *light, in.shadowMapSize);
+        out.lightViewProj = box.viewProj;
+        Matrix4x4 casterTest = box.viewProj;
+        if (in.fitShadowMap) {
+            // The texels needed lie under the view between the lowest and the highest lit
+            // receiver in it; casters outside that area fill none of them.
+            float lowY = INFINITY, highY = -INFINITY;
+            for (const DrawItem& it : out.items) {
+                if (!it.receiveShadows || it.material->kind() == MaterialKind::Unlit) continue;
+                if (!sphereInView(out.viewProj, it.center, it.radius)) continue;
+                lowY = std::min(lowY, it.lowY);
+                highY = std::max(highY, it.highY);
+            }
+            out.shadowArea = fitShadowArea(box, out.viewProj, lowY, highY);
+            if (!out.shadowArea.empty()) casterTest = shadowAreaViewProj(box, out.shadowArea);
+        }
+        if (!out.shadowArea.empty()) {
+            for (uint32_t i : opaque) {
+                const DrawItem& it = out.items[i];
+                if (it.renderer->castShadows && sphereInView(casterTest, it.center, it.radius))
+                    out.shadowPass.push_back(i);
+            }
         }
     }
 
     if (cam) {
-        out.viewProj = cam->projectionMatrix(in.aspect) * view;
         const Vector3 camPos = cam->transform().position();
         auto cull = [&](std::vector<uint32_t>& pass) {
             size_t kept = 0;

@@ -51,6 +51,9 @@ bool RenderSystem::init(const RenderSettings& settings) {
     options.shadowMapSize = settings.shadowMapSize;
     options.classicProgram = settings.classicProgram;
     options.softShadows = settings.softShadows;
+    options.shadowDepth16 = settings.shadowDepth16;
+    options.flatLighting = settings.flatLighting;
+    options.mergeFlatGrids = settings.mergeFlatGrids;
     if (!backend->init(w, h, options, window->driverName())) {
         backend.reset();  // its GL objects go before the context
         return false;
@@ -166,6 +169,8 @@ void RenderSystem::render() {
     in.shadowMapSize = backend_->shadowMapSize();
     in.coarseShadows = settings_.coarseShadows;
     in.sheetShadowsOneSided = settings_.sheetShadowsOneSided;
+    in.shadowFrontFacesOnly = settings_.shadowFrontFacesOnly;
+    in.fitShadowMap = settings_.fitShadowMap;
     in.coarseBelow = settings_.coarseBelow;
     frontend_.build(in, *backend_, drawList_, stats_);
     backend_->drawScene(drawList_, stats_);

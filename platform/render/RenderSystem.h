@@ -61,10 +61,32 @@ struct RenderSettings {
     bool sheetShadowsOneSided = true;
     bool softShadows = false;
     bool classicProgram = false;
+    // The shadow map keeps the depth nearest the light, which a closed mesh's faces turned to
+    // the light hold, so any other one-sided mesh casts from those faces alone (half the
+    // triangles and texels to fill); two-sided meshes cast from both.
+    bool shadowFrontFacesOnly = true;
+    // 16-bit shadow depth: half the memory to clear, fill and sample; the light's 300 m of
+    // depth in steps of 5 mm, far inside the depth bias.
+    bool shadowDepth16 = true;
+    // A one-sided shadowed mesh whose normals all point one way (a ground plane, a decal) has
+    // one light term per draw, worked out on the CPU; its pixels take the texture and the
+    // shadow tap only.
+    bool flatLighting = true;
+    // Only the shadow-map texels under what the camera sees are cleared and filled, and only
+    // casters over them drawn (ShadowBox.h); the box and its texels stay as they are.
+    bool fitShadowMap = true;
+    // A mesh's grids that nothing has bent (an intact prop's panels) are drawn as two
+    // triangles each, the same surface with a fraction of the triangles (MeshLod.h).
+    bool mergeFlatGrids = true;
     void classicShadows() {
         sheetShadowsOneSided = false;
         softShadows = true;
         classicProgram = true;
+        shadowFrontFacesOnly = false;
+        shadowDepth16 = false;
+        flatLighting = false;
+        fitShadowMap = false;
+        mergeFlatGrids = false;
     }
 };
 
@@ -75,6 +97,8 @@ struct RenderStats {
     int shadowDrawCalls = 0;
     int shadowTriangles = 0;  // shadow-map pass
     int coarseDraws = 0;      // scene draws of a mesh's coarse triangles
+    int mergedDraws = 0;      // scene draws with unbent grids merged
+    int flatDraws = 0;        // scene draws lit by one light term (meshes of one normal)
     // Program, texture, vertex-array and rasteriser-state switches actually issued.
     int stateChanges = 0;
     int meshUploads = 0;  // meshes (re)sent to the GPU this frame

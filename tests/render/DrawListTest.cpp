@@ -68,6 +68,7 @@ class DrawListTest : public ::testing::Test {
         in.camera = rs->currentCamera();
         in.light = rs->currentLight();
         in.shadowMapSize = shadowMapSize;
+        in.fitShadowMap = fitShadowMap;
         frontend.build(in, meshes, list, stats);
     }
     // The names of a pass's renderers, in draw order.
@@ -85,6 +86,7 @@ class DrawListTest : public ::testing::Test {
     DrawList list;
     RenderStats stats;
     int shadowMapSize = 1024;
+    bool fitShadowMap = true;
 };
 
 using Vec = std::vector<std::string>;
@@ -219,6 +221,35 @@ TEST_F(DrawListTest, ShadowCastersAreTheOpaqueOnesInsideTheLightsBoxWhetherSeenO
         EXPECT_TRUE(list.shadowPass.empty()) << c.what;
         EXPECT_EQ(list.opaquePass.size(), 3u) << c.what;
     }
+}
+
+// Looking down at the ground, only the texels under the view are needed: a caster whose
+// shadow falls beside the view is left out, one beside the view whose shadow reaches into it
+// stays; without the fit, every caster in the light's box is drawn. Nothing lit in view: none.
+TEST_F(DrawListTest, CastersOverNoTexelTheViewNeedsAreLeftOut) {
+    addCamera({0, 12, -6}, {0, 0, 2});
+    GameObject* sun = world.createObject("Sun");
+    sun->transform().setEulerAngles({45, 90, 0});  // from the west (-x), shining east
+    sun->addComponent<Light>();
+    auto lit = std::make_shared<Material>(Color::white());
+    add("Ground", {0, 0, 0}, lit, meshes::plane({200, 200}));
+    add("InView", {0, 0.5f, 2}, lit);
+    // Beside the view, both inside the light's 40 m box; the first one's shadow falls further
+    // east, the second one is 9 m up and its shadow falls 9 m east, into the view.
+    add("EastOfView", {20, 0.5f, 2}, lit)->receiveShadows = false;
+    add("WestOfView", {-9, 9, 2}, lit)->receiveShadows = false;
+    build();
+    ASSERT_TRUE(list.shadows);
+    EXPECT_EQ(names(list.shadowPass), (Vec{"Ground", "InView", "WestOfView"}));
+    EXPECT_LT((list.shadowArea.x1 - list.shadowArea.x0) * (list.shadowArea.y1 - list.shadowArea.y0), 0.5f);
+    fitShadowMap = false;
+    build();
+    EXPECT_EQ(names(list.shadowPass), (Vec{"Ground", "InView", "EastOfView", "WestOfView"}));
+    fitShadowMap = true;
+    for (MeshRenderer* r : rs->renderers()) r->receiveShadows = false;
+    build();
+    EXPECT_TRUE(list.shadowArea.empty());
+    EXPECT_TRUE(list.shadowPass.empty());
 }
 
 TEST_F(DrawListTest, DetailedMeshesAreDrawnCoarseOnlyWhenSmallOnScreen) {

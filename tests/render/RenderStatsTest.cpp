@@ -18,7 +18,12 @@ namespace {
 struct RenderStatsTest : RenderFixture {
     std::shared_ptr<Mesh> box = meshes::box({1, 1, 1}, 2, 2, 2);
     std::shared_ptr<Mesh> ground = meshes::plane({20, 20}, 1, 1);
-    int boxTriangles() const { return static_cast<int>(box->triangles().size() / 3); }
+    // What the scene pass draws of a mesh close by: its triangles, with unbent grids merged.
+    static int drawn(const Mesh& m) {
+        const size_t merged = meshlod::mergedGridTriangles(m).size();
+        return static_cast<int>((merged ? merged : m.triangles().size()) / 3);
+    }
+    int boxTriangles() const { return drawn(*box); }
 };
 
 TEST_F(RenderStatsTest, ShadowPassCountsOnlyTheCastersInTheLightsView) {
@@ -78,7 +83,8 @@ TEST_F(RenderStatsTest, DetailedMeshesCastCoarseShadowsAndAreDrawnCoarseOnlyFarA
     CarBodyShape shape;
     shape.subdivisions = 12;
     auto detailed = meshes::carBody(shape);
-    const int full = static_cast<int>(detailed->triangles().size() / 3);
+    const int full = drawn(*detailed);
+    ASSERT_LT(full, static_cast<int>(detailed->triangles().size() / 3)) << "its flat panels merge";
     const int coarse = static_cast<int>(meshlod::coarseTriangles(*detailed).size() / 3);
     ASSERT_GT(coarse, 0);
     addCamera({0, 3, -8}, {0, 0.5f, 0});
@@ -86,7 +92,7 @@ TEST_F(RenderStatsTest, DetailedMeshesCastCoarseShadowsAndAreDrawnCoarseOnlyFarA
     auto mat = std::make_shared<Material>(Color{0.9f, 0.2f, 0.2f, 1});
     addMesh("Near", detailed, mat, {0, 0, 0});
     frame();
-    EXPECT_EQ(rs->stats().triangles, full) << "close to the camera: every triangle";
+    EXPECT_EQ(rs->stats().triangles, full) << "close to the camera: every triangle (flat panels merged)";
     EXPECT_EQ(rs->stats().shadowTriangles, coarse);
     EXPECT_EQ(rs->stats().coarseDraws, 0);
     const Color nearBody = pixelAt({0, 0.5f, 0});

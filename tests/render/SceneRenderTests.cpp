@@ -385,3 +385,64 @@ TEST_F(SceneRender, ProgramPerCaseMatchesTheClassicProgram) {
     EXPECT_LT(off, pixels / 100) << off << " of " << pixels << " pixels differ";
     EXPECT_LT(far, pixels / 400) << far << " of " << pixels << " pixels differ by more than a shadow edge";
 }
+
+// Flat meshes lit by one term per draw and unbent grids drawn as two triangles change no
+// pixel: a textured ground, a tilted decal, a mirrored sheet, subdivided boxes (one dented,
+// its bent face drawn as it is) in and out of shadow, drawn both ways.
+TEST_F(SceneRender, FlatLightingAndMergedGridsDrawWhatEveryTriangleLitPerPixelDoes) {
+    RenderStats seen;
+    auto scene = [&](bool faster, std::vector<uint8_t>& rgba) {
+        world = std::make_unique<World>();
+        rs = &world->system<RenderSystem>();
+        RenderSettings s;
+        s.width = width;
+        s.height = height;
+        s.flatLighting = faster;
+        s.mergeFlatGrids = faster;
+        ASSERT_TRUE(rs->init(s));
+        auto ground = std::make_shared<Material>(Color{0.5f, 0.7f, 0.4f, 1}, MaterialKind::Lit);
+        ground->setTexture(Material::kBaseMap,
+                           Texture::checks(Color::white(), Color{0.7f, 0.7f, 0.7f, 1}, 8));
+        addMesh("Ground", meshes::plane({60, 60}), ground);
+        GameObject* decal = addMesh("Decal", meshes::plane({4, 3}),
+                                    std::make_shared<Material>(Color{0.9f, 0.5f, 0.1f, 1}), {-4, 0.6f, 5});
+        decal->transform().setEulerAngles({0, 30, 15});
+        GameObject* mirrored = addMesh("Mirrored", meshes::plane({3, 3}),
+                                       std::make_shared<Material>(Color{0.2f, 0.4f, 0.9f, 1}), {4, 0.3f, 7});
+        mirrored->transform().setLocalScale({-1, 1, 1});
+        auto red = std::make_shared<Material>(Color{0.9f, 0.3f, 0.2f, 1});
+        addMesh("Box", meshes::box({2, 2, 3}, 4, 4, 6), red, {-2, 1, 2});
+        auto dented = meshes::box({2, 2, 2}, 4, 4, 4);
+        dented->editVertices()[6].z += 0.3f;  // inside the front face (towards +z)
+        dented->markModified();
+        dented->recalculateNormals();
+        addMesh("Dented", dented, red, {2.5f, 1, 2})->transform().setEulerAngles({0, 180, 0});
+        Light* sun = addLight({50, -120, 0});
+        sun->shadowStrength = 0.8f;
+        addCamera({0, 9, -8}, {0, 0, 4});
+        frame();
+        seen = rs->stats();
+        ASSERT_TRUE(rs->readPixels(rgba));
+    };
+    std::vector<uint8_t> faster, plain;
+    scene(true, faster);
+    const RenderStats fast = seen;
+    scene(false, plain);
+    EXPECT_GE(fast.flatDraws, 3) << "ground, decal and mirrored sheet";
+    EXPECT_EQ(fast.mergedDraws, 2) << "the intact box, and the dented one's faces away from the dent";
+    EXPECT_EQ(seen.flatDraws, 0);
+    EXPECT_EQ(seen.mergedDraws, 0);
+    EXPECT_LT(fast.triangles, seen.triangles);
+    ASSERT_EQ(faster.size(), plain.size());
+    int off = 0, far = 0;
+    for (size_t i = 0; i < faster.size(); i += 4) {
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(faster[i + c] - plain[i + c]));
+        off += d > 2;
+        far += d > 24;
+    }
+    const int pixels = width * height;
+    EXPECT_LT(off, pixels / 500) << off << " of " << pixels << " pixels differ";
+    EXPECT_LT(far, pixels / 2000) << far << " of " << pixels
+                                  << " pixels differ by more than rounding at an edge";
+}

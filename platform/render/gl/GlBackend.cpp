@@ -68,17 +68,60 @@ struct MeshProgram {
     GLuint id = 0;
     GLint model = -1, viewProj = -1, normalMat = -1, lightViewProj = -1, shadowMatrix = -1, uvTransform = -1,
           tex = -1, shadow = -1, color = -1, lit = -1, shadows = -1, lightDir = -1, lightColor = -1,
-          ambient = -1, shadowStrength = -1, shadowTexel = -1;
+          ambient = -1, shadowStrength = -1, shadowTexel = -1, flatBase = -1, flatShade = -1, flatBias = -1;
 };
 
-// Mesh program variants: unlit, lit, lit with shadows.
-enum MeshVariant { kUnlit = 0, kLit = 1, kLitShadowed = 2, kMeshVariants = 3 };
+// Mesh program variants: unlit, lit, lit with shadows, and lit with shadows by one light term
+// per draw (flat: meshes whose normals all point one way).
+enum MeshVariant { kUnlit = 0, kLit = 1, kLitShadowed = 2, kFlatShadowed = 3, kMeshVariants = 4 };
+
+// A rectangle of shadow-map texels; empty when w or h is 0.
+struct TexelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
+TexelRect unite(const TexelRect& a, const TexelRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+// The texels of a part of the box drawn into the map's inner square, with one more each side
+// for the 2x2 texels a filtered tap reads.
+TexelRect areaTexels(const ShadowArea& a, int border, int inner) {
+    if (a.empty()) return {};
+    const auto at = [&](float f, bool up) {
+        const float t = f * static_cast<float>(inner);
+        const int i = static_cast<int>(up ? std::ceil(t) + 1.0f : std::floor(t) - 1.0f);
+        return border + std::clamp(i, 0, inner);
+    };
+    const int x0 = at(a.x0, false), x1 = at(a.x1, true), y0 = at(a.y0, false), y1 = at(a.y1, true);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The light term of a flat mesh, split so its pixels only add the shadow's part:
+// texel * (base + shade * tap) is what the per-pixel program works out as
+// texel * colour * (ambient + light * ndl * (1 - strength * (1 - tap))). The depth bias is the
+// per-vertex one for this normal.
+void flatLight(const MeshProgram& mp, const Matrix4x4& model, const Vector3& normal, const Color& c,
+               const DrawLight& light) {
+    const Vector3 n = model.inverse().transposed().multiplyVector(normal).normalized();
+    const float cosL = Vector3::dot(n, light.toLight);
+    const float ndl = std::max(cosL, 0.0f), s = light.shadowStrength;
+    const Color lit = light.color * ndl;
+    glUniform3f(mp.flatBase, c.r * (light.ambient.r + lit.r * (1.0f - s)),
+                c.g * (light.ambient.g + lit.g * (1.0f - s)), c.b * (light.ambient.b + lit.b * (1.0f - s)));
+    glUniform3f(mp.flatShade, c.r * lit.r * s, c.g * lit.g * s, c.b * lit.b * s);
+    glUniform1f(mp.flatBias, 0.0015f + 0.003f * (1.0f - std::min(std::fabs(cosL), 1.0f)));
+}
 
 // GL state as this frame set it; unknown (-1) at the start, since uploads and other
 // code bind freely between frames.
 struct State {
     RenderStats* stats = nullptr;
-    GLint program = -1, texture = -1, vao = -1, cullOn = -1, front = -1;
+    GLint program = -1, texture = -1, vao = -1, cullOn = -1, front = -1, cullFace = -1;
     bool set(GLint& have, GLint want) {
         if (have == want) return false;
         have = want;
@@ -104,6 +147,9 @@ struct State {
     void frontFace(GLenum f) {
         if (set(front, static_cast<GLint>(f))) glFrontFace(f);
     }
+    void cullFaces(GLenum f) {
+        if (set(cullFace, static_cast<GLint>(f))) glCullFace(f);
+    }
 };
 
 }  // namespace
@@ -114,9 +160,13 @@ struct GlBackend::Impl {
     int fbWidth = 0, fbHeight = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
+    // The texels the last shadow pass filled (the whole map until the first one cleared it).
+    TexelRect shadowFilled{0, 0, 1 << 20, 1 << 20};
     bool shadowBorder = false;  // a cleared texel around the drawn area (the variant programs)
     bool classic = false;
-    MeshProgram mesh[kMeshVariants];  // the classic program in all three when 'classic'
+    bool flatLighting = false;        // the flat variant is compiled and used
+    bool mergeGrids = false;          // unbent grids are drawn as two triangles
+    MeshProgram mesh[kMeshVariants];  // the classic program in all of them when 'classic'
 
     GLuint depthProg = 0, particleProg = 0, uiProg = 0;
     GLint depthModel = -1, depthLvp = -1, particleVp = -1, uiScreen = -1, uiAtlas = -1;
@@ -139,12 +189,20 @@ struct GlBackend::Impl {
         GLuint lodVao = 0, lodEbo = 0;
         GLsizei lodIndexCount = 0;
         size_t lodFor = 0;
+        // Every normal points one way (within rounding): 'normal', in the mesh's own space.
+        bool flat = false;
+        Vector3 normal;
+        // The triangles with the mesh's unbent grids merged (MeshLod.h); 0 when none merge.
+        GLuint mergedVao = 0, mergedEbo = 0;
+        GLsizei mergedIndexCount = 0;
         void release() {
             glDeleteVertexArrays(1, &vao);
             glDeleteBuffers(1, &vbo);
             glDeleteBuffers(1, &ebo);
             if (lodVao) glDeleteVertexArrays(1, &lodVao);
             if (lodEbo) glDeleteBuffers(1, &lodEbo);
+            if (mergedVao) glDeleteVertexArrays(1, &mergedVao);
+            if (mergedEbo) glDeleteBuffers(1, &mergedEbo);
         }
     };
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -202,13 +260,13 @@ struct GlBackend::Impl {
         return true;
     }
 
-    bool makeShadowMap(int size) {
+    bool makeShadowMap(int size, bool depth16) {
         size = std::clamp(size, 256, 8192);
         glGenFramebuffers(1, &shadowFbo);
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, depth16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, size, size, 0,
+                     GL_DEPTH_COMPONENT, depth16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -256,9 +314,12 @@ struct GlBackend::Impl {
         const auto& n = m->normals();
         const auto& uv = m->uvs();
         scratch.resize(v.size() * 8);
+        g.normal = n.empty() ? Vector3::up() : n.front();
+        g.flat = true;
         for (size_t i = 0; i < v.size(); ++i) {
             float* o = &scratch[i * 8];
             Vector3 nn = i < n.size() ? n[i] : Vector3::up();
+            g.flat = g.flat && Vector3::distance(nn, g.normal) <= 1e-4f;
             Vector2 t = i < uv.size() ? uv[i] : Vector2{};
             o[0] = v[i].x, o[1] = v[i].y, o[2] = v[i].z, o[3] = nn.x, o[4] = nn.y, o[5] = nn.z, o[6] = t.x,
             o[7] = t.y;
@@ -285,6 +346,7 @@ struct GlBackend::Impl {
         g.indexCount = static_cast<GLsizei>(tri.size());
         g.version = m->version();
         if (stats) ++stats->meshUploads;
+        if (mergeGrids) mergeFlatGrids(g, *m);
         // The coarse triangles are made once per triangle list, from the shape it has then
         // (a prop's rest shape at load); later vertex edits reach them through the shared buffer.
         if (g.lodFor != tri.size()) {
@@ -308,6 +370,28 @@ struct GlBackend::Impl {
             }
         }
         return &g;
+    }
+
+    // Every upload, since a dent unmerges the grids it bends (and a crushed shape may merge again).
+    void mergeFlatGrids(GpuMesh& g, const Mesh& m) {
+        g.mergedIndexCount = 0;
+        if (m.grids().empty()) return;
+        const std::vector<int> merged = meshlod::mergedGridTriangles(m);
+        if (merged.empty()) return;
+        if (!g.mergedVao) {
+            glGenVertexArrays(1, &g.mergedVao);
+            glGenBuffers(1, &g.mergedEbo);
+            glBindVertexArray(g.mergedVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            bindMeshAttributes();
+        } else {
+            glBindVertexArray(g.mergedVao);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mergedEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(merged.size() * sizeof(int)),
+                     merged.data(), m.dynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        g.mergedIndexCount = static_cast<GLsizei>(merged.size());
     }
 
     // Position, normal and UV from the bound array buffer (8 floats a vertex).
@@ -382,20 +466,24 @@ bool GlBackend::init(int width, int height, const Options& options, const std::s
     Impl& g = *impl_;
     g.classic = options.classicProgram;
     g.shadowBorder = !g.classic;
+    g.flatLighting = options.flatLighting && !g.classic;
+    g.mergeGrids = options.mergeFlatGrids;
     if (g.classic) {
         g.mesh[0].id = program(gl::kClassicMeshVs, gl::kClassicMeshFs, "mesh",
                                options.softShadows ? "#define SOFT_SHADOWS 1\n" : "");
     } else {
-        const char* defines[kMeshVariants] = {"", "#define LIT 1\n", "#define LIT 1\n#define SHADOWS 1\n"};
-        const char* names[kMeshVariants] = {"mesh unlit", "mesh lit", "mesh shadowed"};
+        const char* defines[kMeshVariants] = {"", "#define LIT 1\n", "#define LIT 1\n#define SHADOWS 1\n",
+                                              "#define LIT 1\n#define SHADOWS 1\n#define FLAT 1\n"};
+        const char* names[kMeshVariants] = {"mesh unlit", "mesh lit", "mesh shadowed", "mesh flat shadowed"};
         for (int i = 0; i < kMeshVariants; ++i)
-            g.mesh[i].id = program(gl::kMeshVs, gl::kMeshFs, names[i], defines[i]);
+            if (i != kFlatShadowed || g.flatLighting)
+                g.mesh[i].id = program(gl::kMeshVs, gl::kMeshFs, names[i], defines[i]);
     }
     g.depthProg = program(gl::kDepthVs, gl::kDepthFs, "shadow");
     g.particleProg = program(gl::kParticleVs, gl::kParticleFs, "particles");
     g.uiProg = program(gl::kUiVs, gl::kUiFs, "ui");
     for (int i = 0; i < kMeshVariants; ++i)
-        if (!g.mesh[g.classic ? 0 : i].id) return false;
+        if (!g.mesh[g.classic ? 0 : i].id && (i != kFlatShadowed || g.flatLighting)) return false;
     if (!g.depthProg || !g.particleProg || !g.uiProg) return false;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (int i = 0; i < kMeshVariants; ++i) {
@@ -404,6 +492,7 @@ bool GlBackend::init(int width, int height, const Options& options, const std::s
             mp = g.mesh[0];
             continue;
         }
+        if (!mp.id) continue;  // the flat variant, when it is not used
         mp.model = u(mp.id, "uModel");
         mp.viewProj = u(mp.id, "uViewProj");
         mp.normalMat = u(mp.id, "uNormalMat");
@@ -420,6 +509,9 @@ bool GlBackend::init(int width, int height, const Options& options, const std::s
         mp.ambient = u(mp.id, "uAmbient");
         mp.shadowStrength = u(mp.id, "uShadowStrength");
         mp.shadowTexel = u(mp.id, "uShadowTexel");
+        mp.flatBase = u(mp.id, "uFlatBase");
+        mp.flatShade = u(mp.id, "uFlatShade");
+        mp.flatBias = u(mp.id, "uFlatBias");
     }
     g.depthModel = u(g.depthProg, "uModel");
     g.depthLvp = u(g.depthProg, "uLightViewProj");
@@ -463,7 +555,7 @@ bool GlBackend::init(int width, int height, const Options& options, const std::s
     glBindVertexArray(0);
 
     if (!g.makeFramebuffer(width, height)) return false;
-    if (!g.makeShadowMap(options.shadowMapSize)) {
+    if (!g.makeShadowMap(options.shadowMapSize, options.shadowDepth16)) {
         glDeleteFramebuffers(1, &g.shadowFbo);
         g.shadowFbo = 0;
     }
@@ -512,36 +604,51 @@ void GlBackend::drawScene(const DrawList& list, RenderStats& stats) {
     const int border = g.shadowBorder ? 1 : 0;
     if (list.shadows) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-        glViewport(0, 0, g.shadowSize, g.shadowSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glViewport(border, border, g.shadowSize - 2 * border, g.shadowSize - 2 * border);
+        const int inner = g.shadowSize - 2 * border;
+        // Only the texels this frame needs are filled; clearing them and those the last frame
+        // filled leaves every other texel clear (read as lit).
+        const TexelRect need = areaTexels(list.shadowArea, border, inner);
+        const TexelRect wipe = unite(g.shadowFilled, need);
+        g.shadowFilled = need;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(wipe.x, wipe.y, wipe.w, wipe.h);
+        glDepthMask(GL_TRUE);
+        if (!wipe.empty()) glClear(GL_DEPTH_BUFFER_BIT);
+        glScissor(need.x, need.y, need.w, need.h);
+        glViewport(border, border, inner, inner);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
-        state.cull(false);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         state.useProgram(g.depthProg);
         glUniformMatrix4fv(g.depthLvp, 1, GL_FALSE, list.lightViewProj.m);
-        // Closed meshes go in with both faces. A one-sided sheet casts only from its face turned
-        // away from the light, so ground planes facing the sun fill no shadow-map texels.
-        glCullFace(GL_FRONT);
+        // A one-sided sheet casts only from its face turned away from the light, so ground
+        // planes facing the sun fill no shadow-map texels; other one-sided meshes cast from
+        // their faces turned to the light (shadowFrontFacesOnly), two-sided ones from both.
         for (uint32_t i : list.shadowPass) {
             const DrawItem& it = list.items[i];
             const GpuMesh& m = *gpuMesh(it);
             glUniformMatrix4fv(g.depthModel, 1, GL_FALSE, it.model.m);
-            const bool oneSided = list.sheetShadowsOneSided && it.sheet && !it.twoSided;
-            if (oneSided) state.frontFace(it.mirrored ? GL_CCW : GL_CW);
-            state.cull(oneSided);
-            const bool coarse = list.coarseShadows && m.lodIndexCount > 0;
-            const GLsizei count = coarse ? m.lodIndexCount : m.indexCount;
-            state.bindVertexArray(coarse ? m.lodVao : m.vao);
+            const bool sheetRule = list.sheetShadowsOneSided && it.sheet && !it.twoSided;
+            const bool frontRule = list.shadowFrontFacesOnly && !it.sheet && !it.twoSided;
+            if (sheetRule || frontRule) {
+                state.frontFace(it.mirrored ? GL_CCW : GL_CW);
+                state.cullFaces(sheetRule ? GL_FRONT : GL_BACK);
+            }
+            state.cull(sheetRule || frontRule);
+            // The coarse triangles, unless the merged ones are fewer (and exact).
+            const bool merged = m.mergedIndexCount > 0 && (!list.coarseShadows || m.lodIndexCount == 0 ||
+                                                           m.mergedIndexCount <= m.lodIndexCount);
+            const bool coarse = !merged && list.coarseShadows && m.lodIndexCount > 0;
+            const GLsizei count = merged ? m.mergedIndexCount : coarse ? m.lodIndexCount : m.indexCount;
+            state.bindVertexArray(merged ? m.mergedVao : coarse ? m.lodVao : m.vao);
             glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
             ++stats.shadowDrawCalls;
             stats.shadowTriangles += count / 3;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glCullFace(GL_BACK);
+        glDisable(GL_SCISSOR_TEST);
     }
 
     const Color clear = list.clearColor;
@@ -555,7 +662,7 @@ void GlBackend::drawScene(const DrawList& list, RenderStats& stats) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         state.cull(true);
-        glCullFace(GL_BACK);
+        state.cullFaces(GL_BACK);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, g.shadowTex);
         glActiveTexture(GL_TEXTURE0);
@@ -573,7 +680,7 @@ void GlBackend::drawScene(const DrawList& list, RenderStats& stats) {
         const Matrix4x4 shadowMatrix = toTexture * list.lightViewProj;
         const DrawLight& light = list.light;
         // Per-frame uniforms, sent to each program the first time it draws in this pass.
-        bool frameSet[kMeshVariants] = {false, false, false};
+        bool frameSet[kMeshVariants] = {};
         const MeshProgram* mpp = nullptr;
         const Material* lastMaterial = nullptr;
         int lastReceive = -1;
@@ -603,8 +710,10 @@ void GlBackend::drawScene(const DrawList& list, RenderStats& stats) {
             const GpuMesh& gm = *gpuMesh(it);
             const bool lit = m.kind() != MaterialKind::Unlit;
             const bool receive = list.shadows && it.receiveShadows;
-            useMesh(!lit ? kUnlit : receive ? kLitShadowed : kLit);
+            const bool flat = g.flatLighting && lit && receive && gm.flat && !it.twoSided;
+            useMesh(!lit ? kUnlit : flat ? kFlatShadowed : receive ? kLitShadowed : kLit);
             const MeshProgram& mp = *mpp;
+            if (flat) flatLight(mp, it.model, gm.normal, m.color(), light);
             glUniformMatrix4fv(mp.model, 1, GL_FALSE, it.model.m);
             if (mp.normalMat >= 0) {
                 float nm[9];
@@ -630,11 +739,14 @@ void GlBackend::drawScene(const DrawList& list, RenderStats& stats) {
             state.frontFace(it.mirrored ? GL_CCW : GL_CW);
             state.cull(!it.twoSided);
             const bool coarse = it.coarse && gm.lodIndexCount > 0;
-            const GLsizei count = coarse ? gm.lodIndexCount : gm.indexCount;
-            state.bindVertexArray(coarse ? gm.lodVao : gm.vao);
+            const bool merged = !coarse && gm.mergedIndexCount > 0;
+            const GLsizei count = coarse ? gm.lodIndexCount : merged ? gm.mergedIndexCount : gm.indexCount;
+            state.bindVertexArray(coarse ? gm.lodVao : merged ? gm.mergedVao : gm.vao);
             glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
             if (coarse) ++stats.coarseDraws;
+            if (merged) ++stats.mergedDraws;
+            if (flat) ++stats.flatDraws;
             stats.triangles += count / 3;
         };
         glDisable(GL_BLEND);

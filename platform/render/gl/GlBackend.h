@@ -30,6 +30,9 @@ class GlBackend final : public MeshSource {
         // shadow map's bounds tested per pixel; softShadows takes four shadow taps there.
         bool classicProgram = false;
         bool softShadows = false;
+        bool shadowDepth16 = true;  // else 24-bit
+        bool flatLighting = true;   // a program for one-sided meshes of one normal (RenderSettings)
+        bool mergeFlatGrids = true;
     };
     // Checks the context, compiles the programs and makes a width x height frame buffer and
     // a shadow map (drawn without shadows when that fails). Logs and returns false on failure.

@@ -25,7 +25,8 @@ inline const char* glslHeader(Glsl dialect) {
 // software GL runs both sides of every branch, so each variant carries only its own work.
 // SHADOWS: the shadow-map position and its depth bias come from the vertex stage (the light's
 // projection is orthographic, so they interpolate exactly), and the map's outermost texels
-// stay cleared, so a point outside it reads as lit without a bounds test.
+// stay cleared, so a point outside it reads as lit without a bounds test. FLAT (with LIT and
+// SHADOWS): a mesh of one normal, whose light term and bias arrive per draw.
 inline constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -35,7 +36,7 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uUvTransform;  // xy: scale (tiling), zw: offset
 out vec2 vUv;
-#ifdef LIT
+#if defined(LIT) && !defined(FLAT)
 out vec3 vNormal;
 #endif
 #ifdef SHADOWS
@@ -43,9 +44,15 @@ uniform mat4 uShadowMatrix;  // world to shadow-map texture coordinates and dept
 uniform vec3 uLightDir;      // towards the light
 out vec3 vShadowPos;
 #endif
+#ifdef FLAT
+uniform float uFlatBias;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#ifdef FLAT
+    vShadowPos = (uShadowMatrix * w).xyz - vec3(0.0, 0.0, uFlatBias);
+#else
 #ifdef LIT
     vNormal = uNormalMat * aNormal;
 #endif
@@ -55,6 +62,7 @@ void main() {
     float cosL = clamp(abs(dot(normalize(vNormal), uLightDir)), 0.0, 1.0);
     vShadowPos = (uShadowMatrix * w).xyz - vec3(0.0, 0.0, 0.0015 + 0.003 * (1.0 - cosL));
 #endif
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -63,7 +71,7 @@ inline constexpr const char* kMeshFs = R"(
 in vec2 vUv;
 uniform sampler2D uTex;
 uniform vec4 uColor;
-#ifdef LIT
+#if defined(LIT) && !defined(FLAT)
 in vec3 vNormal;
 uniform vec3 uLightDir;  // towards the light
 uniform vec3 uLightColor;
@@ -74,8 +82,17 @@ in vec3 vShadowPos;
 uniform sampler2DShadow uShadow;
 uniform float uShadowStrength;
 #endif
+#ifdef FLAT
+uniform vec3 uFlatBase;   // colour * (ambient + light * ndl * (1 - strength))
+uniform vec3 uFlatShade;  // colour * light * ndl * strength
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef FLAT
+    vec4 t = texture(uTex, vUv);
+    fragColor = vec4(min(t.rgb * (uFlatBase + uFlatShade * texture(uShadow, vShadowPos)), vec3(1.0)),
+                     uColor.a * t.a);
+#else
     vec4 base = uColor * texture(uTex, vUv);
 #ifdef LIT
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
@@ -88,6 +105,7 @@ void main() {
     fragColor = vec4(min(base.rgb * (uAmbient + uLightColor * ndl), vec3(1.0)), base.a);
 #else
     fragColor = base;
+#endif
 #endif
 }
 )";
