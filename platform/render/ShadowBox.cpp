@@ -42,7 +42,8 @@ ShadowArea fitShadowArea(const ShadowBox& box, const Matrix4x4& cameraViewProj, 
     const Matrix4x4 inv = cameraViewProj.inverse();
     std::array<Vector3, 8> c;
     for (int i = 0; i < 8; ++i)
-        c[static_cast<size_t>(i)] = inv.multiplyPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
+        c[static_cast<size_t>(i)] =
+            inv.multiplyPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
     static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
                                           {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;

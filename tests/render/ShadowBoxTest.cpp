@@ -38,7 +38,8 @@ class ShadowBoxTest : public ::testing::Test {
     // The point of height y seen at screen fractions (sx, sy), if the view ray reaches it.
     bool seen(float sx, float sy, float y, Vector3& out) const {
         const Matrix4x4 inv = viewProj().inverse();
-        const Vector3 a = inv.multiplyPoint({sx * 2 - 1, sy * 2 - 1, -1}), b = inv.multiplyPoint({sx * 2 - 1, sy * 2 - 1, 1});
+        const Vector3 a = inv.multiplyPoint({sx * 2 - 1, sy * 2 - 1, -1}),
+                      b = inv.multiplyPoint({sx * 2 - 1, sy * 2 - 1, 1});
         if (std::fabs(b.y - a.y) < 1e-6f) return false;
         const float t = (y - a.y) / (b.y - a.y);
         if (t < 0.0f || t > 1.0f) return false;
