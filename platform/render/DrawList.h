@@ -7,7 +7,8 @@
 //   registration order;
 // - opaque: those inside the camera's view, grouped by how they are shaded (unlit,
 //   lit, lit with shadows), then by material, then by mesh (stable, so equal keys keep
-//   registration order); sheets (flat meshes: ground planes) after all the others;
+//   registration order); sheets (flat meshes: ground planes) after all the others, the
+//   highest first (a floor laid on the ground hides the ground from shading);
 // - transparent: those inside the view, far to near;
 // - particles and UI: vertex arrays ready to upload (layouts in GlShaders.h).
 // Meshes reach the GPU through a MeshSource while gathering (also for renderers

@@ -217,7 +217,8 @@ void RenderFrontend::build(const DrawInputs& in, MeshSource& meshes, DrawList& o
         // then by material, then mesh, so program, texture, uniform and vertex-array switches
         // happen once per group; depth testing keeps the picture the same. Sheets (ground
         // planes, which fill most of the screen) go after the rest, so the early depth test
-        // skips shading them wherever something stands on them.
+        // skips shading them wherever something stands on them; the higher ones first, so an
+        // arena floor or a road laid over the ground hides the ground under it from shading.
         const auto& items = out.items;
         const bool shadows = out.shadows;
         auto shading = [shadows](const DrawItem& it) {
@@ -227,6 +228,7 @@ void RenderFrontend::build(const DrawInputs& in, MeshSource& meshes, DrawList& o
         std::stable_sort(opaque.begin(), opaque.end(), [&items, &shading](uint32_t a, uint32_t b) {
             const DrawItem &x = items[a], &y = items[b];
             if (x.sheet != y.sheet) return y.sheet;
+            if (x.sheet && x.highY != y.highY) return x.highY > y.highY;
             const int sx = shading(x), sy = shading(y);
             if (sx != sy) return sx < sy;
             if (x.material != y.material) return std::less<const Material*>()(x.material, y.material);

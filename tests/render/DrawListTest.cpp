@@ -160,17 +160,24 @@ TEST_F(DrawListTest, OpaqueDrawsAreGroupedByShadingCaseBeforeMaterial) {
 
 // Ground planes fill most of the screen: drawn after everything else, the depth test skips
 // shading them under whatever stands on them. Among sheets the usual grouping holds.
-TEST_F(DrawListTest, SheetsAreDrawnAfterEveryOtherOpaqueRenderer) {
+// Sheets after every other opaque renderer, the highest first whatever their shading, so
+// the depth test skips the ground under a floor laid on it; sheets of one height keep the
+// grouping by shading.
+TEST_F(DrawListTest, SheetsAreDrawnAfterEveryOtherOpaqueRendererHighestFirst) {
     addCamera({0, 5, -10}, {0, 0, 0});
     auto lit = std::make_shared<Material>(Color::red());
     auto unlit = std::make_shared<Material>(Color::blue(), MaterialKind::Unlit);
     auto ground = meshes::plane({20, 20});
-    add("Ground", {0, 0, 0}, lit, ground);
-    add("UnlitPad", {0, 0.01f, 2}, unlit, ground);
+    add("Ground", {0, 0, 0}, unlit, ground);
+    add("Floor", {0, 0.01f, 2}, lit, ground);
     add("Box", {-1, 0.5f, 0}, lit);
+    add("Pad", {0, 0.02f, 2}, lit, ground);
     add("UnlitBox", {1, 0.5f, 0}, unlit);
+    add("UnlitPad", {0, 0.02f, 3}, unlit, ground);
+    add("Water", {0, -0.02f, 3}, lit, ground);
     build();
-    EXPECT_EQ(names(list.opaquePass), (Vec{"UnlitBox", "Box", "UnlitPad", "Ground"}));
+    EXPECT_EQ(names(list.opaquePass),
+              (Vec{"UnlitBox", "Box", "UnlitPad", "Pad", "Floor", "Ground", "Water"}));
 }
 
 TEST_F(DrawListTest, TransparentDrawsGoFarToNearAfterTheOpaqueOnesAndCastNoShadow) {
