@@ -107,10 +107,19 @@ bool validGrid(const Mesh& mesh, const MeshGrid& g) {
 }  // namespace
 
 std::vector<int> mergedGridTriangles(const Mesh& mesh) {
-    std::vector<MeshGrid> grids = mesh.grids();
-    if (grids.empty()) return {};
-    std::sort(grids.begin(), grids.end(),
-              [](const MeshGrid& x, const MeshGrid& y) { return x.firstTriangle < y.firstTriangle; });
+    if (mesh.grids().empty()) return {};
+    // Grids in triangle order, as the builder lays them out; a list in another order is sorted
+    // into a copy (this runs on every upload of a mesh being dented).
+    const auto byTriangle = [](const MeshGrid& x, const MeshGrid& y) {
+        return x.firstTriangle < y.firstTriangle;
+    };
+    std::vector<MeshGrid> sorted;
+    const std::vector<MeshGrid>* ordered = &mesh.grids();
+    if (!std::is_sorted(ordered->begin(), ordered->end(), byTriangle)) {
+        sorted = *ordered;
+        std::sort(sorted.begin(), sorted.end(), byTriangle);
+        ordered = &sorted;
+    }
     const auto& t = mesh.triangles();
     const size_t triCount = t.size() / 3;
     std::vector<int> out;
@@ -121,7 +130,7 @@ std::vector<int> mergedGridTriangles(const Mesh& mesh) {
         out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(from * 3),
                    t.begin() + static_cast<std::ptrdiff_t>(to * 3));
     };
-    for (const MeshGrid& g : grids) {
+    for (const MeshGrid& g : *ordered) {
         if (static_cast<size_t>(g.firstTriangle) < next || !validGrid(mesh, g))
             continue;  // overlapping or stale
         const size_t first = static_cast<size_t>(g.firstTriangle);

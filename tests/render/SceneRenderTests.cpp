@@ -78,7 +78,37 @@ const char* kSampleScene = R"([
 
 }  // namespace
 
-using SceneRender = RenderFixture;
+namespace {
+
+// Pixels whose colour differs from the other picture's by more than 'above' in a channel.
+int pixelsDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int above) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(a[i + c] - b[i + c]));
+        n += d > above;
+    }
+    return n;
+}
+
+std::shared_ptr<Material> checkedGround() {
+    auto ground = std::make_shared<Material>(Color{0.5f, 0.7f, 0.4f, 1}, MaterialKind::Lit);
+    ground->setTexture(Material::kBaseMap, Texture::checks(Color::white(), Color{0.7f, 0.7f, 0.7f, 1}, 8));
+    return ground;
+}
+
+}  // namespace
+
+struct SceneRender : RenderFixture {
+    // A new world whose renderer starts with these settings at the fixture's size.
+    void restart(RenderSettings s) {
+        world = std::make_unique<World>();
+        rs = &world->system<RenderSystem>();
+        s.width = width;
+        s.height = height;
+        ASSERT_TRUE(rs->init(s));
+    }
+};
 
 TEST_F(SceneRender, SampleSceneShowsGroundLitBoxAndItsShadow) {
     buildObjects(*world, Json::parse(kSampleScene));
@@ -305,13 +335,9 @@ TEST_F(SceneRender, OneSidedSheetsCastOnlyFromTheFaceTurnedAwayFromTheLight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.classic ? " (classic shadows)" : ""));
-        world = std::make_unique<World>();
-        rs = &world->system<RenderSystem>();
         RenderSettings s;
-        s.width = width;
-        s.height = height;
         if (c.classic) s.classicShadows();
-        ASSERT_TRUE(rs->init(s));
+        restart(s);
         auto white = std::make_shared<Material>(Color::white(), MaterialKind::Lit);
         addMesh("Ground", meshes::plane({40, 40}), white);
         GameObject* o = nullptr;
@@ -341,17 +367,10 @@ TEST_F(SceneRender, OneSidedSheetsCastOnlyFromTheFaceTurnedAwayFromTheLight) {
 // rounding, and at shadow edges (the box maps onto one texel less each side) a few pixels more.
 TEST_F(SceneRender, ProgramPerCaseMatchesTheClassicProgram) {
     auto scene = [&](bool classicProgram, std::vector<uint8_t>& rgba) {
-        world = std::make_unique<World>();
-        rs = &world->system<RenderSystem>();
         RenderSettings s;
-        s.width = width;
-        s.height = height;
         s.classicProgram = classicProgram;
-        ASSERT_TRUE(rs->init(s));
-        auto ground = std::make_shared<Material>(Color{0.5f, 0.7f, 0.4f, 1}, MaterialKind::Lit);
-        ground->setTexture(Material::kBaseMap,
-                           Texture::checks(Color::white(), Color{0.7f, 0.7f, 0.7f, 1}, 8));
-        addMesh("Ground", meshes::plane({200, 200}), ground);
+        restart(s);
+        addMesh("Ground", meshes::plane({200, 200}), checkedGround());
         addMesh("Box", meshes::box({2, 2, 2}), std::make_shared<Material>(Color{0.9f, 0.3f, 0.2f, 1}),
                 {-3, 1, 4});
         addMesh("Unlit", meshes::box({1, 3, 1}),
@@ -374,13 +393,7 @@ TEST_F(SceneRender, ProgramPerCaseMatchesTheClassicProgram) {
     scene(false, variants);
     scene(true, classic);
     ASSERT_EQ(variants.size(), classic.size());
-    int off = 0, far = 0;
-    for (size_t i = 0; i < variants.size(); i += 4) {
-        int d = 0;
-        for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(variants[i + c] - classic[i + c]));
-        off += d > 2;
-        far += d > 40;
-    }
+    const int off = pixelsDiffering(variants, classic, 2), far = pixelsDiffering(variants, classic, 40);
     const int pixels = width * height;
     EXPECT_LT(off, pixels / 100) << off << " of " << pixels << " pixels differ";
     EXPECT_LT(far, pixels / 400) << far << " of " << pixels << " pixels differ by more than a shadow edge";
@@ -392,18 +405,11 @@ TEST_F(SceneRender, ProgramPerCaseMatchesTheClassicProgram) {
 TEST_F(SceneRender, FlatLightingAndMergedGridsDrawWhatEveryTriangleLitPerPixelDoes) {
     RenderStats seen;
     auto scene = [&](bool faster, std::vector<uint8_t>& rgba) {
-        world = std::make_unique<World>();
-        rs = &world->system<RenderSystem>();
         RenderSettings s;
-        s.width = width;
-        s.height = height;
         s.flatLighting = faster;
         s.mergeFlatGrids = faster;
-        ASSERT_TRUE(rs->init(s));
-        auto ground = std::make_shared<Material>(Color{0.5f, 0.7f, 0.4f, 1}, MaterialKind::Lit);
-        ground->setTexture(Material::kBaseMap,
-                           Texture::checks(Color::white(), Color{0.7f, 0.7f, 0.7f, 1}, 8));
-        addMesh("Ground", meshes::plane({60, 60}), ground);
+        restart(s);
+        addMesh("Ground", meshes::plane({60, 60}), checkedGround());
         GameObject* decal = addMesh("Decal", meshes::plane({4, 3}),
                                     std::make_shared<Material>(Color{0.9f, 0.5f, 0.1f, 1}), {-4, 0.6f, 5});
         decal->transform().setEulerAngles({0, 30, 15});
@@ -434,13 +440,7 @@ TEST_F(SceneRender, FlatLightingAndMergedGridsDrawWhatEveryTriangleLitPerPixelDo
     EXPECT_EQ(seen.mergedDraws, 0);
     EXPECT_LT(fast.triangles, seen.triangles);
     ASSERT_EQ(faster.size(), plain.size());
-    int off = 0, far = 0;
-    for (size_t i = 0; i < faster.size(); i += 4) {
-        int d = 0;
-        for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(faster[i + c] - plain[i + c]));
-        off += d > 2;
-        far += d > 24;
-    }
+    const int off = pixelsDiffering(faster, plain, 2), far = pixelsDiffering(faster, plain, 24);
     const int pixels = width * height;
     EXPECT_LT(off, pixels / 500) << off << " of " << pixels << " pixels differ";
     EXPECT_LT(far, pixels / 2000) << far << " of " << pixels

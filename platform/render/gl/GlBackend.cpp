@@ -353,23 +353,28 @@ struct GlBackend::Impl {
             g.lodFor = tri.size();
             const std::vector<int> lod = meshlod::coarseTriangles(*m);
             g.lodIndexCount = static_cast<GLsizei>(lod.size());
-            if (!lod.empty()) {
-                if (!g.lodVao) {
-                    glGenVertexArrays(1, &g.lodVao);
-                    glGenBuffers(1, &g.lodEbo);
-                    glBindVertexArray(g.lodVao);
-                    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-                    bindMeshAttributes();
-                } else {
-                    glBindVertexArray(g.lodVao);
-                }
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.lodEbo);
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lod.size() * sizeof(int)),
-                             lod.data(), GL_STATIC_DRAW);
-                glBindVertexArray(0);
-            }
+            if (!lod.empty()) sendIndexList(g, g.lodVao, g.lodEbo, lod, GL_STATIC_DRAW);
         }
         return &g;
+    }
+
+    // A second triangle list over the mesh's vertex buffer: its own vertex array (made on first
+    // use) and index buffer.
+    static void sendIndexList(const GpuMesh& g, GLuint& vao, GLuint& ebo, const std::vector<int>& list,
+                              GLenum usage) {
+        if (!vao) {
+            glGenVertexArrays(1, &vao);
+            glGenBuffers(1, &ebo);
+            glBindVertexArray(vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            bindMeshAttributes();
+        } else {
+            glBindVertexArray(vao);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(int)), list.data(),
+                     usage);
+        glBindVertexArray(0);
     }
 
     // Every upload, since a dent unmerges the grids it bends (and a crushed shape may merge again).
@@ -378,19 +383,7 @@ struct GlBackend::Impl {
         if (m.grids().empty()) return;
         const std::vector<int> merged = meshlod::mergedGridTriangles(m);
         if (merged.empty()) return;
-        if (!g.mergedVao) {
-            glGenVertexArrays(1, &g.mergedVao);
-            glGenBuffers(1, &g.mergedEbo);
-            glBindVertexArray(g.mergedVao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            bindMeshAttributes();
-        } else {
-            glBindVertexArray(g.mergedVao);
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.mergedEbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(merged.size() * sizeof(int)),
-                     merged.data(), m.dynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        glBindVertexArray(0);
+        sendIndexList(g, g.mergedVao, g.mergedEbo, merged, m.dynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
         g.mergedIndexCount = static_cast<GLsizei>(merged.size());
     }
 
