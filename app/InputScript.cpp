@@ -108,6 +108,9 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
             if (!x || !y) return fail("stick needs numbers \"x\" and \"y\" (-1..1)");
             ev.pos = {*x, *y};
             out.push_back(ev);
+        } else if (type == "hide") {
+            ev.kind = ScriptEvent::Kind::Hide;
+            out.push_back(ev);
         } else if (type == "click") {
             ev.kind = ScriptEvent::Kind::Click;
             ev.path = str(e, "path");
@@ -242,6 +245,11 @@ void InputScript::run(engine::World& world, const ScriptEvent& ev) {
             break;
         case ScriptEvent::Kind::Stick:
             world.system<engine::Input>().stickMove(ev.pos);
+            break;
+        case ScriptEvent::Kind::Hide:
+            // What the window does when the page or window goes out of sight.
+            world.system<engine::Input>().releaseAll();
+            world.system<engine::Input>().windowHidden();
             break;
         case ScriptEvent::Kind::Click:
             deliverClick(world, ev.path);

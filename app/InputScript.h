@@ -6,6 +6,7 @@
 //   { "time": 0.5, "type": "drag", "from": [270, 200], "to": [470, 200], "duration": 3 },
 //   { "time": 4, "type": "keyDown", "key": "W" },
 //   { "time": 4.5, "type": "stick", "x": 0, "y": 1 },     (a controller's left stick)
+//   { "time": 4.8, "type": "hide" },       (the page or window goes out of sight)
 //   { "time": 5, "type": "click", "path": "/UI/Shop/Buy" },
 //   { "time": 6, "type": "call", "path": "/Car", "component": "Status_Player",
 //     "method": "AddPoints", "arg": 100 },
@@ -37,7 +38,19 @@ namespace app {
 inline constexpr double kMaxDragSeconds = 3600.0;
 
 struct ScriptEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Stick, Click, Call, Set, Drag };
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        KeyDown,
+        KeyUp,
+        Stick,
+        Hide,
+        Click,
+        Call,
+        Set,
+        Drag
+    };
     Kind kind = Kind::PointerMove;
     long frame = -1;     // run before this frame (when >= 0)
     double time = -1.0;  // or at this time

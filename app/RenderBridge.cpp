@@ -67,6 +67,10 @@ void deliver(engine::World& world, const engine::WindowEvent& e) {
         case engine::WindowEventType::FocusLost:
             in.releaseAll();
             break;
+        case engine::WindowEventType::Hidden:
+            in.releaseAll();
+            in.windowHidden();
+            break;
         case engine::WindowEventType::Resized:
             world.system<engine::UiSystem>().setScreenSize(
                 {static_cast<float>(e.width), static_cast<float>(e.height)});

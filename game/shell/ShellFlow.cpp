@@ -71,6 +71,8 @@ void ShellFlow::onFrame() {
         return;
     }
     if (in.keyWentDown("Escape") || in.keyWentDown("AC Back") || in.keyWentDown("Pad Start")) Back();
+    // A hidden page or window comes back on the pause menu, not straight into play.
+    if (in.wentHidden() && screen == Screen::Playing) Pause();
     watchIdle();
 }
 

@@ -35,6 +35,10 @@ void Input::releaseAll() {
     queue_.push_back({Raw::Kind::ReleaseAll, {}, kMouse, {}});
 }
 
+void Input::windowHidden() {
+    queue_.push_back({Raw::Kind::Hidden, {}, kMouse, {}});
+}
+
 bool Input::keyHeld(std::string_view key) const {
     return held_.count(normalizeKey(key)) > 0;
 }
@@ -51,6 +55,7 @@ void Input::routeInput() {
     up_.clear();
     wentDown_ = false;
     wentUp_ = false;
+    wentHidden_ = false;
     // Events pushed by handlers during routing wait for the next frame.
     // Both lists keep their storage from frame to frame.
     routing_.swap(queue_);
@@ -94,6 +99,9 @@ void Input::apply(const Raw& e) {
         case Raw::Kind::Stick:
             stick_ = e.pos;
             break;
+        case Raw::Kind::Hidden:
+            wentHidden_ = true;
+            break;
         case Raw::Kind::ReleaseAll:
             stick_ = Vector2::zero();
             for (const auto& k : held_) up_.insert(k);
@@ -131,6 +139,14 @@ void Input::apply(const Raw& e) {
                 emit(PointerEvent::Kind::Move, e.pos, e.pointerId);
             } else if (e.pointerId == kMouse && fingers_.empty()) {
                 pointerPos_ = e.pos;  // hover: position only, no drag event
+            } else if (e.pointerId != kMouse &&
+                       std::find(fingers_.begin(), fingers_.end(), e.pointerId) != fingers_.end()) {
+                // The stream's finger lifted while this one stayed down: its first move takes
+                // the stream, as a press where it is now, so it can steer without lifting first.
+                pointerHeld_ = true;
+                wentDown_ = true;
+                activeId_ = e.pointerId;
+                emit(PointerEvent::Kind::Down, e.pos, e.pointerId);
             }
             break;
         case Raw::Kind::PointerUp:

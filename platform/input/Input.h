@@ -1,7 +1,9 @@
 // Touch, mouse and keyboard input as the game sees it.
 //
 // One pointer stream: the first touch, else the mouse. While a finger is down the
-// mouse is ignored, and further fingers are ignored until the first one lifts.
+// mouse is ignored, and further fingers are ignored until the first one lifts. Then
+// the next finger down, or one still down that moves, takes the stream with a press
+// where it is (a second finger can go on steering without lifting first).
 // Keys are named as SDL names them ("W", "A", "Space", "Escape", "Left"); single
 // letters are matched without regard to case. A game controller's buttons are keys
 // named "Pad A", "Pad B", "Pad Start", "Pad Back"..., and its left stick is one
@@ -54,6 +56,8 @@ class Input : public Subsystem {
     void stickMove(Vector2 value);
     // Lifts the pointer and every held key and centres the stick (window focus lost); queued.
     void releaseAll();
+    // The page or window went out of sight (a hidden tab, a minimised window); queued.
+    void windowHidden();
 
     // --- state after this frame's events ---
     Vector2 pointerPosition() const { return pointerPos_; }
@@ -65,6 +69,8 @@ class Input : public Subsystem {
     bool keyWentUp(std::string_view key) const;
     // Some key (or controller button) went down this frame.
     bool anyKeyWentDown() const { return !down_.empty(); }
+    // The page or window was hidden since the previous frame (its frames may have stopped).
+    bool wentHidden() const { return wentHidden_; }
     Vector2 stick() const { return stick_; }
     // Pointer events of the stream applied this frame, in order.
     const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }
@@ -76,7 +82,7 @@ class Input : public Subsystem {
 
   private:
     struct Raw {
-        enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Stick, ReleaseAll };
+        enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Stick, ReleaseAll, Hidden };
         Kind kind;
         Vector2 pos;
         int pointerId = kMouse;
@@ -97,6 +103,7 @@ class Input : public Subsystem {
     bool pointerHeld_ = false;
     bool wentDown_ = false;
     bool wentUp_ = false;
+    bool wentHidden_ = false;
     int activeId_ = kMouse;     // source of the held press
     std::vector<int> fingers_;  // touch ids currently down, in press order
 };

@@ -149,11 +149,12 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void* user) {
     return EM_FALSE;
 }
 
-// A hidden tab or a window that lost focus releases what is held, as native focus loss does.
+// A hidden tab releases what is held and comes back on the pause menu; a window that lost
+// focus releases what is held, as native focus loss does.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
     if (e->hidden) {
         WindowEvent ev;
-        ev.type = WindowEventType::FocusLost;
+        ev.type = WindowEventType::Hidden;
         static_cast<BrowserCanvas*>(user)->queue.push_back(ev);
     }
     return EM_FALSE;

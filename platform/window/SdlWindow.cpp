@@ -221,6 +221,10 @@ bool Window::pollEvents(const EventHandler& handler) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     ev.type = WindowEventType::FocusLost;
                     emit(ev);
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                           e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    ev.type = WindowEventType::Hidden;
+                    emit(ev);
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     ev.type = WindowEventType::Resized;
                     drawableSize(ev.width, ev.height);

@@ -17,6 +17,7 @@ enum class WindowEventType : uint8_t {
     KeyUp,
     Resized,
     FocusLost,  // held keys and pointers should be released
+    Hidden,     // the page or window went out of sight (a hidden tab, a minimised window)
     Quit,
     StickMoved  // a game controller's left stick: position = (x right, y up), each -1..1
 };

@@ -71,6 +71,32 @@ TEST_F(InputTest, FirstTouchOwnsTheStreamAndTheMouseWaits) {
     EXPECT_EQ(in.pointerPosition(), Vector2(120, 100));
 }
 
+TEST_F(InputTest, AFingerLeftDownTakesTheStreamWhenItMovesAfterTheFirstLifts) {
+    in.pointerDown({100, 100}, 7);
+    in.pointerDown({300, 300}, 8);  // ignored while finger 7 holds the stream
+    frame();
+    in.pointerUp({100, 100}, 7);
+    frame();
+    EXPECT_FALSE(in.pointerHeld());
+    in.pointerMove({320, 300}, 8);  // finger 8 drags on: a press where it is, then its drags
+    in.pointerMove({340, 300}, 8);
+    frame();
+    EXPECT_TRUE(in.pointerHeld());
+    EXPECT_TRUE(in.pointerWentDown());
+    ASSERT_EQ(in.frameEvents().size(), 2u);
+    EXPECT_EQ(in.frameEvents()[0].kind, PointerEvent::Kind::Down);
+    EXPECT_EQ(in.frameEvents()[0].pointerId, 8);
+    EXPECT_EQ(in.frameEvents()[0].position, Vector2(320, 300));
+    EXPECT_EQ(in.frameEvents()[1].kind, PointerEvent::Kind::Move);
+    EXPECT_EQ(in.frameEvents()[1].pressPosition, Vector2(320, 300));
+    in.pointerMove({360, 300}, 7);  // a finger that was lifted moves nothing
+    in.pointerUp({340, 300}, 8);
+    frame();
+    EXPECT_FALSE(in.pointerHeld());
+    ASSERT_EQ(in.frameEvents().size(), 1u);
+    EXPECT_EQ(in.frameEvents()[0].kind, PointerEvent::Kind::Up);
+}
+
 TEST_F(InputTest, TouchTakesOverAHeldMouseButton) {
     in.pointerDown({1, 1});
     frame();

@@ -154,6 +154,19 @@ TEST(ShellScene, PauseStopsTheGameClockAndTheCarUntilResumed) {
     EXPECT_GT(r.at(200)[kPos][2].get<double>(), r.at(later)[kPos][2].get<double>() + 3.0);
 }
 
+TEST(ShellScene, AHiddenPageComesBackOnThePauseMenu) {
+    const std::string prefs = testing_support::freshTmpPath("shell", "prefs.db");
+    GameRun r = runArenas(prefs, data("hide_while_driving.json"), 150, {kState, kPos});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Hidden at 1.5 s while the car drives: the next frame shows the pause menu, the clock and
+    // the car stand still, and the key held before does not drive on.
+    EXPECT_EQ(r.at(85)[kState], "playing");
+    EXPECT_EQ(r.at(95)[kState], "paused");
+    EXPECT_EQ(r.at(145)[kState], "paused");
+    EXPECT_EQ(r.time(95), r.time(145));
+    EXPECT_EQ(r.at(95)[kPos], r.at(145)[kPos]);
+}
+
 TEST(ShellScene, StartScreenHoldsTheLevelUntilPlayAndReloadsGoStraightIn) {
     const std::string prefs = testing_support::freshTmpPath("shell", "prefs.db");
     const std::string hand = "/Shell/Overlay/Hint/Hand.active";
