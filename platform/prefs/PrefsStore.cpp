@@ -77,10 +77,19 @@ bool isUnwritableCode(int rc) {
            primary == SQLITE_AUTH;
 }
 
+// The name SQLite is given for a store file: the path as a plain file path. SQLite reads a
+// name starting with "file:" as a URI (in builds that enable URIs by default) and ":memory:" as
+// no file at all; a relative path therefore goes in as "./path", so a store named ":memory:" or
+// "file:x.db?mode=memory" is a file of that name like any other.
+std::string plainFileName(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    return "./" + path;
+}
+
 // "file:" URI for a path with a query ("mode=ro", "immutable=1").
 std::string fileUri(const std::string& path, const char* query) {
     std::string uri = "file:";
-    for (unsigned char c : path) {
+    for (unsigned char c : plainFileName(path)) {
         if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
             char buf[4];
             std::snprintf(buf, sizeof buf, "%%%02X", c);
@@ -431,7 +440,7 @@ bool PrefsStore::open(const std::string& file) {
         return false;
     }
 
-    OpenOutcome out = s.openFile(file, false);
+    OpenOutcome out = s.openFile(plainFileName(file), false);
     if (out.status == OpenStatus::NotAStore) {
         s.closeDb(true);
         const std::string kept = setAside(file);
@@ -445,7 +454,7 @@ bool PrefsStore::open(const std::string& file) {
         s.setAsidePath = kept;
         log::warning("prefs: '", file, "' is not a readable store (", out.reason, "); kept it as '", kept,
                      "' and started a fresh store");
-        out = s.openFile(file, false);
+        out = s.openFile(plainFileName(file), false);
     }
     // Readable but not writable: the player keeps the progress, only new progress is lost.
     const bool writable = out.status == OpenStatus::Ok && sqlite3_db_readonly(s.db, "main") == 0;

@@ -40,9 +40,10 @@ class PrefsStore {
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
-    // Opens the store file, creating it and its directories when missing. A bad file is set
-    // aside (see above). Returns true when the store is backed by the file at 'path'; false when
-    // it fell back to memory. Closes any store opened before.
+    // Opens the store file, creating it and its directories when missing. 'path' is a plain file
+    // path, never an SQLite URI or name: ":memory:" or "file:x.db?mode=ro" is a file of that name. A bad file
+    // is set aside (see above). Returns true when the store is backed by the file at 'path'; false when it
+    // fell back to memory. Closes any store opened before.
     bool open(const std::string& path);
     // Closes the file (a later use without open() keeps values in memory).
     void close();

@@ -526,6 +526,33 @@ TEST_F(PrefsStoreTest, OpenCreatesMissingFolders) {
     EXPECT_EQ(s.path(), deep);
 }
 
+// A store name is a file path and nothing else: names SQLite would read as "no file" or as a
+// URI are files of exactly that name under the working folder, and keep progress across opens.
+TEST_F(PrefsStoreTest, NamesThatLookLikeSqliteUrisArePlainFiles) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    const std::string elsewhere = dir_ + "/elsewhere";
+    const std::string names[] = {":memory:", "file:x.db?mode=memory", "file:" + elsewhere + "/y.db",
+                                 "file:sub/z.db?vfs=unix-none&cache=shared"};
+    int value = 1;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        {
+            PrefsStore s;
+            ASSERT_TRUE(s.open(name));
+            s.setInt("currentArena", value);
+        }
+        EXPECT_TRUE(fs::is_regular_file(fs::path(dir_) / name));
+        PrefsStore again;
+        ASSERT_TRUE(again.open(name));
+        EXPECT_EQ(again.getInt("currentArena"), value);
+        ++value;
+    }
+    // The URI's own path was never written.
+    EXPECT_FALSE(fs::exists(elsewhere));
+    fs::current_path(before);
+}
+
 TEST_F(PrefsStoreTest, ReachableFromTheWorld) {
     engine::World world;
     auto& prefs = world.system<engine::PrefsSystem>();
