@@ -102,9 +102,15 @@ void PopUpBuyArea::onZoneEnter(engine::Collider& other) {
     OnOpenUI.invoke();
     attPrices();
     if (buyCam) buyCam->setActive(true);
-    if (player && parkPos)
-        engine::Tween::move(player->transform(), parkPos->transform().position(), kParkSeconds,
-                            engine::Ease::OutSine);
+    if (player && parkPos) {
+        // Across the ground to the spot, at the car's own height: the spot's height fits one
+        // wheel size only, bigger wheels would be pressed into the floor and smaller ones lifted.
+        engine::Transform& car = player->transform();
+        engine::Vector3 spot = parkPos->transform().position();
+        spot.y = car.position().y;
+        parkMove.kill();
+        parkMove = engine::Tween::move(car, spot, kParkSeconds, engine::Ease::OutSine);
+    }
     if (_playerBasics) _playerBasics->setCanMove(false);
     VerifyCar();
 }
@@ -115,13 +121,21 @@ void PopUpBuyArea::onZoneExit(engine::Collider& other) {
     attPrices();
     if (entireUI) entireUI->setActive(false);
     if (buyCam) buyCam->setActive(false);
-    if (_playerBasics) _playerBasics->setCanMove(true);
+    givePlayerBack();
 }
 
 void PopUpBuyArea::CloseButton() {
     // The car stays parked in the zone; driving out of it runs the zone exit.
     OnCloseUI.invoke();
     if (buyCam) buyCam->setActive(false);
+    givePlayerBack();
+}
+
+void PopUpBuyArea::givePlayerBack() {
+    // The glide to the parking spot ends where the car is: a move still running would keep
+    // setting the driving car's position, and the body's velocity would pile up against it
+    // and throw the car when the move ends.
+    parkMove.kill();
     if (_playerBasics) _playerBasics->setCanMove(true);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Handle.h"
+#include "platform/feedback/Tween.h"
 
 #include <string>
 #include <vector>
@@ -108,6 +109,8 @@ class PopUpBuyArea : public engine::Component {
 
   private:
     void GetReferences();
+    // Stops the parking move and lets the car drive (the close button and the zone exit).
+    void givePlayerBack();
     void SetPrices(int index, int level);
     void SetPricesFuel(int index, int level);
     void attPrices();
@@ -136,6 +139,7 @@ class PopUpBuyArea : public engine::Component {
     engine::Ref<Status_Player> _statusPlayer;
     engine::Ref<Player_Basics> _playerBasics;
     engine::Ref<PersonalStatDisplay> _uiPersonal;  // the car's own display (UI_Personal)
+    engine::TweenHandle parkMove;                  // the car's glide to parkPos
 };
 
 }  // namespace game
