@@ -4,6 +4,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/World.h"
+#include "platform/math/IntCast.h"
 
 #include <cmath>
 
@@ -29,7 +30,7 @@ void AudioBridge::afterFrame(float dt) {
     engine::AudioDevice& dev = engine::AudioDevice::instance();
     due_ += static_cast<double>(dt) * dev.sampleRate();
     // Whole frames of audio up to the simulated time; the fraction carries to the next frame.
-    const size_t upTo = static_cast<size_t>(std::floor(due_ + 1e-6));
+    const size_t upTo = engine::mathf::clampCast<size_t>(std::floor(due_ + 1e-6));
     if (upTo <= rendered_) return;
     const size_t n = upTo - rendered_;
     const size_t at = samples_.size();

@@ -1,5 +1,7 @@
 #include "app/FrameProfile.h"
 
+#include "platform/math/IntCast.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,7 +12,7 @@ double quantile(std::vector<double> values, double q) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
     const double rank = std::ceil(std::clamp(q, 0.0, 1.0) * static_cast<double>(values.size()));
-    const size_t i = rank < 1.0 ? 0 : static_cast<size_t>(rank) - 1;
+    const size_t i = rank < 1.0 ? 0 : engine::mathf::clampCast<size_t>(rank) - 1;
     return values[std::min(i, values.size() - 1)];
 }
 

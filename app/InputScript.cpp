@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/math/IntCast.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/JsonParse.h"
@@ -90,11 +91,11 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
             if (!e.contains("duration") || !e["duration"].is_number() ||
                 !(e["duration"].get<double>() >= 0) || e["duration"].get<double>() > kMaxDragSeconds)
                 return fail("drag needs a \"duration\" from 0 to " +
-                            std::to_string(static_cast<int>(kMaxDragSeconds)) + " seconds");
+                            std::to_string(engine::mathf::clampCast<int>(kMaxDragSeconds)) + " seconds");
             ev.kind = ScriptEvent::Kind::Drag;
             ev.duration = e["duration"].get<double>();
             ev.release = !e.contains("release") || (e["release"].is_boolean() && e["release"].get<bool>());
-            ev.steps = std::max<long>(1, std::lround(ev.duration / dt));
+            ev.steps = std::max<long>(1, engine::mathf::clampCast<long>(std::round(ev.duration / dt)));
             out.push_back(ev);
         } else if (type == "keyDown" || type == "keyUp") {
             ev.kind = type == "keyDown" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/math/IntCast.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -205,7 +206,7 @@ void Driver::watchPayments(const Sight& sight) {
     if (!nearest || nearestGap >= 3.0f) return;
     PropMemo& m = memo(nearest->object.get());
     m.paid += paid;
-    m.stages = std::max(1, static_cast<int>(std::lround(m.paid / stageUnit_)));
+    m.stages = std::max(1, engine::mathf::clampCast<int>(std::round(m.paid / stageUnit_)));
     m.unpaidGrind = 0.0;
     if (m.stages >= 3 && !m.done) {
         m.done = true;
@@ -367,7 +368,7 @@ bool Driver::shop(engine::World& world, const Sight& sight, double now) {
         prices_ = visitPrices_;
         auto cheapest = cheapestPrice();
         say("close the shop; cheapest price ",
-            cheapest ? std::to_string(static_cast<int>(*cheapest)) : std::string("none"));
+            cheapest ? std::to_string(engine::mathf::clampCast<int>(*cheapest)) : std::string("none"));
         hands_.tap(world, *close);
         leavingShop_ = true;
         goal_ = Goal::None;
@@ -661,7 +662,7 @@ void Driver::beforeFrame(engine::World& world) {
                 return;
             }
             if (goal_ == Goal::Refuel) {
-                say("refuelled to ", static_cast<int>(*sight.fuel * 100.0f), "%");
+                say("refuelled to ", engine::mathf::clampCast<int>(*sight.fuel * 100.0f), "%");
                 goal_ = Goal::None;
                 refuelSince_ = -1.0;
             }

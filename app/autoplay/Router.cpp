@@ -5,6 +5,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/math/IntCast.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -186,8 +187,8 @@ void Router::ensureGrid(engine::World& world, const Sight& sight) {
     while ((mx.x - mn.x) / g.cell * (mx.z - mn.z) / g.cell > kMaxCells) g.cell *= 1.5f;
     g.x0 = mn.x;
     g.z0 = mn.z;
-    g.nx = std::max(1, static_cast<int>(std::ceil((mx.x - mn.x) / g.cell)));
-    g.nz = std::max(1, static_cast<int>(std::ceil((mx.z - mn.z) / g.cell)));
+    g.nx = std::max(1, engine::mathf::clampCast<int>(std::ceil((mx.x - mn.x) / g.cell)));
+    g.nz = std::max(1, engine::mathf::clampCast<int>(std::ceil((mx.z - mn.z) / g.cell)));
     g.y = (rayHeight_ ? *rayHeight_ - 0.8f : car.y - 0.6f) + 1.0f;
     g.solid.assign(static_cast<size_t>(g.nx) * g.nz, 0);
     g.seenAt.assign(static_cast<size_t>(g.nx) * g.nz, -1e30);
@@ -218,8 +219,8 @@ std::optional<std::vector<Vector3>> Router::gridPath(engine::World& world, const
     const Grid& g = grid_;
     const double now = world.time().time();
     auto cellOf = [&](const Vector3& p, int& i, int& j) {
-        i = static_cast<int>(std::floor((p.x - g.x0) / g.cell));
-        j = static_cast<int>(std::floor((p.z - g.z0) / g.cell));
+        i = engine::mathf::clampCast<int>(std::floor((p.x - g.x0) / g.cell));
+        j = engine::mathf::clampCast<int>(std::floor((p.z - g.z0) / g.cell));
     };
     auto centre = [&](int i, int j) {
         return Vector3(g.x0 + (i + 0.5f) * g.cell, 0.0f, g.z0 + (j + 0.5f) * g.cell);

@@ -3,6 +3,7 @@
 #include "game/world/Arena.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/math/IntCast.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/TextLabel.h"
@@ -21,7 +22,7 @@ const char* GateBanner::glyphFor(Vector2 dir) {
                                            "\u2190", "\u2199", "\u2193", "\u2198"};
     if (dir == Vector2::zero()) return kArrows[2];
     const float a = std::atan2(dir.y, dir.x);
-    int i = static_cast<int>(std::lround(a / (3.14159265f / 4.0f)));
+    int i = engine::mathf::clampCast<int>(std::round(a / (3.14159265f / 4.0f)));
     i = ((i % 8) + 8) % 8;
     return kArrows[i];
 }

@@ -1,6 +1,7 @@
 #include "game/shell/SettingsPanel.h"
 
 #include "platform/core/World.h"
+#include "platform/math/IntCast.h"
 #include "platform/prefs/PrefsSystem.h"
 #include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
@@ -12,7 +13,7 @@ namespace game {
 
 namespace {
 std::string percent(float v) {
-    return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%";
+    return std::to_string(engine::mathf::clampCast<int>(std::round(v * 100.0f))) + "%";
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/math/IntCast.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/mesh/Mesh.h"
@@ -96,8 +97,8 @@ void CrushedShape::FitCollider() {
     if (v.empty()) return;
     // The bulk of the vertices per axis, in the mesh's own space.
     const size_t n = v.size();
-    const size_t cut =
-        std::min(n / 2, static_cast<size_t>(std::floor(std::clamp(strayShare, 0.0f, 0.45f) * n)));
+    const size_t cut = std::min(
+        n / 2, engine::mathf::clampCast<size_t>(std::floor(std::clamp(strayShare, 0.0f, 0.45f) * n)));
     scratch.resize(n);
     Vector3 lo, hi;
     for (int axis = 0; axis < 3; ++axis) {

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioDevice.h"
 
 #include "platform/core/Log.h"
+#include "platform/math/IntCast.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -151,7 +152,7 @@ int AudioDevice::createBuffer(const std::vector<float>& samples, int rate) {
     if (!available_ || samples.empty()) return -1;
     std::vector<int16_t> pcm(samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
-        pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+        pcm[i] = mathf::clampCast<int16_t>(std::rint(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
     ALuint b = 0;
     alGenBuffers(1, &b);
     alBufferData(b, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), rate);

@@ -1,5 +1,7 @@
 #include "platform/audio/Synth.h"
 
+#include "platform/math/IntCast.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -78,7 +80,7 @@ void parseLayer(const Json& j, SynthLayer& l, float beat, float soundLength, Par
     p.number(j, "drive", l.drive, where, 0, 100);
     float seed = 1;
     p.number(j, "seed", seed, where, 0, 1e6f);
-    l.seed = static_cast<unsigned>(seed) * 2654435761u + 1u;
+    l.seed = mathf::clampCast<unsigned>(seed) * 2654435761u + 1u;
     if (j.contains("notes")) {
         if (j.contains("freq") || j.contains("note"))
             return p.fail(where, "a layer has either \"notes\" or one \"freq\"/\"note\"");
@@ -224,8 +226,8 @@ void renderLayer(const SynthLayer& l, double soundLength, bool tune, double shif
         const double gate = note.length;
         const double sweepTime = l.sweepTime > 0 ? l.sweepTime : gate;
         const double end = note.at + shift + gate + l.release;
-        const size_t first = static_cast<size_t>(std::max(0.0, (note.at + shift) * rate));
-        const size_t last = std::min(n, static_cast<size_t>(std::ceil(end * rate)));
+        const size_t first = mathf::clampCast<size_t>((note.at + shift) * rate);
+        const size_t last = std::min(n, mathf::clampCast<size_t>(std::ceil(end * rate)));
         // Saw and triangle start at a zero crossing, so a note's onset does not click.
         double phase =
             l.wave == SynthLayer::Wave::Saw ? 0.5 : (l.wave == SynthLayer::Wave::Triangle ? 0.25 : 0.0);
@@ -330,7 +332,7 @@ bool parseSynthSound(const std::string& text, SynthSound& out, std::string& erro
     p.number(j, "peak", out.peak, "sound", 0, 1);
     float voices = static_cast<float>(out.maxVoices);
     p.number(j, "maxVoices", voices, "sound", 1, 32);
-    out.maxVoices = static_cast<int>(voices);
+    out.maxVoices = mathf::clampCast<int>(voices);
     p.number(j, "length", out.length, "sound", 0, 600);
     float tempo = 60;
     p.number(j, "tempo", tempo, "sound", 1, 1000);
@@ -352,7 +354,7 @@ bool parseSynthSound(const std::string& text, SynthSound& out, std::string& erro
 
 std::vector<float> renderSynthSound(const SynthSound& sound, int sampleRate) {
     const double length = sound.duration();
-    const size_t n = std::max<size_t>(1, static_cast<size_t>(std::llround(length * sampleRate)));
+    const size_t n = std::max<size_t>(1, mathf::clampCast<size_t>(std::round(length * sampleRate)));
     // A loop is rendered over two passes and its second pass kept (filters settled, tails wrapped in).
     const size_t total = sound.loop ? 2 * n : n;
     std::vector<double> mix(total, 0.0);

@@ -1,5 +1,7 @@
 #include "platform/audio/WavFile.h"
 
+#include "platform/math/IntCast.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -52,7 +54,7 @@ bool writeWav(const std::string& path, const WavData& wav, std::string& error) {
     put32(b, static_cast<uint32_t>(dataBytes));
     for (float s : wav.samples) {
         const float c = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-        put16(b, static_cast<uint16_t>(static_cast<int16_t>(std::lrint(c * 32767.0f))));
+        put16(b, static_cast<uint16_t>(mathf::clampCast<int16_t>(std::rint(c * 32767.0f))));
     }
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f || !f.write(b.data(), static_cast<std::streamsize>(b.size()))) {

@@ -97,7 +97,16 @@ std::string integer(int32_t v) {
 }
 
 std::string rounded(float v) {
-    return integer(mathf::roundToInt(v));
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    const float r = mathf::roundHalfEven(v);
+    // Past int's range every float is a whole number already: its exact digits, not a clamped int.
+    if (std::fabs(r) >= 2147483648.0f) {
+        char buf[48];
+        auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(r), std::chars_format::fixed, 0);
+        return std::string(buf, res.ptr);
+    }
+    return integer(mathf::clampCast<int32_t>(r));
 }
 
 }  // namespace engine::numtext

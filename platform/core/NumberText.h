@@ -23,7 +23,8 @@ std::string general(float v);
 // Decimal text of v.
 std::string integer(int32_t v);
 
-// integer(mathf::roundToInt(v)): nearest integer, halves to the even neighbour.
+// The nearest integer, halves to the even neighbour, in plain decimal at any size
+// ("-109999996928" for -1.1e11); NaN and the infinities as general() shows them.
 std::string rounded(float v);
 
 }  // namespace engine::numtext

@@ -2,6 +2,8 @@
 // rounding to nearest with halves to even, angle helpers.
 #pragma once
 
+#include "platform/math/IntCast.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,8 +42,9 @@ inline float roundHalfEven(float v) {
     if (std::fabs(v - std::trunc(v)) == 0.5f) r = 2.0f * std::round(v * 0.5f);
     return r;
 }
+// The same as an int, clamped to int's range (NaN gives 0).
 inline int roundToInt(float v) {
-    return static_cast<int>(roundHalfEven(v));
+    return clampCast<int>(roundHalfEven(v));
 }
 
 // 1 for zero and positive values, -1 for negative ones.

@@ -1,5 +1,6 @@
 #include "platform/mesh/MeshLod.h"
 
+#include "platform/math/IntCast.h"
 #include "platform/mesh/Mesh.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ std::vector<int> coarseTriangles(const std::vector<Vector3>& v, const std::vecto
     const float inv = static_cast<float>(cells) / longest;
     auto cellOf = [&](const Vector3& p) {
         auto axis = [&](float x, float lo) {
-            return static_cast<uint64_t>(std::clamp(static_cast<int>((x - lo) * inv), 0, cells));
+            return static_cast<uint64_t>(std::clamp(mathf::clampCast<int>((x - lo) * inv), 0, cells));
         };
         return axis(p.x, mn.x) | axis(p.y, mn.y) << 21 | axis(p.z, mn.z) << 42;
     };

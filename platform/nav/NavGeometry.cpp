@@ -1,4 +1,5 @@
 // Source geometry, paths and bake settings: shared by the native and the browser backend.
+#include "platform/math/IntCast.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/internal/NavBakeConfig.h"
 
@@ -83,12 +84,12 @@ bool configure(const NavMeshSourceGeometry& geometry, const NavMeshBuildSettings
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = std::clamp(s.maxSlope, 0.0f, 89.9f);
-    cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / cfg.ch)));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.stepHeight / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.walkableHeight = std::max(3, mathf::clampCast<int>(std::ceil(s.agentHeight / cfg.ch)));
+    cfg.walkableClimb = mathf::clampCast<int>(std::floor(s.stepHeight / cfg.ch));
+    cfg.walkableRadius = mathf::clampCast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = mathf::clampCast<int>(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = static_cast<int>(std::max(0.0f, s.minRegionArea) / (cfg.cs * cfg.cs));
+    cfg.minRegionArea = mathf::clampCast<int>(std::max(0.0f, s.minRegionArea) / (cfg.cs * cfg.cs));
     cfg.mergeRegionArea = 400;
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6.0f;
@@ -109,9 +110,10 @@ bool configure(const NavMeshSourceGeometry& geometry, const NavMeshBuildSettings
         cfg.bmax[k] = mx[k];
     }
     cfg.bmax[1] += s.agentHeight;
-    // Cells across, rounded as Recast's rcCalcGridSize does.
-    cfg.width = static_cast<int>((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs + 0.5f);
-    cfg.height = static_cast<int>((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs + 0.5f);
+    // Cells across, rounded as Recast's rcCalcGridSize does; an area past int's range clamps to
+    // it and so meets the bake limit below.
+    cfg.width = mathf::clampCast<int>((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs + 0.5f);
+    cfg.height = mathf::clampCast<int>((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs + 0.5f);
     if (cfg.width <= 0 || cfg.height <= 0) return fail(error, "source geometry has no horizontal extent");
     if (static_cast<long long>(cfg.width) * cfg.height > kMaxBakeCells)
         return fail(error, "area of " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +

@@ -1,6 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
 #include "platform/core/World.h"
+#include "platform/math/IntCast.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/RenderSystem.h"
 
@@ -38,7 +39,7 @@ void ParticleSystem::simulate(float dt) {
     if (dt <= 0.0f) return;
     if (rate > 0.0f && isActiveAndEnabled()) {
         rateAccumulator_ += rate * dt;
-        int n = static_cast<int>(rateAccumulator_);
+        int n = mathf::clampCast<int>(rateAccumulator_);
         rateAccumulator_ -= static_cast<float>(n);
         emit(n);
     }

@@ -1,12 +1,14 @@
 #include "platform/render/Texture.h"
 
+#include "platform/math/IntCast.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 namespace {
 uint8_t toByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    return mathf::clampCast<uint8_t>(std::round(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 }  // namespace
 
@@ -73,8 +75,8 @@ Color Texture::pixel(int x, int y) const {
 
 Color Texture::sample(Vector2 uv) const {
     float u = uv.x - std::floor(uv.x), v = uv.y - std::floor(uv.y);
-    return pixel(static_cast<int>(u * static_cast<float>(width_)),
-                 static_cast<int>(v * static_cast<float>(height_)));
+    return pixel(mathf::clampCast<int>(u * static_cast<float>(width_)),
+                 mathf::clampCast<int>(v * static_cast<float>(height_)));
 }
 
 }  // namespace engine

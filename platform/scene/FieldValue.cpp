@@ -1,5 +1,6 @@
 #include "platform/scene/FieldValue.h"
 
+#include "platform/math/IntCast.h"
 #include "platform/scene/ShortestText.h"
 
 #include <charconv>
@@ -22,7 +23,7 @@ std::optional<long long> FieldValue::integerIn(long long lo, long long hi) const
         if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) || std::trunc(d) != d)
             return std::nullopt;
         if (d >= 9.2e18 || d <= -9.2e18) return std::nullopt;  // near the limits of long long
-        const auto v = static_cast<long long>(d);
+        const auto v = mathf::clampCast<long long>(d);
         return v >= lo && v <= hi ? std::optional<long long>(v) : std::nullopt;
     }
     return std::nullopt;

@@ -6,6 +6,7 @@
 // are queued as they arrive and handed out by pollEvents(), in order, once per frame.
 // "Offscreen" has no meaning here: the canvas is always the surface.
 #include "platform/core/Log.h"
+#include "platform/math/IntCast.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
@@ -53,8 +54,8 @@ struct BrowserCanvas {
         double w = 0, h = 0;
         emscripten_get_element_css_size(kCanvas, &w, &h);
         const double ratio = std::min(kMaxPixelRatio, std::max(1.0, emscripten_get_device_pixel_ratio()));
-        const int dw = std::max(1, static_cast<int>(std::lround(w * ratio)));
-        const int dh = std::max(1, static_cast<int>(std::lround(h * ratio)));
+        const int dw = std::max(1, engine::mathf::clampCast<int>(std::round(w * ratio)));
+        const int dh = std::max(1, engine::mathf::clampCast<int>(std::round(h * ratio)));
         cssWidth = std::max(1.0, w);
         cssHeight = std::max(1.0, h);
         if (dw == drawWidth && dh == drawHeight) return false;

@@ -1,6 +1,7 @@
 // Window.h on SDL2: a window or SDL's offscreen video driver (EGL, no X server),
 // an OpenGL 3.3 core context, and SDL's event queue.
 #include "platform/core/Log.h"
+#include "platform/math/IntCast.h"
 #include "platform/window/Window.h"
 
 #include <SDL2/SDL.h>
@@ -127,8 +128,8 @@ void Window::setFrameSize(int width, int height) {
 
 bool Window::rumble(float strength, float seconds) {
     if (!gPad) return false;
-    const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
-    const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.0f, 5.0f) * 1000.0f);
+    const auto level = engine::mathf::clampCast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+    const auto ms = engine::mathf::clampCast<Uint32>(std::clamp(seconds, 0.0f, 5.0f) * 1000.0f);
     return SDL_GameControllerRumble(gPad, level, level, ms) == 0;
 }
 

@@ -92,4 +92,21 @@ TEST(NumberText, RoundedHalvesToEven) {
     }
 }
 
+// A tank or purse past int's range shows its own digits, never a wrapped or clamped int.
+TEST(NumberText, RoundedShowsValuesPastIntRangeWhole) {
+    const GeneralCase cases[] = {
+        {2147483520.0f, "2147483520"},
+        {2147483648.0f, "2147483648"},
+        {-2147483648.0f, "-2147483648"},
+        {-1.1e11f, "-109999996928"},
+        {1.1e12f, "1100000002048"},
+        {std::numeric_limits<float>::max(), "340282346638528859811704183484516925440"},
+        {std::numeric_limits<float>::infinity(), "Infinity"},
+        {-std::numeric_limits<float>::infinity(), "-Infinity"},
+        {std::numeric_limits<float>::quiet_NaN(), "NaN"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::numtext::rounded(c.value), c.text) << "value " << static_cast<double>(c.value);
+    }
+}
+
 }  // namespace

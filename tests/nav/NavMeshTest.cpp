@@ -186,7 +186,11 @@ TEST(NavMeshTest, BakeFailuresSayWhy) {
     EXPECT_NE(error.find("cellSize"), std::string::npos) << error;
 
     // A surface past the bake's cell limit is refused before any work, naming the limit.
-    const struct { float size, cellSize; } tooLarge[] = {{600, 0.25f}, {1000, 0.25f}, {100000, 10.0f}};
+    // Areas past int's range of cells (1e13 m, float's largest) meet the same limit.
+    const struct {
+        float size, cellSize;
+    } tooLarge[] = {{600, 0.25f},   {1000, 0.25f},  {100000, 10.0f},
+                    {1e13f, 0.25f}, {3e38f, 0.25f}, {1e6f, 1e-30f}};
     for (const auto& c : tooLarge) {
         NavMeshSourceGeometry huge;
         huge.addGround({0, 0, 0}, c.size, c.size);

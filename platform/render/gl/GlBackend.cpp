@@ -1,6 +1,7 @@
 #include "platform/render/gl/GlBackend.h"
 
 #include "platform/core/Log.h"
+#include "platform/math/IntCast.h"
 #include "platform/mesh/Mesh.h"
 #include "platform/mesh/MeshLod.h"
 #include "platform/render/Material.h"
@@ -94,7 +95,7 @@ TexelRect areaTexels(const ShadowArea& a, int border, int inner) {
     if (a.empty()) return {};
     const auto at = [&](float f, bool up) {
         const float t = f * static_cast<float>(inner);
-        const int i = static_cast<int>(up ? std::ceil(t) + 1.0f : std::floor(t) - 1.0f);
+        const int i = mathf::clampCast<int>(up ? std::ceil(t) + 1.0f : std::floor(t) - 1.0f);
         return border + std::clamp(i, 0, inner);
     };
     const int x0 = at(a.x0, false), x1 = at(a.x1, true), y0 = at(a.y0, false), y1 = at(a.y1, true);
