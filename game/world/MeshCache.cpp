@@ -1,5 +1,6 @@
 #include "game/world/MeshCache.h"
 
+#include "platform/math/IntCast.h"
 #include "platform/mesh/Mesh.h"
 
 #include <algorithm>
@@ -71,14 +72,19 @@ void MeshCache::BuildGrid() {
     if (!(GridCell > 0.0f) || !std::isfinite(GridCell)) GridCell = 1.0f;
     const float e[3] = {size.x, size.y, size.z};
     size_t cells = 1;
-    for (;;) {  // at most a few cells per vertex, however flat the mesh
+    // At most a few cells per vertex, however flat the mesh, and at most 1024 cells an axis
+    // spanning the whole box, so that every vertex lies in the grid (a mesh 1e13 long with the
+    // cells of a small one would have vertices billions of cells out).
+    for (;;) {
         cells = 1;
+        bool spans = true;
         for (int a = 0; a < 3; ++a) {
             const float d = std::floor(e[a] / GridCell) + 1.0f;
-            GridDims[a] = static_cast<int>(std::clamp(d, 1.0f, 1024.0f));
+            if (!(d <= 1024.0f)) spans = false;
+            GridDims[a] = std::clamp(engine::mathf::clampCast<int>(d), 1, 1024);  // NaN (inf / inf) gives 1
             cells *= static_cast<size_t>(GridDims[a]);
         }
-        if (cells <= 4 * n + 64) break;
+        if ((spans && cells <= 4 * n + 64) || !std::isfinite(GridCell)) break;  // an infinite box: one cell
         GridCell *= 1.25f;
     }
     auto cellOf = [&](const engine::Vector3& v) {
@@ -86,7 +92,8 @@ void MeshCache::BuildGrid() {
         int c[3];
         for (int a = 0; a < 3; ++a) {
             const float f = p[a] / GridCell;
-            c[a] = f >= 0.0f ? std::min(GridDims[a] - 1, static_cast<int>(f)) : 0;  // NaN lands in 0
+            // A vertex far past the box's size in cells (a mesh 1e13 long) clamps to the last cell.
+            c[a] = std::clamp(engine::mathf::clampCast<int>(f), 0, GridDims[a] - 1);  // NaN lands in 0
         }
         return (static_cast<size_t>(c[2]) * static_cast<size_t>(GridDims[1]) + static_cast<size_t>(c[1])) *
                    static_cast<size_t>(GridDims[0]) +

@@ -6,8 +6,10 @@
 
 #include "game/world/VertexVerticesIndex.h"
 #include "platform/math/Bounds.h"
+#include "platform/math/IntCast.h"
 #include "platform/math/Vector3.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -90,8 +92,8 @@ bool MeshCache::ForEachVertexNear(const engine::Vector3& lo, const engine::Vecto
     for (int a = 0; a < 3; ++a) {
         const float fl = (l[a] - o[a]) / GridCell, fh = (h[a] - o[a]) / GridCell;
         if (!(fh >= 0.0f) || !(fl < static_cast<float>(GridDims[a]))) return true;  // nothing there (or NaN)
-        from[a] = fl <= 0.0f ? 0 : static_cast<int>(fl);
-        to[a] = fh >= static_cast<float>(GridDims[a] - 1) ? GridDims[a] - 1 : static_cast<int>(fh);
+        from[a] = std::clamp(engine::mathf::clampCast<int>(fl), 0, GridDims[a] - 1);
+        to[a] = std::clamp(engine::mathf::clampCast<int>(fh), 0, GridDims[a] - 1);
         cells *= static_cast<size_t>(to[a] - from[a] + 1);
     }
     if (cells > maxCells) return false;

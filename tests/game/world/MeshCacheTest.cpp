@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -204,4 +206,63 @@ TEST(MeshCache, NormalsRecomputedAtSomeVerticesMatchTheWholeMeshRecomputation) {
             EXPECT_NEAR(normals[i].z, whole->normals()[i].z, 1e-6f) << mesh->name() << " vertex " << i;
         }
     }
+}
+
+namespace {
+
+// Every vertex of the entry listed exactly once by a query over all of space.
+void expectEveryVertexOnce(const MeshCache& e, const std::string& what) {
+    std::vector<int> seen(e.Vertices.size(), 0);
+    const float big = std::numeric_limits<float>::max();
+    ASSERT_TRUE(e.ForEachVertexNear({-big, -big, -big}, {big, big, big}, SIZE_MAX, [&](int i) {
+        ++seen[static_cast<size_t>(i)];
+    })) << what;
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], 1) << what << ": vertex " << i;
+}
+
+}  // namespace
+
+// A prop stretched far past its grid's 1024 cells an axis (1e13 long: its far vertices are
+// billions of cells out) still gets a grid that lists every vertex once, and a box query at
+// its far end finds the vertices there.
+TEST(MeshCache, GridOfAMeshStretchedPastIntCellsListsEveryVertexOnce) {
+    const float lengths[] = {1.0f, 1e12f, 1e13f, 1e20f, 3e38f};
+    for (float length : lengths) {
+        auto m = engine::meshes::plane({1, 1}, 40, 40);
+        auto v = m->vertices();
+        for (auto& p : v) p.x *= length;
+        m->setVertices(v);
+        const MeshCache* e = MeshCache::GetMeshCache(m);
+        ASSERT_NE(e, nullptr);
+        const std::string what = "length " + std::to_string(length);
+        expectEveryVertexOnce(*e, what);
+
+        const float farX = e->MeshBounds.max().x;
+        std::vector<int> near;
+        e->ForEachVertexNear({farX, -1, -1}, {farX, 1, 1}, SIZE_MAX, [&](int i) { near.push_back(i); });
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (v[i].x != farX) continue;
+            EXPECT_NE(std::find(near.begin(), near.end(), static_cast<int>(i)), near.end())
+                << what << ": vertex " << i;
+        }
+    }
+
+    // Non-finite vertices beside a 1e13 long body (the box is then not finite): the grid still
+    // holds every vertex once, within its cells.
+    auto m = engine::meshes::plane({1, 1}, 40, 40);
+    auto v = m->vertices();
+    for (auto& p : v) p.x *= 1e13f;
+    v.push_back({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    v.push_back({0, std::numeric_limits<float>::infinity(), 0});
+    m->setVertices(v);
+    const MeshCache* e = MeshCache::GetMeshCache(m);
+    const size_t cells = static_cast<size_t>(e->GridDims[0]) * static_cast<size_t>(e->GridDims[1]) *
+                         static_cast<size_t>(e->GridDims[2]);
+    ASSERT_EQ(e->GridStart.size(), cells + 1);
+    EXPECT_EQ(e->GridStart.back(), static_cast<int>(v.size()));
+    std::vector<int> listed = e->GridVertices;
+    std::sort(listed.begin(), listed.end());
+    std::vector<int> all(v.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    EXPECT_EQ(listed, all);
 }
