@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Builds the main level, content/scenes/arenas.json: one chain of arenas from the first
-scrap yard to the finish, and docs/ECONOMY.md, the table of what each arena pays.
+scrap yard to the finish, and docs/ECONOMY.md, the table of what each arena pays; also the
+player's car (content/templates/player/car.json) and the grow-up countdown
+(content/templates/ui/grow_ui.json), which the bonus courses place too.
 
 Run from the repository root:  python3 scripts/gen_campaign.py
 The outputs are committed; rerun after changing anything here. With --check it writes nothing
@@ -490,7 +492,10 @@ def finish_yard():
 
 # ---- the car and the rest of the scene -------------------------------------------------------
 
-def car():
+def car_template():
+    """templates/player/car.json: the player's car of every scene, with every car model (all
+    switched off: the scene's restore switches on the one in use). A scene places it and
+    overrides what it needs; the main level puts it at the first arena's spawn."""
     grinders = []
     for n, x, z in (("FL", -0.75, 1.45), ("FR", 0.75, 1.45), ("RL", -0.75, -1.45), ("RR", 0.75, -1.45)):
         grinders.append({"name": "Grinder" + n, "layer": "Wheels", "position": [x, -0.2, z], "components": [
@@ -518,7 +523,7 @@ def car():
                    {"name": "MoneyText", "components": [
                        {"type": "UiRect", "anchorMin": [0, 0.04], "anchorMax": [1, 0.38], "sizeDelta": [0, 0]},
                        {"type": "TextLabel", "text": "0", "fontSize": 34, "bold": True, "color": "#9BF08A"}]}]}]}
-    return {"name": "Car", "tag": "Player", "layer": "Player", "position": [0, 0.6, SPAWN_Z], "components": [
+    return {"name": "Car", "tag": "Player", "layer": "Player", "position": [0, 0.6, 0], "components": [
         {"type": "Rigidbody", "mass": 1, "constraints": 112},
         {"type": "BoxCollider", "size": [1.7, 0.8, 3.6], "center": [0, 0.25, 0]},
         # Refuelling (station or canister) takes the fuel banners out of the HUD strip again.
@@ -553,7 +558,8 @@ def car():
 
 
 def grow_ui():
-    """The grow-up countdown, shown while a grow-up item is working."""
+    """templates/ui/grow_ui.json: the grow-up countdown, shown while a grow-up item is working
+    (the car's Player_Basics shows and hides it, in every scene)."""
     return {"name": "GrowUI", "active": False, "components": [
         {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5, "sortOrder": 1},
         {"type": "TimerGrowUpUI", "timerText": "./Countdown/Text"}], "children": [
@@ -573,7 +579,7 @@ def scene():
     length = base_z(n - 1) + Z_NORTH + PATH_LEN + FINISH_LEN + 40
     ground_mid = (length - 60) / 2
     objects = [
-        car(),
+        {"template": "templates/player/car.json", "name": "Car", "position": [0, 0.6, SPAWN_Z]},
         {"name": "Sun", "rotation": [50, -120, 0], "components": [{"type": "Light", "ambient": [0.38, 0.38, 0.42],
                                                                     "shadowStrength": 0.6}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, SPAWN_Z - 10], "rotation": [52, 0, 0],
@@ -609,7 +615,7 @@ def scene():
         {"template": "templates/ui/joystick.json", "name": "Joystick"},
         {"template": "templates/shell/shell.json", "name": "Shell"},
         alerts(),
-        grow_ui(),
+        {"template": "templates/ui/grow_ui.json", "name": "GrowUI", "active": False},
         {"template": "templates/ui/win_panel.json", "name": "WinPanel", "active": False},
         # The level's music; hooks play their sounds through it (sound()).
         {"name": "Music", "components": [{"type": "AudioSource", "sound": "music_level", "playOnStart": True}]},
@@ -757,7 +763,9 @@ def dumps(v, indent=0, width=110):
 
 def outputs():
     """Every file this script writes, by path, with its text."""
-    out = {os.path.join(ROOT, "content", "scenes", "arenas.json"): dumps(scene()) + "\n"}
+    out = {os.path.join(ROOT, "content", "scenes", "arenas.json"): dumps(scene()) + "\n",
+           os.path.join(ROOT, "content", "templates", "player", "car.json"): dumps(car_template()) + "\n",
+           os.path.join(ROOT, "content", "templates", "ui", "grow_ui.json"): dumps(grow_ui()) + "\n"}
     for kind in KINDS:
         out[os.path.join(ROOT, "content", "templates", "wrecks", kind + ".json")] = dumps(wreck_template(kind)) + "\n"
     md, totals, cheapest4, need_car, total = economy_md()

@@ -3,6 +3,7 @@
 #include "game/economy/ButtonUpgrade.h"
 #include "game/economy/PPrefsUpgrades.h"
 #include "game/economy/PopUpBuyArea.h"
+#include "game/economy/StoredCarModel.h"
 #include "platform/feedback/FeedbackRegistration.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/Button.h"
@@ -29,6 +30,8 @@ void registerEconomyComponents(engine::ComponentRegistry& r) {
         .field("player", &PPrefsUpgrades::player)
         .field("indexBuyCarAUX", &PPrefsUpgrades::indexBuyCarAUX)
         .method("BuyNewCarPref", &PPrefsUpgrades::BuyNewCarPref);
+
+    r.add<StoredCarModel>("StoredCarModel").readonly("active", &StoredCarModel::Active);
 
     r.add<PopUpBuyArea>("PopUpBuyArea")
         .field("onBuyFeels", &PopUpBuyArea::onBuyFeels)

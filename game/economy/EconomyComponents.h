@@ -1,4 +1,5 @@
-// Registers the economy family: the shop (PopUpBuyArea, PPrefsUpgrades, ButtonUpgrade).
+// Registers the economy family: the shop (PopUpBuyArea, PPrefsUpgrades, ButtonUpgrade) and the
+// car model switch of scenes without it (StoredCarModel).
 #pragma once
 
 namespace engine {

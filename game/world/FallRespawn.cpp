@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <cmath>
+#include <optional>
 
 namespace game {
 
@@ -35,7 +36,7 @@ void FallRespawn::onPhysicsStep() {
 
 void FallRespawn::Respawn() {
     engine::Vector3 at = startPosition;
-    if (auto spawn = SavedProgress::readSpawnPoint(world())) {
+    if (auto spawn = useSpawnPoint ? SavedProgress::readSpawnPoint(world()) : std::nullopt) {
         const engine::Vector3 p = *spawn;
         if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && p.y >= fallHeight) at = p;
     }

@@ -103,8 +103,7 @@ int ImpactAUX::AdvanceStage(int index, float damage, Status_Player* player, Aren
     const auto seed = static_cast<uint32_t>(world().random().rangeInclusive(0, INT_MAX));
     const LootRolls rolls = LootRolls::draw(seed);
     if (!partArena)
-        engine::log::configFault(part.path(), "Crumpler",
-                                 "the prop lies under no Arena: no drops, no record");
+        engine::log::debug(part.path(), ": wrecked outside an arena (no drops, no record)");
     else if (player)
         DropLoot(*partArena, player->CurrentGas, player->Gas, rolls);
     onFullDestroy.invoke();

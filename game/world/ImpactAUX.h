@@ -80,7 +80,8 @@ class ImpactAUX : public engine::Component {
     // One deformation of a part of this prop at stage 'index' (see the banner): pays, plays the
     // stage's hook and haptic preset, and at the last stage rolls the loot, counts down the
     // arena and records the destroyed prop. 'part' is the deformed part's object. Returns the
-    // part's new stage.
+    // part's new stage. A prop under no Arena (a bonus course's free-standing wreck) pays and
+    // plays its hooks all the same, with no loot roll against chances and no record.
     int AdvanceStage(int index, float damage, Status_Player* player, Arena* partArena,
                      engine::GameObject& part);
     // The loot of a full destruction against the arena's chances (fuel at most half of the

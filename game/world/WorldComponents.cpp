@@ -176,6 +176,7 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("respawnDelay", &FallRespawn::respawnDelay)
         .field("ground", &FallRespawn::ground)
         .field("groundProbe", &FallRespawn::groundProbe)
+        .field("useSpawnPoint", &FallRespawn::useSpawnPoint)
         .field("onRespawn", &FallRespawn::onRespawn)
         .readonly("fallen", &FallRespawn::Fallen)
         .readonly("respawns", &FallRespawn::Respawns)

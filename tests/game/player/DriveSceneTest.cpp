@@ -67,11 +67,17 @@ TEST(DriveScene, DragRightDrivesBurnsBoostsOnceAndCoastsToRest) {
         ASSERT_EQ(r.at(f)[kStick], json::array({1.0, 0.0})) << "frame " << f;
         ASSERT_EQ(r.at(f)[kPack], true) << "frame " << f;
         ASSERT_NEAR(r.num(f, kSpeed), 10.0, 1e-4) << "frame " << f;
-        ASSERT_NEAR(r.at(f)[kPos][2].get<double>(), 0.0, 0.01) << "frame " << f;
+        // The wheels carry the car a few centimetres aside while it turns to +X, then it runs straight.
+        ASSERT_NEAR(r.at(f)[kPos][2].get<double>(), 0.0, 0.12) << "frame " << f;
+        if (r.time(f) >= 2.0) {
+            ASSERT_NEAR(r.at(f)[kPos][2].get<double>(), r.at(r.frameAt(2.0))[kPos][2].get<double>(), 0.005)
+                << "frame " << f;
+        }
     }
     const double dt = r.time(b) - r.time(a);
     const double vx = (r.at(b)[kPos][0].get<double>() - r.at(a)[kPos][0].get<double>()) / dt;
-    EXPECT_NEAR(vx, 10.0, 0.15);  // the ground's friction takes a little within each step
+    // The ground's friction takes a little within each step, the wheels' motor adds a little.
+    EXPECT_NEAR(vx, 10.0, 0.3);
     const double burn = (r.num(a, kGas) - r.num(b, kGas)) / dt;
     EXPECT_NEAR(burn, 5.0, 0.05);
     // Out of the start zone the boost is allowed; the model has turned to the drive direction.

@@ -1,6 +1,6 @@
 // The "drive" scene run headless by the game executable: the car drives into the
-// grow-up item, is grown for ten seconds (the scene's sequences switch GrowupAUX and
-// the big model), and the countdown display counts down meanwhile; with money, the car
+// grow-up item, is grown for ten seconds (the car's sequences switch GrowupAUX and
+// its purple aura), and the countdown display counts down meanwhile; with money, the car
 // parked in the ground area buys it unit by unit and unlocks the second boost pad.
 #include "tests/support/GameRun.h"
 
@@ -30,7 +30,7 @@ TEST(DriveGrowUp, CarTakesTheItemAndIsGrownForTenSeconds) {
     const GameRun r =
         runDrive("drive_growup.json", 700,
                  {"Car/Player_Basics.bigSize", "Car/Player_Basics.gasCost", "Car/GrowupAUX.isGrowUp",
-                  "Car/BigModel.activeSelf", "GrowUI/TimerGrowUpUI.currentTimer"});
+                  "Car/GrowAura.activeSelf", "GrowUI/TimerGrowUpUI.currentTimer"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<json>& frames = r.frames;
     ASSERT_EQ(frames.size(), 700u);
@@ -49,10 +49,10 @@ TEST(DriveGrowUp, CarTakesTheItemAndIsGrownForTenSeconds) {
     const size_t mid = (grown + shrunk) / 2;
     EXPECT_FLOAT_EQ(v(mid, "Car/Player_Basics.gasCost").get<float>(), 0.1f);
     EXPECT_TRUE(v(mid, "Car/GrowupAUX.isGrowUp").get<bool>());
-    EXPECT_TRUE(v(mid, "Car/BigModel.activeSelf").get<bool>());
+    EXPECT_TRUE(v(mid, "Car/GrowAura.activeSelf").get<bool>());
     EXPECT_FLOAT_EQ(v(shrunk, "Car/Player_Basics.gasCost").get<float>(), 5.0f);
     EXPECT_FALSE(v(shrunk, "Car/GrowupAUX.isGrowUp").get<bool>());
-    EXPECT_FALSE(v(shrunk, "Car/BigModel.activeSelf").get<bool>());
+    EXPECT_FALSE(v(shrunk, "Car/GrowAura.activeSelf").get<bool>());
     // About five ticks shown at the middle (each a second plus up to a frame).
     const float shownMid = v(mid, "GrowUI/TimerGrowUpUI.currentTimer").get<float>();
     EXPECT_GE(shownMid, 5.0f);

@@ -72,10 +72,11 @@ TEST(StationScene, StandingCarFillsAtTheRateAndEachVisitReportsFullOnce) {
 
 TEST(PickupsScene, CoinsCanisterAndMoneyZoneOnOneDriveThereAndBack) {
     // Straight ahead through three coins, a canister and the money zone, then back through the zone.
-    SceneRun r = runScene("pickups", "pickups_there_and_back.json", 300,
-                          {"/Car.position", "/Car/Status_Player.currentPoints", kGas, "/Coins/Coin1.active",
-                           "/Coins/Coin3.active", "/Coins/Coin4.active", "/Canister1.active",
-                           "/Car/Model0/MeshFL.position", "/Car/Model0/WheelFL/WheelCollider.motorTorque"});
+    SceneRun r = runScene(
+        "pickups", "pickups_there_and_back.json", 300,
+        {"/Car.position", "/Car/Status_Player.currentPoints", kGas, "/Coins/Coin1.active",
+         "/Coins/Coin3.active", "/Coins/Coin4.active", "/Canister1.active",
+         "/Car/Models/Model0/MeshFL.position", "/Car/Models/Model0/WheelFL/WheelCollider.motorTorque"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.frames.size(), 300u);
     const char* money = "/Car/Status_Player.currentPoints";
@@ -108,15 +109,15 @@ TEST(PickupsScene, CoinsCanisterAndMoneyZoneOnOneDriveThereAndBack) {
     ASSERT_GT(gone, 0u);
     EXPECT_NEAR(r.num(gone, kGas) - r.num(gone - 1, kGas), 40.0, 0.2);
     // The visible wheel rides on the ground at its radius and moves with the car.
-    const auto& wheel = r.at(r.frameAt(1.5))["/Car/Model0/MeshFL.position"];
+    const auto& wheel = r.at(r.frameAt(1.5))["/Car/Models/Model0/MeshFL.position"];
     const auto& car = r.at(r.frameAt(1.5))["/Car.position"];
     EXPECT_NEAR(wheel[1].get<double>(), 0.35, 0.05);
     EXPECT_NEAR(wheel[2].get<double>() - car[2].get<double>(), 1.25, 0.05);
-    EXPECT_EQ(r.num(r.frameAt(1.5), "/Car/Model0/WheelFL/WheelCollider.motorTorque"), 2.0);
+    EXPECT_EQ(r.num(r.frameAt(1.5), "/Car/Models/Model0/WheelFL/WheelCollider.motorTorque"), 2.0);
     // Reversed: first the joystick points behind the car (negative torque); once the car
     // has turned to the drive direction it points ahead again.
-    EXPECT_NEAR(r.num(r.frameAt(2.51), "/Car/Model0/WheelFL/WheelCollider.motorTorque"), -2.0, 0.1);
-    EXPECT_NEAR(r.num(r.frameAt(3.5), "/Car/Model0/WheelFL/WheelCollider.motorTorque"), 2.0, 0.1);
+    EXPECT_NEAR(r.num(r.frameAt(2.51), "/Car/Models/Model0/WheelFL/WheelCollider.motorTorque"), -2.0, 0.1);
+    EXPECT_NEAR(r.num(r.frameAt(3.5), "/Car/Models/Model0/WheelFL/WheelCollider.motorTorque"), 2.0, 0.1);
 }
 
 TEST(PickupsScene, RammingTheWreckDentsIt) {

@@ -1,0 +1,65 @@
+// The player's car in every scene of the build list that has one is the same car: every car
+// model under /Car/Models, the stored model the one switched on (by the shop's restore in the
+// main level, by StoredCarModel in the bonus courses), with its wheels, engine sound, body
+// relay and fall respawn, and no configuration fault on the way.
+#include "game/player/CarControllerr.h"
+#include "game/player/Player_Basics.h"
+#include "game/world/FallRespawn.h"
+#include "game/world/MeshDeformer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PrefsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "tests/support/ShippedScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+int configFaults() {
+    int n = 0;
+    for (const auto& e : engine::log::recent())
+        if (e.text.rfind("config: ", 0) == 0) ++n;
+    return n;
+}
+
+TEST(ShippedCar, EveryCourseDrivesTheStoredModelOfTheOneCar) {
+    struct Case {
+        const char* scene;
+        int stored;  // -1: no car bought yet
+    };
+    for (const Case& c : {Case{"arenas", -1}, Case{"arenas", 2}, Case{"drive", -1}, Case{"drive", 2},
+                          Case{"pickups", -1}, Case{"pickups", 3}}) {
+        SCOPED_TRACE(std::string(c.scene) + " with stored car " + std::to_string(c.stored));
+        engine::log::clearRecent();
+        engine::World world;
+        if (c.stored >= 0) world.system<engine::PrefsSystem>().setInt("indexBuyCar", c.stored);
+        ASSERT_TRUE(testsupport::loadShippedScene(world, c.scene));
+        for (int i = 0; i < 3; ++i) world.tick(1.0f / 60.0f);
+
+        engine::GameObject* car = world.findWithTag("Player");
+        ASSERT_NE(car, nullptr);
+        auto* basics = car->getComponent<game::Player_Basics>();
+        ASSERT_NE(basics, nullptr);
+        ASSERT_EQ(basics->Cars().size(), 4u) << "every car model is on the car";
+        const int want = c.stored < 0 ? 0 : c.stored;
+        for (int i = 0; i < 4; ++i) {
+            engine::GameObject* m = basics->Cars()[static_cast<size_t>(i)].get();
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->activeInHierarchy(), i == want) << "model " << i;
+        }
+        auto* drive = basics->Cars()[static_cast<size_t>(want)]->getComponent<game::CarControllerr>();
+        ASSERT_NE(drive, nullptr);
+        EXPECT_EQ(drive->wheels.size(), 4u);
+        EXPECT_NE(car->getComponent<engine::EngineSound>(), nullptr);
+        EXPECT_NE(car->getComponent<game::CarBodyRelay>(), nullptr);
+        EXPECT_NE(car->getComponent<game::FallRespawn>(), nullptr);
+        EXPECT_NE(car->getComponent<engine::Rigidbody>(), nullptr);
+        EXPECT_EQ(configFaults(), 0);
+    }
+}
+
+}  // namespace
