@@ -1,5 +1,6 @@
 #include "game/world/Crumpler.h"
 
+#include "game/world/FoldGuard.h"
 #include "game/world/MeshCache.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -15,6 +16,9 @@
 namespace game {
 
 using engine::Vector3;
+
+Crumpler::Crumpler() = default;
+Crumpler::~Crumpler() = default;
 
 void Crumpler::onCreate() {
     FindStageReferences();
@@ -65,6 +69,8 @@ void Crumpler::ClearDeformedMesh() {
     deformedNormals.clear();
     deformedVerticesIndex.clear();
     dentCandidates.clear();
+    beforeDent.clear();
+    foldGuard.reset();
     restReach = 0.0f;
 }
 
@@ -103,6 +109,10 @@ bool Crumpler::SetupDeformedMesh() {
     refreshMark.assign(deformedVertices.size(), 0);
     refreshStamp = 0;
     dentCandidates.resize(deformedVertices.size());
+    if (KeepFacesOriented) {
+        foldGuard = std::make_unique<FoldGuard>(*meshCache);
+        beforeDent.reserve(deformedVertices.size());
+    }
     // How far the copy already is from the rest pose (other code may have reshaped it).
     restReach = 0.0f;
     for (size_t i = 0; i < deformedVertices.size(); ++i) {
@@ -200,8 +210,11 @@ void Crumpler::Deform(const Vector3& point, const Vector3& force) {
         hitCount = 0;
         for (size_t i = 0; i < n; ++i) test(i);
     }
+    FoldGuard* guard = KeepFacesOriented ? foldGuard.get() : nullptr;
+    if (guard) beforeDent.clear();
     for (size_t h = 0; h < hitCount; ++h) {
         const size_t i = static_cast<size_t>(hits[h]);
+        if (guard) beforeDent.push_back(v[i]);
         const float dx = v[i].x - px, dy = v[i].y - py, dz = v[i].z - pz;
         const float q = dx * dx + dy * dy + dz * dz;
 
@@ -222,6 +235,7 @@ void Crumpler::Deform(const Vector3& point, const Vector3& force) {
         if (moved > restReach) restReach = moved;
         deformedVerticesIndex.push_back(static_cast<int>(i));
     }
+    if (guard) guard->Settle(deformedVertices, deformedVerticesIndex, beforeDent);
     if (!deformedVerticesIndex.empty()) ApplyChangesToMesh();
 }
 

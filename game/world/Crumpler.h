@@ -29,12 +29,16 @@ struct Collision;
 namespace game {
 
 class Arena;
+class FoldGuard;
 class ImpactAUX;
 class MeshCache;
 class Status_Player;
 
 class Crumpler : public engine::Component {
   public:
+    Crumpler();
+    ~Crumpler() override;
+
     // --- configuration (editor values) ---
     // Divides the incoming force; raised to 0.01 when below it. Also slows a grinding car.
     float Hardness = 1.0f;
@@ -54,6 +58,9 @@ class Crumpler : public engine::Component {
     bool RecalculateNormals = true;
     // Keep these settings instead of inheriting them from a master.
     bool OverrideMaster = false;
+    // A dent never turns a face over or squashes it flat: the vertices of such a face go
+    // back towards where they were before the dent (FoldGuard). Not inherited.
+    bool KeepFacesOriented = false;
     // The rendered mesh to deform; the one on this object when not set.
     engine::Ref<engine::MeshFilter> meshFilter;
 
@@ -129,8 +136,10 @@ class Crumpler : public engine::Component {
     std::vector<engine::Vector3> deformedVertices;  // mesh-local working positions
     std::vector<engine::Vector3> deformedNormals;
     engine::Ref<engine::MeshCollider> meshCollider;
-    std::vector<int> deformedVerticesIndex;  // vertices moved by the last dent
-    std::vector<int> dentCandidates;         // one slot per vertex: the scan's hits
+    std::vector<int> deformedVerticesIndex;   // vertices moved by the last dent
+    std::vector<int> dentCandidates;          // one slot per vertex: the scan's hits
+    std::vector<engine::Vector3> beforeDent;  // with KeepFacesOriented: the moved vertices before the dent
+    std::unique_ptr<FoldGuard> foldGuard;     // with KeepFacesOriented, made with the working copy
     // The farthest any working vertex is from its rest position (grows with the dents; NaN
     // positions never raise it, and they never count as hits either).
     float restReach = 0.0f;

@@ -119,6 +119,7 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("DeformationsScale", &Crumpler::DeformationsScale)
         .field("DeformMeshCollider", &Crumpler::DeformMeshCollider)
         .field("LimitDeformationToMeshBounds", &Crumpler::LimitDeformationToMeshBounds)
+        .field("KeepFacesOriented", &Crumpler::KeepFacesOriented)
         .field("RecalculateNormals", &Crumpler::RecalculateNormals)
         .field("OverrideMaster", &Crumpler::OverrideMaster)
         .field("meshFilter", &Crumpler::meshFilter)
