@@ -543,9 +543,12 @@ def car_template():
         {"type": "UI_Personal", "myUI": "./Display", "lookatscreen": True, "Life": True, "Points": True,
          "textForLife": "./Display/Panel/FuelText", "sliderForLife": "./Display/Panel/FuelBar",
          "textForPoints": "./Display/Panel/MoneyText",
-         "thirdPercentOutOfGasUI": [hook("/UI/LowFuel", "SetActive", True), sound("low_fuel")],
+         # The low-band hook fires at every step of a low-fuel stretch; the cue is played once,
+         # where the stretch begins, with the warning's flashes.
+         "thirdPercentOutOfGasUI": [hook("/UI/LowFuel", "SetActive", True)],
          "outOfGasUI": [hook("/UI/LowFuel", "SetActive", False), hook("/UI/OutOfFuel", "SetActive", True)],
-         "fuelUiWarningStop": [{"at": t, "duration": 0.35, "kind": "flash", "target": "/UI/Fuel/Blink",
+         "fuelUiWarningStop": [{"at": 0, "kind": "sound", "sound": "low_fuel"}] +
+                              [{"at": t, "duration": 0.35, "kind": "flash", "target": "/UI/Fuel/Blink",
                                 "color": [1, 0.15, 0.1, 0.9]} for t in (0.0, 0.5, 1.0)]},
         {"type": "FallRespawn", "fallHeight": -3, "respawnDelay": 0.5, "ground": ["Ground"], "groundProbe": 8},
         {"type": "CarBodyRelay"},

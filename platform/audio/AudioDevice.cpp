@@ -164,7 +164,7 @@ int AudioDevice::createBuffer(const std::vector<float>& samples, int rate) {
     return static_cast<int>(impl_->buffers.size()) - 1;
 }
 
-int AudioDevice::startVoice(int buffer, bool loop, float gain, float pitch) {
+int AudioDevice::startVoice(int buffer, bool loop, float gain, float pitch, float offset) {
     if (!available_ || buffer < 0 || buffer >= static_cast<int>(impl_->buffers.size())) return -1;
     for (int v = 0; v < kMaxVoices; ++v) {
         // A voice is free once its owner stopped it, not when its sound ran out: the owner still holds its
@@ -176,6 +176,8 @@ int AudioDevice::startVoice(int buffer, bool loop, float gain, float pitch) {
         alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
         impl_->busy[v] = true;
         setVoice(v, gain, pitch);
+        // Set on the stopped source, the offset is where the next play starts.
+        if (std::isfinite(offset) && offset > 0.0f) alSourcef(s, AL_SEC_OFFSET, offset);
         alSourcePlay(s);
         return v;
     }

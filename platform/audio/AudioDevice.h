@@ -36,8 +36,9 @@ class AudioDevice {
 
     // A buffer of mono float samples; -1 when the device is not available.
     int createBuffer(const std::vector<float>& samples, int rate);
-    // A voice (an OpenAL source) playing 'buffer' from its start; -1 when none is free.
-    int startVoice(int buffer, bool loop, float gain, float pitch);
+    // A voice (an OpenAL source) playing 'buffer' from 'offset' seconds into it (0: its start);
+    // -1 when none is free.
+    int startVoice(int buffer, bool loop, float gain, float pitch, float offset = 0.0f);
     void setVoice(int voice, float gain, float pitch);
     void stopVoice(int voice);
     // False once a one-shot voice has played to its end (or was stopped).

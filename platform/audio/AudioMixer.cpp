@@ -19,6 +19,10 @@ float volume01(float v, float old) {
 float pitchRange(float p) {
     return std::isfinite(p) ? std::clamp(p, 0.5f, 2.0f) : 1.0f;
 }
+// Equal-power fade: two tracks crossing keep their loudness between them.
+float fadeGain(float fade) {
+    return std::sin(std::clamp(fade, 0.0f, 1.0f) * 1.5707963f);
+}
 
 }  // namespace
 
@@ -78,7 +82,7 @@ int AudioMixer::playCount(std::string_view sound) const {
 
 void AudioMixer::applyGain(Voice& v) {
     if (v.device < 0) return;
-    const float bus = v.music ? music_ : busVolume(v.sound->def.bus);
+    const float bus = v.music ? music_ * fadeGain(v.fade) : busVolume(v.sound->def.bus);
     AudioDevice::instance().setVoice(v.device, v.volume * bus * master_, v.pitch);
 }
 
@@ -87,8 +91,21 @@ void AudioMixer::startDevice(Voice& v) {
     if (!dev.available() || !v.audible) return;
     SoundBank::instance().prepare(*v.sound);
     const bool loop = v.loop != 0 || v.music;
-    const float bus = v.music ? music_ : busVolume(v.sound->def.bus);
-    v.device = dev.startVoice(v.sound->buffer, loop, v.volume * bus * master_, v.pitch);
+    const float bus = v.music ? music_ * fadeGain(v.fade) : busVolume(v.sound->def.bus);
+    const float offset = v.music ? static_cast<float>(positionOf(v)) : 0.0f;
+    v.device = dev.startVoice(v.sound->buffer, loop, v.volume * bus * master_, v.pitch, offset);
+}
+
+double AudioMixer::positionOf(const Voice& v) const {
+    const double length = v.sound->duration;
+    if (!(length > 0.0)) return 0.0;
+    return std::fmod(v.offset + (now() - v.started) * v.pitch, length);
+}
+
+double AudioMixer::musicPosition() const {
+    for (const auto& v : voices_)
+        if (v.music && !v.fadingOut) return positionOf(v);
+    return -1.0;
 }
 
 void AudioMixer::release(Voice& v) {
@@ -104,13 +121,6 @@ bool AudioMixer::ended(const Voice& v) const {
 bool AudioMixer::play(std::string_view sound, float volume, float pitch) {
     BankSound* s = lookup(sound);
     if (!s) return false;
-    record(sound);
-    Voice v;
-    v.sound = s;
-    v.volume = volume01(volume, 1.0f);
-    v.pitch = pitchRange(pitch);
-    v.started = now();
-    // At the cap, the oldest one-shot of this sound gives its voice to the new one.
     Voice* oldest = nullptr;
     int count = 0;
     for (auto& o : voices_)
@@ -118,6 +128,15 @@ bool AudioMixer::play(std::string_view sound, float volume, float pitch) {
             ++count;
             if (!oldest || o.started < oldest->started) oldest = &o;
         }
+    // At the cap a sound that is not restarted plays through; the play is not made (nor recorded).
+    if (count >= s->def.maxVoices && !s->def.restart) return true;
+    record(sound);
+    Voice v;
+    v.sound = s;
+    v.volume = volume01(volume, 1.0f);
+    v.pitch = pitchRange(pitch);
+    v.started = now();
+    // At the cap, the oldest one-shot of this sound gives its voice to the new one.
     if (count >= s->def.maxVoices && oldest) {
         release(*oldest);
         *oldest = v;
@@ -188,29 +207,59 @@ bool AudioMixer::loopPlaying(LoopId id) const {
 
 void AudioMixer::playMusic(std::string_view sound) {
     if (sound == musicName_) return;
-    for (auto it = voices_.begin(); it != voices_.end(); ++it)
-        if (it->music) {
-            release(*it);
-            voices_.erase(it);
-            break;
+    // A hard stop cuts the waveform mid-swing (a click): the track playing fades out instead.
+    bool crossing = false;
+    for (auto& v : voices_)
+        if (v.music) {
+            v.fadingOut = true;
+            crossing = true;
         }
     musicName_.clear();
     BankSound* s = lookup(sound);
     if (!s) return;
     musicName_ = std::string(sound);
     record(sound);
+    // Switched back before it faded away: the same voice fades in again from where it is.
+    for (auto& v : voices_)
+        if (v.music && v.sound == s) {
+            v.fadingOut = false;
+            return;
+        }
     Voice v;
     v.sound = s;
     v.music = true;
     v.started = now();
+    if (auto it = musicLeftAt_.find(sound); it != musicLeftAt_.end()) v.offset = it->second;
+    // Only a track starting from its top on silence starts at full volume: resumed mid-way or
+    // under another track, it fades in.
+    v.fade = crossing || v.offset > 0.0 ? 0.0f : 1.0f;
     voices_.push_back(v);
     startDevice(voices_.back());
+}
+
+void AudioMixer::advanceFades() {
+    const float step = world().time().unscaledDeltaTime() / kMusicFade;
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (it->music && it->fadingOut) {
+            it->fade -= step;
+            if (it->fade <= 0.0f) {
+                musicLeftAt_[it->sound->def.name] = positionOf(*it);
+                release(*it);
+                it = voices_.erase(it);
+                continue;
+            }
+        } else if (it->music) {
+            it->fade = std::min(1.0f, it->fade + step);
+        }
+        ++it;
+    }
 }
 
 void AudioMixer::stopAll() {
     for (auto& v : voices_) release(v);
     voices_.clear();
     musicName_.clear();
+    musicLeftAt_.clear();
 }
 
 int AudioMixer::voiceCount(std::string_view sound) const {
@@ -221,6 +270,7 @@ int AudioMixer::voiceCount(std::string_view sound) const {
 }
 
 void AudioMixer::lateUpdate(float) {
+    advanceFades();
     for (auto it = voices_.begin(); it != voices_.end();) {
         if (ended(*it)) {
             release(*it);
@@ -243,6 +293,7 @@ void AudioMixer::sceneUnloading() {
     }
     voices_ = std::move(keep);
     musicName_.clear();
+    musicLeftAt_.clear();
 }
 
 }  // namespace engine

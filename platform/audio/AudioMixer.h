@@ -9,10 +9,13 @@
 //   mixer.stopLoop(id);
 //   mixer.playMusic("music_level");          // one music track at a time, looped
 //
+// A music switch crossfades over kMusicFade seconds, and a track comes back where it
+// left off: the level's music goes on after the shop's, instead of starting over.
 // A voice's gain is the sound's own level * the voice's volume * its bus volume *
 // the master volume; volume changes reach playing voices in the same frame
 // (lateUpdate). Each sound has a cap on voices sounding at once (its "maxVoices"):
-// a one-shot past the cap restarts the oldest one-shot of that sound. Voices are
+// a one-shot past the cap restarts the oldest one-shot of that sound, or, for a sound
+// marked "restart": false, is dropped while those voices play through. Voices are
 // timed on unscaled time, so bookkeeping is the same with or without a device;
 // without one nothing is heard. Every play is recorded for tests and traces.
 // Leaving a scene stops its one-shots, loops and music (but for the one-shots of sounds
@@ -22,6 +25,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/core/Subsystem.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,10 +68,15 @@ class AudioMixer : public Subsystem {
     void setLoop(LoopId id, float volume, float pitch);
     void stopLoop(LoopId id);
     bool loopPlaying(LoopId id) const;
-    // Switches the music track (same name: keeps playing); "" stops it.
+    // Switches the music track (same name: keeps playing); "" stops it. The track playing
+    // fades out as the new one fades in; a track played before in this scene resumes from
+    // where it faded out.
     void playMusic(std::string_view sound);
     void stopMusic() { playMusic(""); }
     const std::string& music() const { return musicName_; }
+    // Seconds into the loop of the current track; -1 with none.
+    double musicPosition() const;
+    static constexpr float kMusicFade = 0.5f;  // seconds
     // Stops every voice and the music.
     void stopAll();
 
@@ -91,6 +100,9 @@ class AudioMixer : public Subsystem {
         double started = 0.0;  // unscaled time
         int device = -1;       // device voice; -1 when silent or not sounding
         bool audible = true;   // loops past the cap are kept inaudible
+        double offset = 0.0;   // music: seconds into the loop at 'started'
+        float fade = 1.0f;     // music: 0..1 through its fade in or out
+        bool fadingOut = false;
     };
     BankSound* lookup(std::string_view sound);
     double now() const;
@@ -100,10 +112,13 @@ class AudioMixer : public Subsystem {
     void release(Voice& v);
     bool ended(const Voice& v) const;
     void rebalanceLoops(BankSound* sound);
+    double positionOf(const Voice& v) const;
+    void advanceFades();
 
     std::vector<Voice> voices_;
     std::vector<Played> played_;
     std::string musicName_;
+    std::map<std::string, double, std::less<>> musicLeftAt_;  // track -> where it faded out
     float master_ = 1.0f, effects_ = 1.0f, music_ = 1.0f;
     LoopId nextLoop_ = 0;
 };

@@ -307,7 +307,8 @@ bool parseSynthSound(const std::string& text, SynthSound& out, std::string& erro
         error = "a sound must be an object with \"layers\"";
         return false;
     }
-    p.keys(j, "sound", {"bus", "loop", "peak", "maxVoices", "length", "tempo", "acrossScenes", "layers"});
+    p.keys(j, "sound",
+           {"bus", "loop", "peak", "maxVoices", "length", "tempo", "acrossScenes", "restart", "layers"});
     if (j.contains("bus")) {
         const std::string b = j["bus"].is_string() ? j["bus"].get<std::string>() : "";
         if (b == "effects")
@@ -317,18 +318,16 @@ bool parseSynthSound(const std::string& text, SynthSound& out, std::string& erro
         else
             p.fail("sound", "\"bus\" must be effects or music");
     }
-    if (j.contains("loop")) {
-        if (!j["loop"].is_boolean())
-            p.fail("sound", "\"loop\" must be true or false");
+    auto flag = [&](const char* key, bool& v) {
+        if (!j.contains(key)) return;
+        if (!j[key].is_boolean())
+            p.fail("sound", std::string("\"") + key + "\" must be true or false");
         else
-            out.loop = j["loop"].get<bool>();
-    }
-    if (j.contains("acrossScenes")) {
-        if (!j["acrossScenes"].is_boolean())
-            p.fail("sound", "\"acrossScenes\" must be true or false");
-        else
-            out.acrossScenes = j["acrossScenes"].get<bool>();
-    }
+            v = j[key].get<bool>();
+    };
+    flag("loop", out.loop);
+    flag("acrossScenes", out.acrossScenes);
+    flag("restart", out.restart);
     p.number(j, "peak", out.peak, "sound", 0, 1);
     float voices = static_cast<float>(out.maxVoices);
     p.number(j, "maxVoices", voices, "sound", 1, 32);

@@ -3,7 +3,7 @@
 // mixed and rendered into mono float samples. Sounds come from JSON:
 //
 //   { "bus": "effects", "loop": false, "peak": 0.5, "maxVoices": 3, "length": 0.4, "tempo": 120,
-//     "acrossScenes": false,
+//     "acrossScenes": false, "restart": true,
 //     "layers": [
 //       { "wave": "square", "freq": 988, "freqEnd": 1319, "sweepTime": 0.08,
 //         "attack": 0.002, "decay": 0.1, "sustain": 0.6, "release": 0.2, "start": 0, "length": 0.2,
@@ -65,6 +65,9 @@ struct SynthSound {
     float length = 0.0f;  // seconds; 0: up to the end of the last release
     // A one-shot that sounds on when its scene is left (the click of a button that loads one).
     bool acrossScenes = false;
+    // A one-shot played at its cap restarts its oldest voice; with restart false the new play is
+    // dropped and the voices play through (a cue that a hook fires again while it sounds).
+    bool restart = true;
     std::vector<SynthLayer> layers;
 
     // Seconds the rendered sound lasts (the loop length for a looped sound).

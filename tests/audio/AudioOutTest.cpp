@@ -128,6 +128,63 @@ TEST(AudioOut, EnginePitchRisesWithSpeed) {
     EXPECT_GT(crossings(180, 220), 1.3 * crossings(10, 50));
 }
 
+// How much of the left channel's power over samples [from, from + n) lies at 'hz': about 1 for
+// a pure tone there, about 0 for none (a Hann-windowed DFT at that one frequency).
+double toneShare(const engine::WavData& wav, size_t from, size_t n, double hz) {
+    double re = 0, im = 0, power = 0;
+    for (size_t k = 0; k < n && 2 * (from + k) < wav.samples.size(); ++k) {
+        const double w = 0.5 - 0.5 * std::cos(2 * M_PI * k / (n - 1));
+        const double x = w * wav.samples[2 * (from + k)];
+        const double a = 2 * M_PI * hz * k / wav.sampleRate;
+        re += x * std::cos(a);
+        im -= x * std::sin(a);
+        power += x * x;
+    }
+    return power > 1e-12 ? 3.0 * (re * re + im * im) / (static_cast<double>(n) * power) : 0.0;
+}
+
+TEST(AudioOut, ALowFuelStretchSoundsItsCueOnceWithBothNotesAndHoldsNoTone) {
+    // Music off: the engine and the cue. The car drives back and forth on 31 units of fuel, into
+    // the low band (30 %) and on through it, burning fuel at every step.
+    constexpr const char* kLow = "/UI/LowFuel.active";
+    constexpr const char* kGas = "/Car/Status_Player.CurrentGas";
+    Heard h = hear("lowfuel", "--scene 0 --frames 540 --input " + kData + "low_fuel_stretch.json",
+                   {kLow, kGas}, 1.0f, 0.0f);
+    ASSERT_EQ(h.run.frames.size(), 540u);
+    long onset = 0;
+    for (long f = 1; f <= 540 && !onset; ++f)
+        if (h.run.at(f)[kLow].get<bool>()) onset = f;
+    ASSERT_GT(onset, 0) << "LOW FUEL never showed";
+    ASSERT_LT(onset, 150);
+    EXPECT_TRUE(h.run.at(540)[kLow].get<bool>());
+    EXPECT_LT(h.run.num(500, kGas), h.run.num(onset, kGas) - 8.0) << "the car should burn fuel all along";
+
+    // The cue's notes (A5 = 880 Hz, E5 = 659 Hz, twice) in 20 ms windows from the onset on.
+    constexpr size_t kWin = 960;
+    const size_t start = static_cast<size_t>(onset - 1) * kFrameSamples;
+    const size_t end = 500u * kFrameSamples;
+    double first880 = -1, first659 = -1, last = -1;
+    int windows880 = 0, windows = 0;
+    for (size_t i = start; i + kWin <= end; i += kWin, ++windows) {
+        const double t = static_cast<double>(i - start) / 48000.0;
+        const bool a = toneShare(h.wav, i, kWin, 880.0) > 0.3;
+        const bool e = toneShare(h.wav, i, kWin, 659.26) > 0.3;
+        if (a && first880 < 0) first880 = t;
+        if (e && first659 < 0) first659 = t;
+        if (a) ++windows880;
+        if (a || e) last = t;
+    }
+    // Both notes, in the written order, within the cue's first second.
+    ASSERT_GE(first880, 0.0) << "no 880 Hz note";
+    ASSERT_GE(first659, 0.0) << "no 659 Hz note";
+    EXPECT_LT(first880, 0.1);
+    EXPECT_GT(first659, first880 + 0.1);
+    EXPECT_LT(first659, 0.4);
+    // Played once through: nothing of it after the first second, and no held 880 Hz.
+    EXPECT_LT(last, 1.0);
+    EXPECT_LT(windows880, windows / 10) << windows880 << " of " << windows << " windows hold 880 Hz";
+}
+
 TEST(AudioOut, ACoinSoundsWithinAFrameOfItsCollection) {
     Heard h =
         hear("coin", "--scene " + kData + "coin_scene.json --frames 60 --input " + kData + "take_coin.json",

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -50,9 +51,27 @@ struct MixerTest : ::testing::Test {
         }
         return p;
     }
+    // Runs n frames and returns the left channel of the mix rendered over them.
+    std::vector<float> render(int n) {
+        std::vector<float> out, buf(2 * kFrameSamples);
+        for (int i = 0; i < n; ++i) {
+            world->tick(kDt);
+            AudioDevice::instance().render(buf.data(), kFrameSamples);
+            for (size_t k = 0; k < buf.size(); k += 2) out.push_back(buf[k]);
+        }
+        return out;
+    }
     std::unique_ptr<World> world;
     AudioMixer* mixer = nullptr;
 };
+
+// The largest difference between neighbouring samples of 'x' in [from, to).
+double largestStep(const std::vector<float>& x, size_t from, size_t to) {
+    double m = 0;
+    for (size_t i = std::max<size_t>(from, 1); i < std::min(to, x.size()); ++i)
+        m = std::max(m, static_cast<double>(std::abs(x[i] - x[i - 1])));
+    return m;
+}
 
 TEST_F(MixerTest, OneShotsSoundForTheirLengthAndCapTheirVoices) {
     EXPECT_LT(frames(2), 1e-6);
@@ -69,6 +88,38 @@ TEST_F(MixerTest, OneShotsSoundForTheirLengthAndCapTheirVoices) {
     frames(60);
     EXPECT_EQ(mixer->voiceCount("coin"), 0);
     EXPECT_LT(frames(2), 1e-4);
+}
+
+TEST_F(MixerTest, ACueThatIsNotRestartedPlaysThroughWhenPlayedAgainAtItsCap) {
+    // The low-fuel cue once, alone, over the frames it lasts (about 0.8 s of notes).
+    const BankSound* cue = SoundBank::instance().find("low_fuel");
+    ASSERT_FALSE(cue->def.restart);
+    const int n = static_cast<int>(cue->duration / kDt) - 1;
+    mixer->play("low_fuel");
+    const std::vector<float> once = render(n);
+    frames(10);
+    EXPECT_EQ(mixer->voiceCount("low_fuel"), 0);
+    // Played again at every frame (as a hook that fires at every step would): the same notes.
+    std::vector<float> again;
+    for (int i = 0; i < n; ++i) {
+        mixer->play("low_fuel");
+        const std::vector<float> f = render(1);
+        again.insert(again.end(), f.begin(), f.end());
+    }
+    ASSERT_EQ(once.size(), again.size());
+    double diff = 0, level = 0;
+    for (size_t i = 0; i < once.size(); ++i) {
+        diff = std::max(diff, static_cast<double>(std::abs(once[i] - again[i])));
+        level = std::max(level, static_cast<double>(std::abs(once[i])));
+    }
+    EXPECT_GT(level, 0.05);
+    EXPECT_LT(diff, 1e-3);
+    EXPECT_EQ(mixer->playCount("low_fuel"), 2);  // the plays made, not the ones dropped
+    // Once it has ended, the next play sounds it again.
+    frames(3);
+    EXPECT_EQ(mixer->voiceCount("low_fuel"), 0);
+    mixer->play("low_fuel");
+    EXPECT_EQ(mixer->voiceCount("low_fuel"), 1);
 }
 
 TEST_F(MixerTest, BusVolumesReachPlayingVoicesAndAreKeptInRange) {
@@ -132,6 +183,87 @@ TEST_F(MixerTest, LoopsFollowTheirPitchAndStop) {
     EXPECT_FALSE(mixer->loopPlaying(id));
     frames(1);  // a stopped voice fades out over its first milliseconds
     EXPECT_LT(frames(3), 1e-4);
+}
+
+TEST_F(MixerTest, MusicSwitchesCrossfadeWithoutAClick) {
+    // Each track alone, over a whole loop: the largest sample step its own waveforms make.
+    double own = 0;
+    for (const char* track : {"music_level", "music_shop"}) {
+        mixer->playMusic(track);
+        own = std::max(own, largestStep(render(480), 0, 480 * kFrameSamples));
+        mixer->stopAll();
+        render(5);
+    }
+    // Switches back and forth at moments spread over the tracks' bars: a hard cut stops a
+    // waveform mid-swing, a step well above anything the tracks make themselves.
+    mixer->playMusic("music_level");
+    std::vector<float> heard = render(30);
+    double worst = 0;
+    for (int i = 0; i < 16; ++i) {
+        const size_t at = heard.size();
+        mixer->playMusic(i % 2 ? "music_level" : "music_shop");
+        const std::vector<float> more = render(37 + 5 * i);
+        heard.insert(heard.end(), more.begin(), more.end());
+        worst = std::max(worst, largestStep(heard, at - kFrameSamples, at + 2 * kFrameSamples));
+    }
+    // (Mid-fade both tracks sound at 0.7 each, so their own steps may add up a little.)
+    EXPECT_LE(worst, own * 1.2) << "the tracks' own largest step is " << own;
+    // Over the fade both tracks sound; after it only the new one does.
+    mixer->playMusic("music_shop");
+    EXPECT_EQ(mixer->voiceCount("music_level"), 1);
+    render(static_cast<int>(AudioMixer::kMusicFade / kDt) + 2);
+    EXPECT_EQ(mixer->voiceCount("music_level"), 0);
+    EXPECT_EQ(mixer->voiceCount("music_shop"), 1);
+    // Stopped, the music fades to silence too.
+    mixer->stopMusic();
+    const std::vector<float> fading = render(40);
+    EXPECT_LE(largestStep(fading, 0, fading.size()), own * 1.2);
+    EXPECT_LT(largestStep(fading, fading.size() - kFrameSamples, fading.size()), 1e-4);
+}
+
+TEST_F(MixerTest, TheLevelMusicResumesWhereItLeftOffAfterTheShopsMusic) {
+    // The level's track alone from its top, as a reference.
+    mixer->playMusic("music_level");
+    const std::vector<float> ref = render(450);  // its whole 7.5 s loop
+    mixer->stopAll();
+    render(5);
+
+    // Two seconds of the level's music, a shop visit of 1.5 s, then back.
+    mixer->playMusic("music_level");
+    render(120);
+    mixer->playMusic("music_shop");
+    EXPECT_LT(mixer->musicPosition(), 0.1);
+    render(90);
+    mixer->playMusic("music_level");
+    // The level's track faded out over half a second: it takes up at 2.5 s, not at its top.
+    const double resumed = mixer->musicPosition();
+    EXPECT_NEAR(resumed, 2.0 + AudioMixer::kMusicFade, 0.05);
+    render(40);  // past the crossfade
+    const double pos = mixer->musicPosition();
+    const std::vector<float> heard = render(30);
+    // What is heard is the reference at that position (to within a frame), not its top.
+    auto diffAt = [&](double seconds) {
+        const long start = std::lround(seconds * kRate);
+        double best = 1e9;
+        for (long lag = -kFrameSamples; lag <= kFrameSamples; lag += 4) {
+            if (start + lag < 0 ||
+                start + lag + static_cast<long>(heard.size()) > static_cast<long>(ref.size()))
+                continue;
+            double e = 0;
+            for (size_t i = 0; i < heard.size(); ++i) {
+                const double d = heard[i] - ref[static_cast<size_t>(start + lag) + i];
+                e += d * d;
+            }
+            best = std::min(best, std::sqrt(e / heard.size()));
+        }
+        return best;
+    };
+    double level = 0;
+    for (float x : heard) level += x * x;
+    level = std::sqrt(level / heard.size());
+    ASSERT_GT(level, 0.01);
+    EXPECT_LT(diffAt(pos), 0.05 * level) << "at " << pos << " s";
+    EXPECT_GT(diffAt(40 * kDt), 0.3 * level) << "the track started over";
 }
 
 TEST_F(MixerTest, UnknownSoundsAreReportedOnceAndSceneChangeSilences) {

@@ -66,6 +66,7 @@ TEST(Synth, BrokenSoundFilesAreRefusedWithTheirFault) {
         {"{ \"layers\": [ { \"filter\": { \"type\": \"comb\" } } ] }", "lowpass"},
         {"{ \"layers\": [ { \"tremolo\": { \"rate\": 5, \"depth\": 3 } } ] }", "\"depth\""},
         {"{ \"peak\": 2, \"layers\": [ { \"freq\": 440 } ] }", "\"peak\""},
+        {"{ \"restart\": 0, \"layers\": [ { \"freq\": 440 } ] }", "\"restart\" must be true or false"},
         {"{ \"layers\": [ { \"freq\": 440 } ] ", "JSON"},
     };
     for (const auto& c : cases) {
