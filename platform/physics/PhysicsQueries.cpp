@@ -97,12 +97,12 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
     if (!std::isfinite(maxDistance) || maxDistance > 1e5f) maxDistance = 1e5f;
     syncScene();
     RayQuery q;
-    q.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on large boxes
+    q.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // for shapes other than boxes
     q.from = toBt(origin);
     q.to = toBt(origin + dir * maxDistance);
     q.mask = mask;
     q.includeTriggers = includeTriggers;
-    d_->dyn.rayTest(q.from, q.to, q);
+    rayTest(*d_, q.from, q.to, q);
     if (!q.hit) return std::nullopt;
     RaycastHit h;
     h.distance = q.m_closestHitFraction * maxDistance;

@@ -64,8 +64,8 @@ void castSuspension(WorldData& d, const BodyData& own, uint32_t mask, const btVe
     WheelRay ray;
     ray.own = &own;
     ray.layers = mask;
-    ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on large boxes
-    d.dyn.rayTest(from, to, ray);
+    ray.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // for shapes other than boxes
+    rayTest(d, from, to, ray);
     ++d.wheelCasts;
     out.step = 0;
     out.own = &own;

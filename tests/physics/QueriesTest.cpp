@@ -74,6 +74,52 @@ TEST_F(QueryTest, RaycastSkipsMaskedChildrenOfACompoundBody) {
     EXPECT_EQ(first->collider->gameObject(), front);
 }
 
+// A level's ground is one long box; a ray from anywhere over it finds its top face, and the
+// same holds for a long turned box and for a box in a compound body.
+TEST_F(QueryTest, RaycastFindsTheFaceOfALongBoxFromEveryPointOverIt) {
+    GameObject* ground = box("Ground", {0, -0.5f, 252}, {30, 1, 564});
+    ground->setLayer(8);
+    GameObject* beam = box("Beam", {0, 3, -60}, {2, 2, 200});
+    beam->transform().setRotation(Quaternion::euler(0, 30, 0));
+    GameObject* body = object("Body", {60, 0, 0});
+    body->addComponent<Rigidbody>()->setUseGravity(false);
+    box("Slab", {60, -0.5f, 0}, {40, 1, 300}, 0.0f, body);
+    box("Lump", {60, 2, 0}, {1, 1, 1}, 0.0f, body);  // a second child: the body is a compound
+
+    int misses = 0, checked = 0;
+    for (float x = -14.9f; x < 15.0f; x += 0.37f)
+        for (float z = -29.5f; z < 533.0f; z += 0.53f) {
+            ++checked;
+            const float y = 0.6f + 0.01f * static_cast<float>(checked % 4);
+            auto hit = physics().raycast({x, y, z}, {0, -1, 0}, 8.0f, LayerMask::of(8));
+            if (!hit || std::fabs(hit->distance - y) > 1e-3f || hit->collider->gameObject() != ground) {
+                if (++misses < 5)
+                    ADD_FAILURE() << "ground missed from (" << x << ", " << y << ", " << z << ")"
+                                  << (hit ? " at " + std::to_string(hit->distance) : std::string());
+            }
+        }
+    EXPECT_EQ(misses, 0) << "of " << checked;
+
+    // Along the turned beam's axis, from its side: the hit lies on its side face.
+    const Vector3 along = beam->transform().forward(), side = beam->transform().right();
+    for (float s = -95.0f; s <= 95.0f; s += 1.7f) {
+        const Vector3 from = Vector3(0, 3, -60) + along * s + side * 3.0f;
+        auto hit = physics().raycast(from, side * -1.0f, 5.0f);
+        ASSERT_TRUE(hit) << "beam missed at " << s;
+        EXPECT_NEAR(hit->distance, 2.0f, 1e-3f) << s;
+        EXPECT_NEAR(Vector3::dot(hit->normal, side), 1.0f, 1e-3f) << s;
+    }
+
+    for (float z = -140.0f; z <= 140.0f; z += 3.1f) {
+        auto hit = physics().raycast({70, 0.7f, z}, {0, -1, 0}, 8.0f);
+        ASSERT_TRUE(hit) << "slab missed at " << z;
+        EXPECT_NEAR(hit->distance, 0.7f, 1e-3f) << z;
+        EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3f) << z;
+    }
+    // A ray that starts inside a box does not find that box.
+    EXPECT_FALSE(physics().raycast({0, -0.5f, 10}, {0, -1, 0}, 8.0f, LayerMask::of(8)));
+}
+
 TEST_F(QueryTest, OverlapSphereFindsTouchingCollidersOnTheMask) {
     GameObject* a = box("A", {1.2f, 0, 0}, {1, 1, 1});  // face at 0.7
     a->setLayer(9);

@@ -341,6 +341,11 @@ bool changedAlong(const WorldData& d, const btVector3& from, const btVector3& to
 void applyPending(WorldData& d, float dt);
 void writeBack(WorldData& d);
 
+// A ray cast from 'from' to 'to' through the world into 'out' (PhysicsRay.cpp): the broadphase
+// walk of Bullet's own, with boxes hit exactly.
+void rayTest(WorldData& d, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& out);
+
 // Shapes (PhysicsShapes.cpp).
 float shapeVolume(const ShapeBuild& s);
 Vector3 shapeCentre(const ShapeBuild& s);
