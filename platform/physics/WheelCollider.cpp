@@ -184,7 +184,6 @@ void WheelCollider::simulate(float dt, int wheelsOnBody) {
     if (!ray.hit || rb->isKinematic()) {
         grounded_ = false;
         extension_ = suspensionDistance_;
-        lastCompression_ = 0.0f;
         hit_ = WheelHit{};
         // A free wheel spins up under the motor and is stopped by the brake.
         omega_ += motorTorque_ / inertia * dt;
@@ -199,23 +198,10 @@ void WheelCollider::simulate(float dt, int wheelsOnBody) {
     const float dist = ray.fraction * rayLength;
     extension_ = mathf::clamp(dist - radius_, 0.0f, suspensionDistance_);
     const float compression = suspensionDistance_ - extension_;
-    const float rate = (compression - lastCompression_) / dt;
-    lastCompression_ = compression;
-
-    // Spring and damper, kept within what an explicit step can integrate for this wheel's share of the mass.
-    const float k = std::min(spring_, 0.5f * share / (dt * dt));
-    const float c = std::min(damper_, share / dt);
-    float load = std::max(0.0f, k * compression + c * rate);
 
     const Vector3 point = fromBt(from.lerp(to, ray.fraction));
     Vector3 n = fromBt(ray.normal).normalized();
     if (n == Vector3::zero()) n = up;
-
-    // Tyre frame on the ground plane.
-    Vector3 fwd = t.rotation() * (Quaternion::euler(0.0f, steerAngle_, 0.0f) * Vector3::forward());
-    fwd = Vector3::projectOnPlane(fwd, n).normalized();
-    if (fwd == Vector3::zero()) fwd = Vector3::projectOnPlane(t.forward(), n).normalized();
-    Vector3 side = Vector3::cross(n, fwd).normalized();
 
     const btVector3 rel = toBt(point) - body.getCenterOfMassPosition();
     Vector3 v = fromBt(body.getVelocityInLocalPoint(rel));
@@ -224,6 +210,22 @@ void WheelCollider::simulate(float dt, int wheelsOnBody) {
         if (other)
             v -= fromBt(other->getVelocityInLocalPoint(toBt(point) - other->getCenterOfMassPosition()));
     }
+
+    // Spring and damper, kept within what an explicit step can integrate for this wheel's share of the
+    // mass. The damper answers the body's speed towards the ground at the wheel: a step in the ground
+    // (a kerb, a flattened wreck) compresses the spring at once but is no speed of the body, so it
+    // does not kick the car into the air.
+    const float k = std::min(spring_, 0.5f * share / (dt * dt));
+    const float c = std::min(damper_, share / dt);
+    const float rate = -Vector3::dot(v, up);
+    float load = std::max(0.0f, k * compression + c * rate);
+
+    // Tyre frame on the ground plane.
+    Vector3 fwd = t.rotation() * (Quaternion::euler(0.0f, steerAngle_, 0.0f) * Vector3::forward());
+    fwd = Vector3::projectOnPlane(fwd, n).normalized();
+    if (fwd == Vector3::zero()) fwd = Vector3::projectOnPlane(t.forward(), n).normalized();
+    Vector3 side = Vector3::cross(n, fwd).normalized();
+
     const float vLong = Vector3::dot(v, fwd);
     const float vLat = Vector3::dot(v, side);
 

@@ -109,9 +109,8 @@ class WheelCollider : public Component {
     bool grounded_ = false;
     bool registered_ = false;
     float extension_ = -1.0f;  // current suspension extension (m), < 0 until the first step
-    float lastCompression_ = 0.0f;
-    float omega_ = 0.0f;    // spin (rad/s)
-    float spinDeg_ = 0.0f;  // accumulated spin angle (degrees)
+    float omega_ = 0.0f;       // spin (rad/s)
+    float spinDeg_ = 0.0f;     // accumulated spin angle (degrees)
     WheelHit hit_;
     std::unique_ptr<physics_detail::WheelCast> cast_;
 };

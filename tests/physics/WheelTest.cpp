@@ -267,5 +267,62 @@ INSTANTIATE_TEST_SUITE_P(
                      [](CarTest&) { layers::setCollides(0, 6, false); }, nullptr, 0}),
     [](const ::testing::TestParamInfo<GroundChange>& info) { return std::string(info.param.name); });
 
+// The main level's car: a light body that code drives by setting its horizontal velocity each
+// step (the vertical one is the physics'), on four soft raycast wheels. Driving over a low
+// step (a flattened wreck, a kerb) lifts it onto the step, and not into the air: the damper
+// answers the body's motion, not the jump of the ground under the wheel.
+struct Kerb {
+    const char* name;
+    float height;  // of the step's top over the ground
+    float speed;   // m/s, straight at the step
+};
+
+void PrintTo(const Kerb& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class DriveOverKerb : public PhysicsTest, public ::testing::WithParamInterface<Kerb> {};
+
+TEST_P(DriveOverKerb, LiftsTheCarOntoItWithoutALeap) {
+    const Kerb& k = GetParam();
+    box("Ground", {0, -0.5f, 0}, {40, 1, 200});
+    box("Step", {0, k.height * 0.5f, 12}, {12, k.height, 6});
+    GameObject* car = object("Car", {0, 0.6f, 0});
+    auto* rb = car->addComponent<Rigidbody>();
+    rb->setMass(1.0f);
+    rb->setConstraints(RigidbodyConstraints::FreezeRotation);
+    auto* body = car->addComponent<BoxCollider>();
+    body->setSize({1.7f, 0.8f, 3.6f});
+    body->setCenter({0, 0.25f, 0});
+    for (float x : {-0.95f, 0.95f})
+        for (float z : {-1.25f, 1.25f}) {
+            auto* w = object("Wheel", car->transform().transformPoint({x, -0.05f, z}), car)
+                          ->addComponent<WheelCollider>();
+            w->setRadius(0.35f);
+            w->setSuspensionDistance(0.25f);
+            w->setSpring(60.0f);
+            w->setDamper(6.0f);
+            w->setMass(1.0f);
+        }
+    simulate(1.0f);
+    const float rest = car->transform().position().y;
+    float highest = rest;
+    for (int i = 0; i < 150; ++i) {  // 3 s: onto the step, along it and off its far side
+        rb->setVelocity({0, rb->velocity().y, k.speed});
+        step();
+        highest = std::max(highest, car->transform().position().y);
+    }
+    EXPECT_LT(highest - rest, k.height + 0.35f) << "rest at " << rest;
+    EXPECT_GT(car->transform().position().z, 12.0f + 3.0f) << "the car got over the step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DriveOverKerb,
+                         ::testing::Values(Kerb{"Kerb", 0.2f, 10.0f}, Kerb{"Step", 0.3f, 12.0f},
+                                           Kerb{"FlattenedWreck", 0.45f, 12.0f},
+                                           Kerb{"FlattenedFast", 0.45f, 16.0f}),
+                         [](const ::testing::TestParamInfo<Kerb>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace physics_test
