@@ -102,7 +102,8 @@ struct RayWalk : btBroadphaseRayCallback {
         btVector3 dir = b - a;
         dir.normalize();
         for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
         }
         m_lambda_max = dir.dot(b - a);
@@ -119,7 +120,8 @@ struct RayWalk : btBroadphaseRayCallback {
 
 }  // namespace
 
-void rayTest(WorldData& d, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& out) {
+void rayTest(WorldData& d, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& out) {
     RayWalk walk(from, to, out);
     d.broadphase.rayTest(from, to, walk);
 }
