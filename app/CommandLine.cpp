@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/FrameProfile.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -195,6 +197,12 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
     }
     if (o.headless && o.frames < 0) {
         error = "--headless needs --frames N";
+        return std::nullopt;
+    }
+    // Each frame of these is kept for the summary: a run records a bounded number of them.
+    if ((o.profile || o.stats) && o.frames > kMaxProfiledFrames) {
+        error = std::string(o.profile ? "--profile" : "--stats") + " records at most " +
+                std::to_string(kMaxProfiledFrames) + " frames, got --frames " + std::to_string(o.frames);
         return std::nullopt;
     }
     return o;

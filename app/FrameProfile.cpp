@@ -24,6 +24,17 @@ std::string format(const char* fmt, auto... args) {
 }
 }  // namespace
 
+void FrameProfile::reserve(long frames) {
+    samples_.reserve(std::min(limit_, static_cast<size_t>(std::max(0L, frames))));
+}
+
+void FrameProfile::add(const FrameSample& s) {
+    if (samples_.size() < limit_)
+        samples_.push_back(s);
+    else
+        ++unrecorded_;
+}
+
 std::string FrameProfile::timingReport() const {
     if (samples_.empty()) return {};
     const size_t first = std::min(samples_.size() - 1, static_cast<size_t>(std::max(0L, warmup_)));
@@ -59,6 +70,9 @@ std::string FrameProfile::timingReport() const {
                       samples_[slow[k]].cpuMs, static_cast<unsigned long long>(samples_[slow[k]].allocations),
                       k + 1 < shown ? "," : "");
     out += "\n";
+    if (unrecorded_ > 0)
+        out += format("(%ld later frames not recorded: a run records its first %zu frames)\n", unrecorded_,
+                      limit_);
     return out;
 }
 

@@ -22,16 +22,25 @@ struct FrameSample {
     int drawCalls = 0, triangles = 0, shadowTriangles = 0, stateChanges = 0;
 };
 
+// The most frames a run records (about 4.6 hours at 60 fps, some 50 MB of samples).
+constexpr long kMaxProfiledFrames = 1000000;
+
 class FrameProfile {
   public:
     // Frames before 'warmup' are left out of the steady-state figures (loading, first uploads).
-    explicit FrameProfile(long warmup = 60) : warmup_(warmup) {}
-    void reserve(size_t frames) { samples_.reserve(frames); }
-    void add(const FrameSample& s) { samples_.push_back(s); }
+    // Frames after the first 'limit' are counted but not recorded, so memory stays bounded.
+    explicit FrameProfile(long warmup = 60, long limit = kMaxProfiledFrames)
+        : warmup_(warmup), limit_(static_cast<size_t>(limit < 0 ? 0 : limit)) {}
+    // Room for the frames a run will record (at most the limit).
+    void reserve(long frames);
+    void add(const FrameSample& s);
     const std::vector<FrameSample>& samples() const { return samples_; }
+    // Frames added after the limit was reached.
+    long unrecorded() const { return unrecorded_; }
 
     // "frame time: median 0.120 ms, p99 0.410 ms, max 0.950 ms over N frames", the same for
-    // the CPU time, the allocation line and the slowest frames; empty without samples.
+    // the CPU time, the allocation line and the slowest frames, and how many frames came after
+    // the limit; empty without samples.
     std::string timingReport() const;
     // Draw calls, triangles (scene + shadow), shadow triangles and state changes per frame,
     // median and max, and whether every frame kept within the budget.
@@ -39,6 +48,8 @@ class FrameProfile {
 
   private:
     long warmup_;
+    size_t limit_;
+    long unrecorded_ = 0;
     std::vector<FrameSample> samples_;
 };
 

@@ -165,7 +165,7 @@ int run(const Options& o) noexcept {
         return 0;
     };
     FrameProfile profile;
-    if (o.stats || o.profile) profile.reserve(o.frames > 0 ? static_cast<size_t>(o.frames) : 4096);
+    if (o.stats || o.profile) profile.reserve(o.frames > 0 ? o.frames : 4096);
     // One frame's tick, measured when asked: its time, its heap allocations and what it drew.
     auto tick = [&](float dt) {
         if (!o.stats && !o.profile) {

@@ -50,6 +50,19 @@ TEST(FrameProfile, WarmupFramesStayOutOfTheTimingsAndAllocationCounts) {
     EXPECT_EQ(app::FrameProfile().timingReport(), "");
 }
 
+TEST(FrameProfile, FramesBeyondTheLimitAreCountedNotKept) {
+    app::FrameProfile p(0, 3);
+    p.reserve(1000000000L);  // a long run asks for room: it gets the limit's
+    EXPECT_LE(p.samples().capacity(), 3u);
+    for (double ms : {0.1, 0.2, 0.3, 9.0, 9.0}) p.add({ms, 0, ms});
+    EXPECT_EQ(p.samples().size(), 3u);
+    EXPECT_EQ(p.unrecorded(), 2);
+    const std::string r = p.timingReport();
+    EXPECT_NE(r.find("frames 1..3): median 0.200 ms, p99 0.300 ms, max 0.300 ms"), std::string::npos) << r;
+    EXPECT_NE(r.find("(2 later frames not recorded: a run records its first 3 frames)"), std::string::npos)
+        << r;
+}
+
 TEST(FrameProfile, RenderBudgetCountsShadowTrianglesAndNamesTheWorstFrame) {
     auto frame = [](int draws, int tris, int shadow) {
         app::FrameSample s;

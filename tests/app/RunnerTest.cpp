@@ -119,6 +119,11 @@ TEST(Runner, BadInputFailsWithOneLineAndStatusOne) {
          "overflow_scene.json: number overflow parsing '1e400'"},
         {"scene name an object", "--headless --frames 5 --scene " + kData + "name_object.json",
          "name_object.json: \"name\": expected a string, got an object"},
+        // Every frame of these is kept for the summary: more than a run records is refused up front.
+        {"profile beyond its frames", "--headless --profile --frames 9223372036854775807 --scene sandbox",
+         "--profile records at most 1000000 frames, got --frames 9223372036854775807"},
+        {"stats beyond its frames", "--headless --stats --frames 1000000001 --scene sandbox",
+         "--stats records at most 1000000 frames"},
     };
     for (const auto& c : cases) {
         RunResult r = run(SD_GAME_BIN, c.args);

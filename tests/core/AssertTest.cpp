@@ -23,13 +23,6 @@ void recordFailure(const AssertInfo& info) {
     g_lastMessage = info.message;
 }
 
-// Leaves the failing call, so the code after a failed assert never runs (as in a real abort).
-struct AssertFired {};
-void recordAndLeave(const AssertInfo& info) {
-    recordFailure(info);
-    throw AssertFired{};
-}
-
 class AssertTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -62,6 +55,13 @@ bool logHas(const std::string& needle) {
 }  // namespace
 
 #if defined(SD_ASSERTS)
+
+// Leaves the failing call, so the code after a failed assert never runs (as in a real abort).
+struct AssertFired {};
+void recordAndLeave(const AssertInfo& info) {
+    recordFailure(info);
+    throw AssertFired{};
+}
 
 TEST_F(AssertTest, DereferencingADeadRefAbortsWithTheDefaultHandler) {
     GameObject* obj = world.createObject("Doomed");
