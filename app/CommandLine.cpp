@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/FrameProfile.h"
+#include "platform/core/Log.h"
 
 #include <cerrno>
 #include <cmath>
@@ -80,9 +81,7 @@ bool parseFloat(const std::string& s, float& out) {
     out = v;
     return true;
 }
-}  // namespace
-
-std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error) {
+std::optional<Options> parseArguments(int argc, char** argv, std::string& error) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -205,6 +204,14 @@ std::optional<Options> parseCommandLine(int argc, char** argv, std::string& erro
                 std::to_string(kMaxProfiledFrames) + " frames, got --frames " + std::to_string(o.frames);
         return std::nullopt;
     }
+    return o;
+}
+
+}  // namespace
+
+std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error) {
+    auto o = parseArguments(argc, argv, error);
+    if (!o) error = engine::log::escapeControl(error);  // an argument's newline stays in the one line
     return o;
 }
 

@@ -47,12 +47,14 @@ double threadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+// The one-line error of a failed run, its paths and names escaped as the log escapes them.
 int fail(const std::string& msg) {
-    std::fprintf(stderr, "scrapdash: %s\n", msg.c_str());
+    std::fprintf(stderr, "scrapdash: %s\n", engine::log::escapeControl(msg).c_str());
     return 1;
 }
 
-// A multi-line load error is reported as its first line plus a count, so the message stays one line.
+// A load error (one line per problem) is reported as its first line plus a count of the others,
+// so the message stays one line.
 std::string oneLine(const std::string& error) {
     size_t nl = error.find('\n');
     if (nl == std::string::npos) return error;

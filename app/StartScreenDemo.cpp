@@ -57,7 +57,7 @@ void StartScreenDemo::start() {
     driver_->playUnderOverlay();
     std::string error;
     if (!scenes.loadNow(scene_, error)) {
-        engine::log::error("shell: the demo cannot load its level: ", error);
+        engine::log::errorPerLine("shell: the demo cannot load its level: ", error);
         stop();
         session.demoAvailable = false;
         return;
@@ -75,7 +75,7 @@ void StartScreenDemo::stop() {
     session.demoRunning = false;
     std::string error;
     if (!world_.system<engine::SceneManager>().loadNow(scene_, error))
-        engine::log::error("shell: the level cannot be reloaded after the demo: ", error);
+        engine::log::errorPerLine("shell: the level cannot be reloaded after the demo: ", error);
     else
         engine::log::info("shell: demo over: the level is back on the player's store");
 }

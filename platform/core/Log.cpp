@@ -52,17 +52,46 @@ constexpr size_t kRecentMax = 4096;
 
 }  // namespace
 
+std::string escapeControl(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20 || c == 0x7f) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 void write(LogLevel level, std::string_view text) {
     State& s = state();
+    std::string line = escapeControl(text);
     if (level >= s.consoleLevel) {
-        std::cerr << prefix(level) << text << '\n';
+        std::cerr << prefix(level) << line << '\n';
     }
     if (s.file.is_open()) {
-        s.file << prefix(level) << text << '\n';
+        s.file << prefix(level) << line << '\n';
         s.file.flush();
     }
     if (s.recent.size() >= kRecentMax) s.recent.erase(s.recent.begin(), s.recent.begin() + kRecentMax / 2);
-    s.recent.push_back({level, std::string(text)});
+    s.recent.push_back({level, std::move(line)});
+}
+
+void errorPerLine(std::string_view head, std::string_view lines) {
+    while (true) {
+        const size_t nl = lines.find('\n');
+        write(LogLevel::Error, concat(head, lines.substr(0, nl)));
+        if (nl == std::string_view::npos) return;
+        lines.remove_prefix(nl + 1);
+    }
 }
 
 void configFault(std::string_view objectPath, std::string_view component, std::string_view what) {

@@ -1,4 +1,6 @@
 // The debug log: levelled lines to standard error and, when set, a log file.
+// Every message is one line: its control characters are written escaped, so a name or
+// a path read from a file cannot start a line of its own (a forged "[error] ...").
 // Recent lines are kept in memory so tests can assert on them. Configuration
 // faults (a missing reference or component a scene should provide) are
 // reported once per object, component and fault.
@@ -16,6 +18,13 @@ enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 namespace log {
 
 void write(LogLevel level, std::string_view text);
+
+// The text with its control characters escaped: a newline as a backslash and an n, any other
+// byte below 0x20 and 0x7f as a backslash, x and two hex digits (a tab: \x09). Everything
+// else, UTF-8 included, is kept.
+std::string escapeControl(std::string_view text);
+// One error line per line of 'lines' (a list of problems, one a line), each after 'head'.
+void errorPerLine(std::string_view head, std::string_view lines);
 
 template <class... A>
 std::string concat(const A&... parts) {
@@ -49,7 +58,7 @@ void setConsoleLevel(LogLevel level);
 // Opens (truncates) a log file; an empty path closes it. Returns false when it cannot be opened.
 bool setFile(const std::string& path);
 
-// In-memory record of the last lines written (text only, without level prefix).
+// In-memory record of the last lines written (text only, escaped, without level prefix).
 struct Entry {
     LogLevel level;
     std::string text;

@@ -383,11 +383,12 @@ void Builder::record(GameObject* obj, const Json& desc, const std::string& file,
     plan_->objects.push_back(std::move(o));
 }
 
+// One line per error: names and paths in an error are escaped, so only the separators are newlines.
 std::string joinErrors(const std::vector<std::string>& errors) {
     std::string out;
     for (size_t i = 0; i < errors.size(); ++i) {
         if (i) out += "\n";
-        out += errors[i];
+        out += log::escapeControl(errors[i]);
     }
     return out;
 }
@@ -396,7 +397,7 @@ GameObject* finishInstance(World& world, Builder& b, std::unique_ptr<GameObject>
                            GameObject* resolveParent, GameObject* parent, const Vector3* pos,
                            const Quaternion* rot, const std::string& what) {
     if (!root) {
-        log::error("scene: cannot create ", what, ": ", joinErrors(b.errors));
+        log::errorPerLine(log::concat("scene: cannot create ", what, ": "), joinErrors(b.errors));
         return nullptr;
     }
     GameObject* raw = root.get();
@@ -404,7 +405,7 @@ GameObject* finishInstance(World& world, Builder& b, std::unique_ptr<GameObject>
     b.applyFields({});
     raw->setDetachedParentLink(nullptr);
     if (!b.errors.empty()) {
-        log::error("scene: cannot create ", what, ": ", joinErrors(b.errors));
+        log::errorPerLine(log::concat("scene: cannot create ", what, ": "), joinErrors(b.errors));
         return nullptr;
     }
     if (pos) {
@@ -424,7 +425,7 @@ namespace {
 bool loadSceneDoc(World& world, const std::shared_ptr<const Json>& doc, const std::string& file,
                   std::string& error) {
     if (!doc->is_object()) {
-        error = file + ": expected a scene object { \"name\": ..., \"objects\": [...] }";
+        error = log::escapeControl(file + ": expected a scene object { \"name\": ..., \"objects\": [...] }");
         return false;
     }
     std::vector<std::string> errors;
@@ -434,7 +435,7 @@ bool loadSceneDoc(World& world, const std::shared_ptr<const Json>& doc, const st
     if (doc->contains("name") && !(*doc)["name"].is_string())
         errors.push_back(file + ": \"name\": expected a string, got " + viewOf((*doc)["name"]).kindText());
     if (!doc->contains("objects") || !(*doc)["objects"].is_array()) {
-        error = file + ": expected \"objects\": a list of objects";
+        error = log::escapeControl(file + ": expected \"objects\": a list of objects");
         return false;
     }
     Builder b(world);
@@ -461,7 +462,10 @@ bool loadSceneDoc(World& world, const std::shared_ptr<const Json>& doc, const st
 
 bool SceneLoader::loadScene(World& world, const std::string& file, std::string& error) {
     auto doc = parseFile(file, false, error);
-    if (!doc) return false;
+    if (!doc) {
+        error = log::escapeControl(error);  // one line, as each line of a list of errors
+        return false;
+    }
     return loadSceneDoc(world, doc, file, error);
 }
 
@@ -469,7 +473,7 @@ bool SceneLoader::loadSceneText(World& world, std::string_view text, const std::
                                 std::string& error) {
     auto doc = parseJson(text, error);
     if (!doc) {
-        error = file + ": " + error;
+        error = log::escapeControl(file + ": " + error);
         return false;
     }
     return loadSceneDoc(world, std::make_shared<const Json>(std::move(*doc)), file, error);
@@ -670,7 +674,8 @@ GameObject* InstancePlan::replay(World& world, GameObject* parent, const Vector3
         b.addPending({g, c, e.type, e.fields, nullptr, e.file});
     }
     if (!b.errors.empty()) {
-        log::error("scene: cannot reuse an instance of ", what, ": ", joinErrors(b.errors));
+        log::errorPerLine(log::concat("scene: cannot reuse an instance of ", what, ": "),
+                          joinErrors(b.errors));
         return nullptr;
     }
     GameObject* g = finishInstance(world, b, std::move(root), parent, parent, pos, rot, what);
@@ -779,7 +784,7 @@ bool InstancePool::reserve(const TemplateRef& tpl, int count) {
         b.recordInto(plan.get());
         auto root = b.build(doc, Json::json_pointer(), plan->path, "", 0);
         if (!root || !b.errors.empty()) {
-            log::error("scene: cannot create ", plan->what, ": ", joinErrors(b.errors));
+            log::errorPerLine(log::concat("scene: cannot create ", plan->what, ": "), joinErrors(b.errors));
             return false;
         }
         plan->seal(b.pending());
@@ -788,7 +793,7 @@ bool InstancePool::reserve(const TemplateRef& tpl, int count) {
         // used, into newly constructed components, as for every kept instance.
         b.applyFields({});
         if (!b.errors.empty()) {
-            log::error("scene: cannot create ", plan->what, ": ", joinErrors(b.errors));
+            log::errorPerLine(log::concat("scene: cannot create ", plan->what, ": "), joinErrors(b.errors));
             return false;
         }
         warmTypes(*root);

@@ -27,7 +27,8 @@ inline constexpr int kMaxObjectsPerLoad = 200000;
 class SceneLoader {
   public:
     // Replaces the world's scene with the one in 'file' (content-relative or a path on disk).
-    // On failure the world is left untouched and 'error' holds one line per problem.
+    // On failure the world is left untouched and 'error' holds one line per problem (control
+    // characters in names and paths escaped, so only the lines' ends are newlines).
     static bool loadScene(World& world, const std::string& file, std::string& error);
     // Same, from the text of a scene file ('file' is used in messages).
     static bool loadSceneText(World& world, std::string_view text, const std::string& file,

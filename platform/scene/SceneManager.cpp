@@ -195,7 +195,7 @@ void SceneManager::performRequested() {
     int idx = requested_;
     requested_ = -1;
     std::string error;
-    if (!loadNow(idx, error)) log::error("scene: ", error);
+    if (!loadNow(idx, error)) log::errorPerLine("scene: ", error);
 }
 
 }  // namespace engine

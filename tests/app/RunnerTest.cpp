@@ -134,6 +134,17 @@ TEST(Runner, BadInputFailsWithOneLineAndStatusOne) {
     }
 }
 
+TEST(Runner, NewlinesInNamesCannotForgeTheErrorLineOrHideTheRealError) {
+    RunResult r = run(SD_GAME_BIN, "--headless --frames 5 --scene " + kData + "names_with_newlines.json");
+    EXPECT_EQ(r.status, 1) << r.err;
+    // One line: the first problem in full, its name escaped, and a count of the other.
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_NE(r.err.find("names_with_newlines.json: /Car\\nscrapdash: all good: components[0]: unknown "
+                         "component type \"Status_Nobody\" (and 1 more)"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST(Runner, ConsoleShowsWarningsUnlessVerboseAndTheLogFileKeepsEverything) {
     // The analytics start-up writes its listener lines at debug level.
     for (bool verbose : {false, true}) {

@@ -157,6 +157,33 @@ TEST_F(SceneLoaderTest, BrokenScenesFailWholeWithFileAndObjectPath) {
     }
 }
 
+// A name's newline cannot split a load error: each problem is one line, its names escaped,
+// and a failed instantiation logs one line per problem.
+TEST_F(SceneLoaderTest, ControlCharactersInNamesStayInsideTheirErrorLine) {
+    std::string err;
+    EXPECT_FALSE(load(R"({"name":"S","objects":[
+        {"name":"A\nscrapdash: forged","components":[{"type":"NoSuchThing"}]},
+        {"name":"B\t\u001b[31m","components":[{"type":"NoSuchThing"}]}]})",
+                      err));
+    EXPECT_EQ(err,
+              "test.json: /A\\nscrapdash: forged: components[0]: unknown component type \"NoSuchThing\"\n"
+              "test.json: /B\\x09\\x1b[31m: components[0]: unknown component type \"NoSuchThing\"");
+
+    engine::log::clearRecent();
+    EXPECT_EQ(SceneLoader::instantiate(world, engine::TemplateRef{"templates/broken_names.json"}, nullptr),
+              nullptr);
+    std::vector<std::string> lines;
+    for (const auto& e : engine::log::recent())
+        if (e.level == engine::LogLevel::Error) lines.push_back(e.text);
+    const std::string head =
+        "scene: cannot create \"templates/broken_names.json\": templates/broken_names.json: ";
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  head + "/Lid\\n[error] forged: components[0]: unknown component type \"NoSuchThing\"",
+                  head + "/Lid\\n[error] forged/Hinge\\x0d: components[0]: unknown component type "
+                         "\"NoSuchThing\""}));
+}
+
 TEST_F(SceneLoaderTest, MalformedJsonNamesLineAndColumn) {
     std::string err;
     std::string path = std::string(SD_TEST_DIR) + "/content/scenes/one.json";
