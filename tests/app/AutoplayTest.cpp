@@ -120,6 +120,37 @@ TEST(Autoplay, EveryLevelOfTheBuildListMakesTheProgressItOffers) {
     }
 }
 
+// In the shop the driver taps the cheapest price it can pay, and it remembers the cheapest
+// price the shop showed. The tyre damage track stands at level 3 (a price of 240 and more), every
+// other track at 0 (60 on the car's tracks, 120 on the fuel ones).
+TEST(Autoplay, TheShopsCheapestPriceIsTheOneTappedAndRemembered) {
+    static const std::regex tap(R"(: tap \$(\d+) with )");
+    static const std::regex closing(R"(: close the shop; cheapest price (\d+))");
+    struct Case {
+        float money;
+        const std::regex* line;
+        const char* what;
+    } cases[] = {
+        {1000.0f, &tap, "first tap with both wheel prices affordable"},
+        {0.0f, &closing, "cheapest price after a visit that buys nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string prefs = freshStore(c.money > 0.0f ? "cheapest_tap" : "cheapest_seen");
+        {
+            engine::PrefsStore store;
+            ASSERT_TRUE(store.open(prefs));
+            store.setInt("damageIndex", 3);
+            store.setFloat("playerMoney", c.money);
+        }
+        const GameRun run = play("arenas", 480, 1, prefs);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(run.log, m, *c.line)) << run.log;
+        EXPECT_EQ(m[1], "60") << m[0];
+    }
+}
+
 // Same seed, same run: the driver's input, and so the whole game, repeats frame by frame.
 TEST(Autoplay, TheSameSeedGivesTheSameTrace) {
     const std::vector<std::string> watches = {"/Car.position", "/Car/Status_Player.currentPoints",

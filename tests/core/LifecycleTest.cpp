@@ -47,6 +47,36 @@ TEST_F(LifecycleTest, SceneLoadRunsCreateActivateForAllThenStartInExecutionOrder
     EXPECT_EQ(journal(), expected);
 }
 
+// Each frame's callbacks run by execution order, and within one order in the tree's pre-order
+// (then position on the object), also after the tree changes.
+TEST_F(LifecycleTest, FrameCallbacksRunInTreeOrderWithinOneExecutionOrder) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    auto a = objWith<Spy>("A", {"a1", "a2"});
+    a->addComponent<LateSpy>()->label = "aLate";
+    auto child = objWith<Spy>("Child", {"c1"});
+    child->adoptDetachedChild(objWith<EarlySpy>("Grandchild", {"gEarly"}));
+    child->adoptDetachedChild(objWith<Spy>("Grandchild2", {"g2"}));
+    a->adoptDetachedChild(std::move(child));
+    roots.push_back(std::move(a));
+    roots.push_back(objWith<Spy>("B", {"b1"}));
+    world.attachScene(std::move(roots));
+    auto frames = [&] {
+        for (Spy* s : world.find("/A")->getComponentsInChildren<Spy>()) s->logFrames = true;
+        world.find("/B")->getComponent<Spy>()->logFrames = true;
+        journal().clear();
+        world.tick(1.0f / 60);
+        std::vector<std::string> out;
+        for (const auto& e : journal())
+            if (e.size() > 6 && e.compare(e.size() - 6, 6, ".frame") == 0)
+                out.push_back(e.substr(0, e.size() - 6));
+        return out;
+    };
+    EXPECT_EQ(frames(), (std::vector<std::string>{"gEarly", "a1", "a2", "c1", "g2", "b1", "aLate"}));
+    // A child added to A later takes its place in the tree, not the end of the list.
+    world.createObject("Later", world.find("/A"))->addComponent<Spy>()->label = "later";
+    EXPECT_EQ(frames(), (std::vector<std::string>{"gEarly", "a1", "a2", "c1", "g2", "later", "b1", "aLate"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectGetsNoCreateUntilFirstActivated) {
     auto o = objWith<Spy>("Sleeper", {"s"});
     o->setActive(false);

@@ -113,6 +113,30 @@ TEST_F(PhysicsTest, ZoneMovedOntoASleepingBodyEntersOnThatStep) {
     EXPECT_EQ(exits[0].step, movedAt + 1);
 }
 
+// A crate at rest is knocked by a heavy box into a zone a few centimetres away: the step of the
+// knock moves it in, though the step began with the crate at rest (the broadphase's bounds of the
+// step's start, swept along the crate's velocity then, do not reach the zone).
+TEST_F(PhysicsTest, BodyKnockedIntoAZoneEntersOnTheStepOfTheKnock) {
+    GameObject* crate = box("Crate", {0, 0, 0}, {1, 1, 1}, 1.0f);
+    GameObject* zone = box("Zone", {1.6f, 0, 0}, {2, 2, 2});  // 0.1 m beyond the crate's face
+    zone->getComponent<BoxCollider>()->setIsTrigger(true);
+    spy(zone);
+    GameObject* hammer = box("Hammer", {-1.3f, 0, 0}, {1, 1, 1}, 100.0f);
+    for (GameObject* o : {crate, hammer}) o->getComponent<Rigidbody>()->setUseGravity(false);
+    hammer->getComponent<Rigidbody>()->setVelocity({10, 0, 0});
+    std::vector<float> crateX = {0.0f};  // the crate's x at the end of each step
+    for (int i = 0; i < 10 && filter("Zone", "Crate", "enter").empty(); ++i) {
+        step();
+        crateX.push_back(crate->transform().position().x);
+    }
+    auto enters = filter("Zone", "Crate", "enter");
+    ASSERT_EQ(enters.size(), 1u);
+    const auto at = static_cast<size_t>(enters[0].step);
+    ASSERT_LT(at, crateX.size());
+    EXPECT_FLOAT_EQ(crateX[at - 1], 0.0f) << "the crate rested until the step of the knock";
+    EXPECT_GT(crateX[at], 0.1f) << "the knock moved it into the zone";
+}
+
 // A handler that switches a collider off inside on zone enter ends the pair there. Each
 // component then sees the pair as a whole visit or not at all: an enter is always followed by
 // an exit, and an exit only follows an enter, on either side and for components placed before

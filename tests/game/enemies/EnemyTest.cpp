@@ -200,6 +200,44 @@ TEST_F(EnemyTest, VisionConeRaysAndObstacles) {
     }
 }
 
+// The enemy sees the player inside half its view angle to either side of its heading, within
+// its radius, unless an obstacle stands between them.
+TEST_F(EnemyTest, SightCoversHalfTheViewAngleEachSideOfTheHeading) {
+    engine::layers::setName(9, "Player");
+    struct Case {
+        const char* what;
+        float heading;  // degrees from the enemy's forward (+Z), towards +X
+        float distance;
+        bool wall;
+        bool seen;
+    } cases[] = {
+        {"straight ahead", 0, 5, false, true},           {"inside the right edge", 40, 5, false, true},
+        {"inside the left edge", -40, 5, false, true},   {"outside the right edge", 50, 5, false, false},
+        {"outside the left edge", -50, 5, false, false}, {"behind", 180, 5, false, false},
+        {"ahead beyond the radius", 0, 9, false, false}, {"ahead behind a wall", 0, 5, true, false},
+    };
+    for (const auto& c : cases) {
+        world.clear();
+        const float rad = c.heading * 3.14159265f / 180.0f;
+        char car[256];
+        std::snprintf(car, sizeof car,
+                      R"({ "name": "Target", "layer": "Player", "position": [%g, 0.5, %g],
+                           "components": [ { "type": "BoxCollider", "size": [1, 1, 1] } ] })",
+                      c.distance * std::sin(rad), c.distance * std::cos(rad));
+        const std::string wall =
+            c.wall
+                ? R"(, { "name": "Wall", "position": [0, 1, 2.5], "components": [ { "type": "BoxCollider", "size": [2, 4, 0.5] } ] })"
+                : "";
+        load(arena(enemyAt({0, 0, 0}, "Enemy",
+                           R"(, "components": [ { "type": "Status_Enemy", "Speed": 0 },
+                                { "type": "Enemy_Basics", "fovAngle": 90, "radius": 8, "playerMask": ["Player"] } ])") +
+                       ", " + car + wall,
+                   {20, 0, 20}));
+        world.tick(kDt);
+        EXPECT_EQ(obj("/Enemy")->getComponent<Enemy_Basics>()->Chasing(), c.seen) << c.what;
+    }
+}
+
 TEST_F(EnemyTest, LifeLevelDeathAndTheSpawnerCount) {
     load(arena(
         R"({ "name": "Spawner", "position": [10, 3, 10], "components": [ { "type": "Generator_Enemie", "enemiesNumber": 2,
