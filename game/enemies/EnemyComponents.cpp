@@ -5,6 +5,7 @@
 #include "game/enemies/Status_Enemy.h"
 #include "game/enemies/UI_Enemy.h"
 #include "platform/mesh/MeshFilter.h"
+#include "platform/scene/FieldRange.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
@@ -17,8 +18,9 @@ void registerEnemyComponents(engine::ComponentRegistry& r) {
         .field("canIFollow", &Enemy_Basics::canIFollow)
         .field("visionDistance", &Enemy_Basics::visionDistance)
         .field("radius", &Enemy_Basics::radius)
-        .field("fovAngle", &Enemy_Basics::fovAngle)
-        .field("meshResolution", &Enemy_Basics::meshResolution)
+        .field("fovAngle", &Enemy_Basics::fovAngle, engine::inRange(0.0f, 360.0f))
+        .field("meshResolution", &Enemy_Basics::meshResolution,
+               engine::inRange(0.0f, Enemy_Basics::kMaxRaysPerDegree))
         .field("playerMask", &Enemy_Basics::playerMask)
         .field("obstacleMask", &Enemy_Basics::obstacleMask)
         .field("viewMeshFilter", &Enemy_Basics::viewMeshFilter)

@@ -11,6 +11,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 
+#include <algorithm>
+
 namespace game {
 
 using engine::Vector3;
@@ -104,7 +106,8 @@ Enemy_Basics::viewCastInfo Enemy_Basics::ViewCast(float globalAngle) {
 
 void Enemy_Basics::drawFieldOfView() {
     if (!viewMesh) return;
-    int n = engine::mathf::roundToInt(fovAngle * meshResolution);
+    // Values set by code past the loader's ranges still cost at most kMaxViewRays rays.
+    const int n = std::min(engine::mathf::roundToInt(fovAngle * meshResolution), kMaxViewRays);
     if (n <= 0) {
         // No ray to cast: an empty cone rather than a triangle list of negative length.
         viewMesh->clear();

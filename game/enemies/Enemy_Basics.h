@@ -38,8 +38,11 @@ class Enemy_Basics : public engine::Component {
     bool canIFollow = false;
     float visionDistance = 0.0f;
     float radius = 0.0f;
-    float fovAngle = 0.0f;
-    float meshResolution = 0.0f;
+    float fovAngle = 0.0f;        // degrees, 0..360
+    float meshResolution = 0.0f;  // view-cone rays per degree, 0..kMaxRaysPerDegree
+    // The view cone casts fovAngle * meshResolution rays a frame: at most 360 * 4 = 1440.
+    static constexpr float kMaxRaysPerDegree = 4.0f;
+    static constexpr int kMaxViewRays = 1440;
     engine::LayerMask playerMask;
     engine::LayerMask obstacleMask;
     engine::Ref<engine::MeshFilter> viewMeshFilter;

@@ -8,7 +8,9 @@
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace game {
 
@@ -59,15 +61,25 @@ engine::Rigidbody* Status_Player::body() {
 
 // --- money ---
 
+namespace {
+// The purse after a change: finite whatever the amounts (it is saved and shown), at most the
+// largest float either way; a NaN amount changes nothing.
+float purseAfter(float purse, float change) {
+    if (std::isnan(change)) return purse;
+    const float most = std::numeric_limits<float>::max();
+    return std::clamp(purse + change, -most, most);
+}
+}  // namespace
+
 void Status_Player::AddPoints(float n) {
-    currentPoints += n;
+    currentPoints = purseAfter(currentPoints, n);
     refreshDisplays();
     SavedProgress::write(world(), SaveKeys::playerMoney, currentPoints);
     addPointsFeel.invoke();
 }
 
 void Status_Player::RemovePoints(float n) {
-    currentPoints -= n;
+    currentPoints = purseAfter(currentPoints, -n);
     refreshDisplays();
     SavedProgress::write(world(), SaveKeys::playerMoney, currentPoints);
     removePointsFeel.invoke();

@@ -57,7 +57,8 @@ class Status_Player : public engine::Component {
 
     void onStart() override;
 
-    // Money: changes the purse, refreshes the displays, stores "playerMoney", fires the hook.
+    // Money: changes the purse, refreshes the displays, stores "playerMoney", fires the hook. The
+    // purse stays finite: a change past the largest float stops there; a NaN amount is ignored.
     void AddPoints(float n);
     void RemovePoints(float n);
 

@@ -5,6 +5,7 @@
 #include "platform/physics/PhysicsCodecs.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/FieldRange.h"
 #include "platform/scene/Registry.h"
 
 namespace engine {
@@ -21,7 +22,8 @@ TypeBuilder<T>& colliderFields(TypeBuilder<T>& b) {
 
 void registerPhysicsComponents(ComponentRegistry& r) {
     r.add<Rigidbody>("Rigidbody")
-        .property("mass", &Rigidbody::mass, &Rigidbody::setMass)
+        .property("mass", &Rigidbody::mass, &Rigidbody::setMass,
+                  inRange(Rigidbody::kMinMass, Rigidbody::kMaxMass))
         .property("drag", &Rigidbody::drag, &Rigidbody::setDrag)
         .property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::setAngularDrag)
         .property("useGravity", &Rigidbody::useGravity, &Rigidbody::setUseGravity)

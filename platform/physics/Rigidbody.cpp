@@ -63,7 +63,8 @@ void Rigidbody::changed(bool rebuild) {
 }
 
 void Rigidbody::setMass(float m) {
-    m = m < 1e-4f ? 1e-4f : m;
+    if (m != m) return;
+    m = m < kMinMass ? kMinMass : (m > kMaxMass ? kMaxMass : m);
     if (m == mass_) return;
     mass_ = m;
     changed(true);

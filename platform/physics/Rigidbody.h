@@ -55,7 +55,13 @@ class Rigidbody : public Component {
     Rigidbody();
     ~Rigidbody() override;
 
-    // Mass in kg (clamped to at least 1e-4).
+    // Masses the solver carries against the static world and the game's 1 kg cars: heavier
+    // bodies sink through static ground (1e10 kg) or turn NaN (3e38 kg). Scene data outside
+    // this range is a load error; code that sets one is clamped to it.
+    static constexpr float kMinMass = 1e-4f;
+    static constexpr float kMaxMass = 1e5f;
+
+    // Mass in kg (clamped to [kMinMass, kMaxMass]; NaN keeps the mass).
     float mass() const { return mass_; }
     void setMass(float m);
     // Linear drag: velocity shrinks by 1 / (1 + drag·dt) per step.

@@ -24,7 +24,8 @@ void ParticleSystem::emit(int n) {
     const Vector3 origin = t.position();
     const Quaternion rot = t.rotation();
     const float cosMax = std::cos(std::clamp(spread, 0.0f, 180.0f) * mathf::kDeg2Rad);
-    for (int i = 0; i < n && static_cast<int>(particles_.size()) < std::max(0, maxParticles); ++i) {
+    const int cap = std::clamp(maxParticles, 0, kMaxParticles);
+    for (int i = 0; i < n && static_cast<int>(particles_.size()) < cap; ++i) {
         // Uniform direction inside the cone around local up.
         float z = 1.0f - random01() * (1.0f - cosMax);
         float a = random01() * 2.0f * mathf::kPi;
@@ -39,8 +40,10 @@ void ParticleSystem::simulate(float dt) {
     if (dt <= 0.0f) return;
     if (rate > 0.0f && isActiveAndEnabled()) {
         rateAccumulator_ += rate * dt;
-        int n = mathf::clampCast<int>(rateAccumulator_);
-        rateAccumulator_ -= static_cast<float>(n);
+        // More than a full system is never owed (a rate set past kMaxRate by code).
+        const float due = std::min(rateAccumulator_, static_cast<float>(kMaxParticles));
+        const int n = mathf::clampCast<int>(due);
+        rateAccumulator_ = due - static_cast<float>(n);
         emit(n);
     }
     const Vector3 g{0.0f, -9.81f * gravity, 0.0f};

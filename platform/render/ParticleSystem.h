@@ -15,6 +15,11 @@ namespace engine {
 
 class ParticleSystem : public Component {
   public:
+    // Particles alive, rate and burst are bounded so that an effect costs at most kMaxParticles
+    // particles (scene data past the bounds is a load error, emit() never goes past them).
+    static constexpr int kMaxParticles = 10000;
+    static constexpr float kMaxRate = 10000.0f;  // particles per second
+
     int maxParticles = 256;
     float lifetime = 1.0f;       // seconds
     float speed = 4.0f;          // metres per second at emission

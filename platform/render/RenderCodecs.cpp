@@ -6,6 +6,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/scene/FieldRange.h"
 #include "platform/scene/Registry.h"
 
 #include <map>
@@ -248,7 +249,7 @@ void registerRenderComponents(ComponentRegistry& r) {
         .field("shadowStrength", &Light::shadowStrength)
         .field("shadowDistance", &Light::shadowDistance);
     r.add<ParticleSystem>("ParticleSystem")
-        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("maxParticles", &ParticleSystem::maxParticles, inRange(0, ParticleSystem::kMaxParticles))
         .field("lifetime", &ParticleSystem::lifetime)
         .field("speed", &ParticleSystem::speed)
         .field("speedVariation", &ParticleSystem::speedVariation)
@@ -258,8 +259,8 @@ void registerRenderComponents(ComponentRegistry& r) {
         .field("endSize", &ParticleSystem::endSize)
         .field("color", &ParticleSystem::color)
         .field("endColor", &ParticleSystem::endColor)
-        .field("rate", &ParticleSystem::rate)
-        .field("burstOnStart", &ParticleSystem::burstOnStart)
+        .field("rate", &ParticleSystem::rate, inRange(0.0f, ParticleSystem::kMaxRate))
+        .field("burstOnStart", &ParticleSystem::burstOnStart, inRange(0, ParticleSystem::kMaxParticles))
         .readonly("particleCount", &ParticleSystem::particleCount)
         .method("Emit", &ParticleSystem::emit)
         .method("Clear", &ParticleSystem::clear);

@@ -101,10 +101,12 @@ class TypeBuilder {
     TypeBuilder& field(std::string name, F C::*member, Check check) {
         field(name, member);
         FieldInfo& f = t_.fields.back();
+        // Read into a copy: a refused value never reaches the component (a runner's "set" keeps the old one).
         f.read = [member, check](Component& c, const FieldValue& j, LoadContext& ctx) {
-            F& v = static_cast<T&>(c).*member;
+            F v = static_cast<T&>(c).*member;
             FieldCodec<F>::read(j, v, ctx);
             if (ctx.ok()) check(static_cast<const F&>(v), ctx);
+            if (ctx.ok()) static_cast<T&>(c).*member = std::move(v);
         };
         return *this;
     }
@@ -125,6 +127,20 @@ class TypeBuilder {
             return FieldCodec<V>::write((static_cast<const T&>(c).*getter)());
         };
         t_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A property whose value read from scene data is checked before it is set (see the checked field).
+    template <class G, class S, class Check>
+    TypeBuilder& property(std::string name, G getter, S setter, Check check) {
+        property(name, getter, setter);
+        using V = std::decay_t<decltype((std::declval<const T&>().*getter)())>;
+        t_.fields.back().read = [setter, check](Component& c, const FieldValue& j, LoadContext& ctx) {
+            V v{};
+            FieldCodec<V>::read(j, v, ctx);
+            if (ctx.ok()) check(static_cast<const V&>(v), ctx);
+            if (ctx.ok()) (static_cast<T&>(c).*setter)(v);
+        };
         return *this;
     }
 
