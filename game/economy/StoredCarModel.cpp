@@ -19,11 +19,14 @@ void StoredCarModel::onCreate() {
         return;
     }
     const auto& cars = basics->Cars();
-    auto usable = [&](int k) { return k >= 0 && k < static_cast<int>(cars.size()) && cars[static_cast<size_t>(k)]; };
+    auto usable = [&](int k) {
+        return k >= 0 && k < static_cast<int>(cars.size()) && cars[static_cast<size_t>(k)];
+    };
     int k = SavedProgress::readInt(world(), SaveKeys::indexBuyCar);
     if (!usable(k)) {
-        engine::log::configFault(gameObject()->path(), "StoredCarModel",
-                                 "stored indexBuyCar " + std::to_string(k) + " has no car model; using model 0");
+        engine::log::configFault(
+            gameObject()->path(), "StoredCarModel",
+            "stored indexBuyCar " + std::to_string(k) + " has no car model; using model 0");
         k = 0;
         if (!usable(k)) return;
     }

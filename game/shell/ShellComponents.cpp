@@ -6,6 +6,7 @@
 #include "game/shell/PopIn.h"
 #include "game/shell/SettingsPanel.h"
 #include "game/shell/ShellFlow.h"
+#include "game/shell/YardProgress.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
@@ -72,6 +73,12 @@ void registerShellComponents(engine::ComponentRegistry& r) {
         .readonly("shown", &MoneyPopups::Shown)
         .readonly("spawned", &MoneyPopups::Spawned)
         .readonly("lastText", &MoneyPopups::LastText);
+    r.add<YardProgress>("YardProgress")
+        .field("box", &YardProgress::box)
+        .field("yardText", &YardProgress::yardText)
+        .field("gateText", &YardProgress::gateText)
+        .field("closedColor", &YardProgress::closedColor)
+        .field("openColor", &YardProgress::openColor);
     r.add<GateBanner>("GateBanner")
         .field("banner", &GateBanner::banner)
         .field("arrow", &GateBanner::arrow)

@@ -1,5 +1,6 @@
 #include "game/ui/DisplayComponents.h"
 
+#include "game/ui/HudFuel.h"
 #include "game/ui/UI_Personal.h"
 #include "game/ui/Ui_General.h"
 #include "platform/feedback/FeedbackRegistration.h"
@@ -54,6 +55,11 @@ void registerDisplayComponents(engine::ComponentRegistry& r) {
         .field("lookatscreen", &UI_Personal::lookatscreen)
         .method("attUI", &UI_Personal::attUI)
         .method("lookingatscreen", &UI_Personal::lookingatscreen);
+
+    r.add<HudFuel>("HudFuel")
+        .field("text", &HudFuel::text)
+        .field("bar", &HudFuel::bar)
+        .method("Refresh", &HudFuel::Refresh);
 }
 
 }  // namespace game

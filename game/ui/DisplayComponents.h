@@ -1,4 +1,4 @@
-// Registers the game's display components: Ui_General and UI_Personal.
+// Registers the game's display components: Ui_General, UI_Personal and the HUD's HudFuel.
 #pragma once
 
 namespace engine {

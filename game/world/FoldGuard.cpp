@@ -17,7 +17,9 @@ namespace {
 constexpr float kWeld = 1e-4f;
 
 uint64_t cellKey(const Vector3& p) {
-    auto q = [](float v) { return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / kWeld)) & 0x1FFFFF); };
+    auto q = [](float v) {
+        return static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / kWeld)) & 0x1FFFFF);
+    };
     return q(p.x) | (q(p.y) << 21) | (q(p.z) << 42);
 }
 
@@ -41,7 +43,8 @@ FoldGuard::FoldGuard(const MeshCache& c) : cache(&c) {
     for (size_t g = 0; g < static_cast<size_t>(count); ++g) groupStart[g + 1] += groupStart[g];
     groupMembers.resize(n);
     std::vector<int> fill(groupStart.begin(), groupStart.end() - 1);
-    for (size_t i = 0; i < n; ++i) groupMembers[static_cast<size_t>(fill[static_cast<size_t>(groupOf[i])]++)] = static_cast<int>(i);
+    for (size_t i = 0; i < n; ++i)
+        groupMembers[static_cast<size_t>(fill[static_cast<size_t>(groupOf[i])]++)] = static_cast<int>(i);
 
     const std::vector<int>& tris = c.Triangles;
     restCross.resize(tris.size() / 3);
@@ -66,12 +69,14 @@ bool FoldGuard::Sound(const std::vector<Vector3>& v, int t) const {
     const std::vector<int>& tris = cache->Triangles;
     const size_t k = static_cast<size_t>(t) * 3;
     const Vector3& a = v[static_cast<size_t>(tris[k])];
-    const Vector3 n = Vector3::cross(v[static_cast<size_t>(tris[k + 1])] - a, v[static_cast<size_t>(tris[k + 2])] - a);
+    const Vector3 n =
+        Vector3::cross(v[static_cast<size_t>(tris[k + 1])] - a, v[static_cast<size_t>(tris[k + 2])] - a);
     // The area along the rest normal, as a share of the rest area (NaN fails).
     return Vector3::dot(n, n0) >= kMinAreaShare * rest2;
 }
 
-void FoldGuard::Settle(std::vector<Vector3>& v, const std::vector<int>& moved, const std::vector<Vector3>& before) {
+void FoldGuard::Settle(std::vector<Vector3>& v, const std::vector<int>& moved,
+                       const std::vector<Vector3>& before) {
     if (moved.empty() || v.size() != slotOf.size()) return;
     for (size_t s = 0; s < moved.size(); ++s) slotOf[static_cast<size_t>(moved[s])] = static_cast<int>(s);
     const std::vector<int>& tris = cache->Triangles;
@@ -98,9 +103,11 @@ void FoldGuard::Settle(std::vector<Vector3>& v, const std::vector<int>& moved, c
                 for (size_t c = 0; c < 3; ++c) {
                     const int corner = tris[static_cast<size_t>(t) * 3 + c];
                     const int g = groupOf[static_cast<size_t>(corner)];
-                    for (int m = groupStart[static_cast<size_t>(g)]; m < groupStart[static_cast<size_t>(g) + 1]; ++m) {
+                    for (int m = groupStart[static_cast<size_t>(g)];
+                         m < groupStart[static_cast<size_t>(g) + 1]; ++m) {
                         const int j = groupMembers[static_cast<size_t>(m)];
-                        if (slotOf[static_cast<size_t>(j)] < 0 || pullMark[static_cast<size_t>(j)] == tStamp) continue;
+                        if (slotOf[static_cast<size_t>(j)] < 0 || pullMark[static_cast<size_t>(j)] == tStamp)
+                            continue;
                         pullMark[static_cast<size_t>(j)] = tStamp;
                         pull.push_back(j);
                     }

@@ -33,7 +33,7 @@ class FoldGuard {
 
   private:
     const MeshCache* cache;
-    std::vector<int> groupOf;                  // per vertex: its rest position's group
+    std::vector<int> groupOf;                   // per vertex: its rest position's group
     std::vector<int> groupStart, groupMembers;  // members of group g: [groupStart[g], groupStart[g + 1])
     std::vector<engine::Vector3> restCross;     // per triangle: the rest edge cross product
     // Scratch, sized once.

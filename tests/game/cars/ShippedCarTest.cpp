@@ -9,8 +9,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/prefs/PrefsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PrefsSystem.h"
 #include "tests/support/ShippedScene.h"
 
 #include <gtest/gtest.h>

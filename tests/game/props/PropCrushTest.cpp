@@ -24,7 +24,8 @@ using engine::Vector3;
 // The prop kinds as shipped: every template in content/templates/props.
 std::vector<std::string> shippedKinds() {
     std::vector<std::string> kinds;
-    for (const auto& e : std::filesystem::directory_iterator(std::string(SD_CONTENT_DIR) + "/templates/props"))
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::string(SD_CONTENT_DIR) + "/templates/props"))
         if (e.path().extension() == ".json") kinds.push_back(e.path().stem().string());
     std::sort(kinds.begin(), kinds.end());
     return kinds;
@@ -91,7 +92,8 @@ TEST_P(PropCrush, EndsCrushedWithinItsBoundsAndLow) {
     const Vector3 restSize = cache->MeshBounds.size();
     EXPECT_LE(crumpler->MaxVertexMov, 0.5f * std::max({restSize.x, restSize.y, restSize.z}));
     float farthest = 0;
-    for (size_t i = 0; i < v.size(); ++i) farthest = std::max(farthest, (v[i] - cache->Vertices[i]).magnitude());
+    for (size_t i = 0; i < v.size(); ++i)
+        farthest = std::max(farthest, (v[i] - cache->Vertices[i]).magnitude());
     EXPECT_LE(farthest, crumpler->MaxVertexMov + 1e-4f);
 
     // No face turned over or squashed flat, and the rendered normals face the way each face
@@ -105,11 +107,13 @@ TEST_P(PropCrush, EndsCrushedWithinItsBoundsAndLow) {
     for (size_t t = 0; t + 2 < tris.size(); t += 3) {
         const auto a = static_cast<size_t>(tris[t]), b = static_cast<size_t>(tris[t + 1]),
                    c = static_cast<size_t>(tris[t + 2]);
-        const Vector3 rest = Vector3::cross(cache->Vertices[b] - cache->Vertices[a], cache->Vertices[c] - cache->Vertices[a]);
+        const Vector3 rest =
+            Vector3::cross(cache->Vertices[b] - cache->Vertices[a], cache->Vertices[c] - cache->Vertices[a]);
         if (rest.magnitude() < 1e-6f) continue;
         const Vector3 now = Vector3::cross(v[b] - v[a], v[c] - v[a]);
         if (Vector3::dot(now, rest) <= 0.0f) ++turned;
-        if (now.magnitude() > 1e-6f && Vector3::dot(normals[a] + normals[b] + normals[c], now) <= 0.0f) ++shadedBackwards;
+        if (now.magnitude() > 1e-6f && Vector3::dot(normals[a] + normals[b] + normals[c], now) <= 0.0f)
+            ++shadedBackwards;
     }
     EXPECT_EQ(turned, 0) << "faces turned over";
     EXPECT_EQ(shadedBackwards, 0) << "faces shaded from behind";
@@ -118,7 +122,8 @@ TEST_P(PropCrush, EndsCrushedWithinItsBoundsAndLow) {
     settle();
     engine::GameObject* ball = world.find("/Yard/Ball");
     ASSERT_NE(ball, nullptr);
-    ball->transform().setPosition(propObject->transform().transformPoint(propBox->center()) + Vector3{0, 4, 0});
+    ball->transform().setPosition(propObject->transform().transformPoint(propBox->center()) +
+                                  Vector3{0, 4, 0});
     ball->setActive(true);
     for (int i = 0; i < 150; ++i) step();
     const float rest = ball->transform().position().y;
@@ -126,8 +131,8 @@ TEST_P(PropCrush, EndsCrushedWithinItsBoundsAndLow) {
     EXPECT_LT(rest - 0.3f, restTop * 0.5f) << "the ball rests " << rest << " m up on the crushed prop";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, PropCrush,
-                         ::testing::ValuesIn(shippedKinds()), [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Shipped, PropCrush, ::testing::ValuesIn(shippedKinds()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace props_test

@@ -68,7 +68,7 @@ TEST_P(ScreenLayout, HudStripElementsStayApartOnScreenAndAboveTheCar) {
     }
     std::vector<std::pair<std::string, LayoutRect>> strip;
     for (const char* p :
-         {"/UI/Money", "/UI/Fuel", "/UI/Level", "/Shell/Overlay/PauseButton", "/Shell/Overlay/Gate/Banner",
+         {"/UI/Money", "/UI/Fuel", "/UI/Yard", "/Shell/Overlay/PauseButton", "/Shell/Overlay/Gate/Banner",
           "/Shell/Overlay/Gate/Arrow", "/UI/LowFuel", "/GrowUI/Countdown", "/Alerts/Caught"}) {
         strip.emplace_back(p, rectOf(p));
     }
