@@ -11,7 +11,8 @@
 namespace game {
 
 std::string YardProgress::yardLine(int index, int count) {
-    return "YARD " + std::to_string(std::clamp(index + 1, 1, std::max(count, 1))) + "/" + std::to_string(count);
+    return "YARD " + std::to_string(std::clamp(index + 1, 1, std::max(count, 1))) + "/" +
+           std::to_string(count);
 }
 
 std::string YardProgress::gateLine(int index, int count, int standing, bool open) {
@@ -52,7 +53,8 @@ void YardProgress::onLateFrame() {
     }
     const int index = m->CurrentArena();
     const int count = m->ArenaCount();
-    const Arena* current = index >= 0 && index < count ? m->Arenas()[static_cast<size_t>(index)].get() : nullptr;
+    const Arena* current =
+        index >= 0 && index < count ? m->Arenas()[static_cast<size_t>(index)].get() : nullptr;
     const int standing = current ? current->QtdCars() : 0;
     bool open = false;
     for (const auto& h : arenas)

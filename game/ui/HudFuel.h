@@ -19,7 +19,7 @@ namespace game {
 
 class HudFuel : public engine::Component {
   public:
-    engine::Ref<engine::TextLabel> text;     // the whole number of fuel units
+    engine::Ref<engine::TextLabel> text;      // the whole number of fuel units
     engine::Ref<engine::ProgressSlider> bar;  // its range set to the tank's capacity
 
     void onLateFrame() override { Refresh(); }

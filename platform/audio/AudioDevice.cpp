@@ -176,8 +176,12 @@ int AudioDevice::startVoice(int buffer, bool loop, float gain, float pitch, floa
         alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
         impl_->busy[v] = true;
         setVoice(v, gain, pitch);
-        // Set on the stopped source, the offset is where the next play starts.
-        if (std::isfinite(offset) && offset > 0.0f) alSourcef(s, AL_SEC_OFFSET, offset);
+        // An offset set on a rewound (initial) source is where its next play starts; a stopped
+        // source would start from the top again in the browser's OpenAL.
+        if (std::isfinite(offset) && offset > 0.0f) {
+            alSourceRewind(s);
+            alSourcef(s, AL_SEC_OFFSET, offset);
+        }
         alSourcePlay(s);
         return v;
     }

@@ -49,8 +49,8 @@ TEST_F(ContentLimitsTest, OutOfRangeValuesAreOneLineLoadErrorsNamingTheField) {
          "expected a number from 0 to 360, got 1E+09"},
         {R"({ "type": "Enemy_Basics", "fovAngle": -1 })", "Enemy_Basics.fovAngle",
          "expected a number from 0 to 360, got -1"},
-        {R"({ "type": "Enemy_Basics", "fovAngle": 360, "meshResolution": 1e5 })", "Enemy_Basics.meshResolution",
-         "expected a number from 0 to 4, got 100000"},
+        {R"({ "type": "Enemy_Basics", "fovAngle": 360, "meshResolution": 1e5 })",
+         "Enemy_Basics.meshResolution", "expected a number from 0 to 4, got 100000"},
         {R"({ "type": "ParticleSystem", "rate": 1e9 })", "ParticleSystem.rate",
          "expected a number from 0 to 10000, got 1E+09"},
         {R"({ "type": "ParticleSystem", "rate": -3 })", "ParticleSystem.rate",
@@ -65,7 +65,8 @@ TEST_F(ContentLimitsTest, OutOfRangeValuesAreOneLineLoadErrorsNamingTheField) {
          "expected a number from 0.0001 to 100000, got 3E+38"},
         {R"({ "type": "Rigidbody", "mass": 1e10 })", "Rigidbody.mass",
          "expected a number from 0.0001 to 100000, got 1E+10"},
-        {R"({ "type": "Rigidbody", "mass": 0 })", "Rigidbody.mass", "expected a number from 0.0001 to 100000, got 0"},
+        {R"({ "type": "Rigidbody", "mass": 0 })", "Rigidbody.mass",
+         "expected a number from 0.0001 to 100000, got 0"},
         {R"({ "type": "Rigidbody", "mass": -5 })", "Rigidbody.mass",
          "expected a number from 0.0001 to 100000, got -5"},
     };
@@ -119,7 +120,8 @@ TEST_F(ContentLimitsTest, TheLargestAcceptedValuesLoadAndRunAtABoundedCost) {
 TEST_F(ContentLimitsTest, ThePurseStopsAtTheLargestFloat) {
     std::string err;
     ASSERT_TRUE(engine::SceneLoader::loadSceneText(
-        world, oneObject(R"({ "type": "Status_Player", "Gas": 100, "speed": 10, "Points": 0 })"), "limits.json", err))
+        world, oneObject(R"({ "type": "Status_Player", "Gas": 100, "speed": 10, "Points": 0 })"),
+        "limits.json", err))
         << err;
     world.tick(1.0f / 60.0f);
     auto* stat = world.find("/Thing")->getComponent<game::Status_Player>();

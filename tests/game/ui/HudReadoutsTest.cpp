@@ -54,7 +54,8 @@ class HudReadouts : public ::testing::Test {
         auto& ui = world.system<engine::UiSystem>();
         ui.updateLayout();
         engine::LayoutRect box;
-        if (!l || !ui.screenRect(*o, box)) return ::testing::AssertionFailure() << path << " is not on screen";
+        if (!l || !ui.screenRect(*o, box))
+            return ::testing::AssertionFailure() << path << " is not on screen";
         const engine::Canvas* canvas = o->getComponentInParent<engine::Canvas>();
         engine::TextStyle style;
         style.size = l->fontSize;
@@ -145,7 +146,8 @@ TEST_F(HudReadouts, YardBoxFollowsTheChainAsWrecksGoAndGatesOpen) {
     const engine::Color closedColor = gate->color;
     for (int i = 0; i <= toGo; ++i) {
         // Before the i-th destruction: toGo - i wrecks to go, then the gate is open.
-        EXPECT_EQ(gate->text, i < toGo ? std::to_string(toGo - i) + " TO GATE" : "GATE OPEN") << "after " << i;
+        EXPECT_EQ(gate->text, i < toGo ? std::to_string(toGo - i) + " TO GATE" : "GATE OPEN")
+            << "after " << i;
         EXPECT_TRUE(fits("/UI/Yard/GateText"));
         props[static_cast<size_t>(i)]->OnFullDestroy().invoke();
         tick();
