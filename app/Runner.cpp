@@ -154,6 +154,12 @@ int run(const Options& o) noexcept {
         trace << line.dump() << '\n';
     };
 
+    // A scripted call or set between frames is an action of its own, saved whole like a frame's.
+    auto applyScript = [&](long frame) {
+        const engine::World::ActionScope action(world);
+        script.apply(world, frame, world.time().unscaledTime());
+    };
+
     std::unique_ptr<autoplay::Driver> bot;
     if (o.autoplay) bot = std::make_unique<autoplay::Driver>(o.seed.value_or(1));
     auto finish = [&]() {
@@ -203,7 +209,7 @@ int run(const Options& o) noexcept {
         };
         for (long frame = 1; frame <= o.frames; ++frame) {
             demo.beforeInput();
-            script.apply(world, frame, world.time().unscaledTime());
+            applyScript(frame);
             if (bot) bot->beforeFrame(world);
             demo.drive();
             const bool draw = drawAll || saved(frame);
@@ -232,7 +238,7 @@ int run(const Options& o) noexcept {
         if (dt > 0.1f) dt = 0.1f;
         ++frame;
         demo.beforeInput();
-        script.apply(world, frame, world.time().unscaledTime());
+        applyScript(frame);
         if (bot) bot->beforeFrame(world);
         demo.drive();
         tick(dt);

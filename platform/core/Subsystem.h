@@ -30,6 +30,11 @@ class Subsystem {
     virtual void sceneLoaded() {}
     // Before a scene's objects are torn down for the next scene.
     virtual void sceneUnloading() {}
+    // Around each stretch of game code the World runs as one action (a frame, a scene's
+    // start-up, a teardown; see World::ActionScope): a module whose effects must land together
+    // (the store's batch) opens and closes its group here. Called at the outermost scope only.
+    virtual void actionsBegin() {}
+    virtual void actionsEnd() {}
 
   private:
     World& world_;

@@ -261,10 +261,22 @@ void World::compactRoutines() {
 // ---------------------------------------------------------------- subsystems
 
 void World::addSystem(std::type_index t, std::unique_ptr<Subsystem> s) {
+    // A module made inside an action (on first use) joins it.
+    if (actionDepth_ > 0) s->actionsBegin();
     systemOrder_.push_back(s.get());
     systems_.emplace(t, std::move(s));
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                      [](Subsystem* a, Subsystem* b) { return a->priority() < b->priority(); });
+}
+
+void World::beginActions() {
+    if (actionDepth_++ > 0) return;
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->actionsBegin();
+}
+
+void World::endActions() {
+    if (actionDepth_ == 0 || --actionDepth_ > 0) return;
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->actionsEnd();
 }
 
 void World::notifySceneLoaded() {
@@ -305,6 +317,7 @@ GameObject* World::attach(std::unique_ptr<GameObject> root, GameObject* parent) 
 }
 
 void World::attachScene(std::vector<std::unique_ptr<GameObject>> roots) {
+    const ActionScope action(*this);
     std::vector<GameObject*> raws;
     for (auto& r : roots) {
         setWorldRecursive(*r, this, [](GameObject& o, World* w) { o.world_ = w; });
@@ -601,6 +614,7 @@ void World::processDestroys() {
 
 void World::clear() {
     if (roots_.empty() && routines_.empty()) return;
+    const ActionScope action(*this);
     notifySceneUnloading();
     for (auto& r : roots_) markDestroyed(*r);
     while (!roots_.empty()) destroyNow(roots_.back().get());
@@ -660,6 +674,7 @@ void World::physicsStep() {
 
 void World::tick(float dt) {
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
+    const ActionScope action(*this);
     time_.frameCount_++;
     time_.unscaledDeltaTime_ = dt;
     time_.deltaTime_ = dt * time_.timeScale_;

@@ -60,6 +60,7 @@ class World {
     void clear();
 
     // --- frame loop ---
+    // One frame; its game code is one action (ActionScope).
     void tick(float dt);
     // Runs pending onStart calls now (the loop does this itself).
     void flushStarts();
@@ -75,6 +76,22 @@ class World {
     void stopRoutine(RoutineId id);
     void stopRoutines(const Component& owner);
     int activeRoutineCount() const;
+
+    // Game code run inside one scope is one action for the modules (Subsystem::actionsBegin,
+    // actionsEnd): everything it saves lands together, so a killed process leaves the store
+    // before or after it. The World opens one around each frame, scene start-up and teardown;
+    // code that runs game code outside those (a scripted call between frames) opens its own.
+    // Scopes nest.
+    class ActionScope {
+      public:
+        explicit ActionScope(World& world) : world_(world) { world_.beginActions(); }
+        ~ActionScope() { world_.endActions(); }
+        ActionScope(const ActionScope&) = delete;
+        ActionScope& operator=(const ActionScope&) = delete;
+
+      private:
+        World& world_;
+    };
 
     // --- subsystems ---
     template <class S>
@@ -115,6 +132,8 @@ class World {
     friend class GameObject;
     struct RoutineEntry;
     void addSystem(std::type_index t, std::unique_ptr<Subsystem> s);
+    void beginActions();
+    void endActions();
     void collectActive(GameObject& root, std::vector<Component*>& out);
     void runCreateActivate(std::vector<Component*>& comps);
     void deactivateTree(GameObject& root);
@@ -155,6 +174,7 @@ class World {
     Random random_;
     std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> systems_;
     std::vector<Subsystem*> systemOrder_;
+    int actionDepth_ = 0;  // open ActionScopes
     std::function<void()> endOfFrameHook_;
 };
 

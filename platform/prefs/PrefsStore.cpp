@@ -171,7 +171,14 @@ struct PrefsStore::Impl {
     std::string setAsidePath;
     bool warnedUnopened = false;
     bool readOnly = false;  // loaded from a file that cannot be written
+    // A batch groups writes into one transaction, begun at the first write and committed when
+    // the outermost batch ends. A write that fails inside it rolls the whole batch back, and the
+    // batch's later writes are skipped: the store stays as it was before the batch.
+    int batchDepth = 0;
+    bool inTransaction = false;
+    bool batchFailed = false;
 
+    // A store closed inside a batch (an exception unwinding) keeps nothing of the batch.
     ~Impl() { closeDb(false); }
 
     void closeDb(bool keepFileAsIs) {
@@ -373,26 +380,72 @@ struct PrefsStore::Impl {
         return ValueType::None;
     }
 
-    // Binds the key and type, lets 'bindValue' bind ?3, and commits the upsert (autocommit).
+    // Before a write: outside a batch the write commits on its own; inside one, the first
+    // write begins the batch's transaction. False when the write must not be made (the batch
+    // failed, or its transaction cannot begin).
+    bool beginWrite(std::string_view key) {
+        if (batchDepth == 0 || inTransaction) return true;
+        if (batchFailed) return false;
+        if (run("BEGIN IMMEDIATE") != SQLITE_OK) {
+            log::error("prefs: cannot begin saving '", key, "' and the changes made with it in '", path,
+                       "': ", message());
+            batchFailed = true;
+            return false;
+        }
+        inTransaction = true;
+        return true;
+    }
+
+    // After a write failed: inside a batch, everything the batch wrote goes back.
+    void writeFailed() {
+        if (batchDepth == 0) return;
+        if (inTransaction && !sqlite3_get_autocommit(db)) run("ROLLBACK");
+        inTransaction = false;
+        batchFailed = true;
+    }
+
+    // After a write succeeded: a write of its own is on disk now.
+    void wrote() {
+        if (!inTransaction) committed();
+    }
+
+    // Commits the open transaction; false (logged, rolled back) when the commit fails.
+    bool commitTransaction() {
+        if (!inTransaction) return !batchFailed;
+        inTransaction = false;
+        if (run("COMMIT") != SQLITE_OK) {
+            log::error("prefs: cannot save changes in '", path, "': ", message());
+            if (!sqlite3_get_autocommit(db)) run("ROLLBACK");
+            batchFailed = true;
+            return false;
+        }
+        committed();
+        return !batchFailed;
+    }
+
+    // Binds the key and type, lets 'bindValue' bind ?3, and runs the upsert (committed at once,
+    // or with its batch).
     template <class Fn>
     void store(std::string_view key, const char* type, Fn&& bindValue) {
-        if (ensure() == nullptr || upsert == nullptr) return;
+        if (ensure() == nullptr || upsert == nullptr || !beginWrite(key)) return;
         bindText(upsert, 1, key);
         sqlite3_bind_text(upsert, 2, type, -1, SQLITE_STATIC);
         bindValue(upsert);
         if (sqlite3_step(upsert) != SQLITE_DONE) {
             log::error("prefs: cannot store '", key, "' in '", path, "': ", message());
+            sqlite3_reset(upsert);
+            writeFailed();
         } else {
-            committed();
+            sqlite3_reset(upsert);
+            wrote();
         }
-        sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
     }
 
     // Runs one prepared DELETE with the key (and, for a prefix, its byte length) bound; gives
     // the rows removed, or -1 on a failure (logged).
     int erase(const char* sql, std::string_view key, bool prefix) {
-        if (ensure() == nullptr) return -1;
+        if (ensure() == nullptr || !beginWrite(key)) return -1;
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
         if (rc == SQLITE_OK) {
@@ -403,10 +456,12 @@ struct PrefsStore::Impl {
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) {
             log::error("prefs: cannot erase '", key, "' from '", path, "': ", message());
+            writeFailed();
             return -1;
         }
-        if (sqlite3_get_autocommit(db)) committed();
-        return sqlite3_changes(db);
+        const int n = sqlite3_changes(db);
+        wrote();
+        return n;
     }
 };
 
@@ -419,6 +474,7 @@ PrefsStore::Impl& PrefsStore::impl() const {
 
 bool PrefsStore::open(const std::string& file) {
     Impl& s = impl();
+    s.commitTransaction();
     s.closeDb(false);
     s.path.clear();
     s.setAsidePath.clear();
@@ -483,12 +539,14 @@ bool PrefsStore::open(const std::string& file) {
 
 void PrefsStore::close() {
     Impl& s = impl();
+    s.commitTransaction();
     s.closeDb(false);
     s.path.clear();
 }
 
 void PrefsStore::openInMemory() {
     Impl& s = impl();
+    s.commitTransaction();
     s.setAsidePath.clear();
     s.readOnly = false;
     s.warnedUnopened = true;
@@ -496,7 +554,26 @@ void PrefsStore::openInMemory() {
 }
 
 void PrefsStore::swap(PrefsStore& other) noexcept {
+    // A batch belongs to the object that began it: what each store wrote so far is committed,
+    // and the batch goes on with the values the object holds now.
+    impl_->commitTransaction();
+    other.impl_->commitTransaction();
+    std::swap(impl_->batchDepth, other.impl_->batchDepth);
+    std::swap(impl_->batchFailed, other.impl_->batchFailed);
     impl_.swap(other.impl_);
+}
+
+void PrefsStore::beginBatch() {
+    ++impl().batchDepth;
+}
+
+bool PrefsStore::endBatch() {
+    Impl& s = impl();
+    if (s.batchDepth == 0) return true;
+    if (--s.batchDepth > 0) return !s.batchFailed;
+    const bool ok = s.commitTransaction();
+    s.batchFailed = false;
+    return ok;
 }
 
 bool PrefsStore::isOpen() const {
@@ -598,26 +675,15 @@ int PrefsStore::eraseKeysOutsidePrefix(std::string_view prefix) {
 int PrefsStore::eraseKeys(std::span<const std::string> keys) {
     Impl& s = impl();
     if (s.ensure() == nullptr) return 0;
-    if (s.run("BEGIN IMMEDIATE") != SQLITE_OK) {
-        log::error("prefs: cannot start erasing keys in '", s.path, "': ", s.message());
-        return 0;
-    }
+    beginBatch();
     int erased = 0;
     for (const std::string& key : keys) {
         const int n = s.erase(kDelete, key, false);
-        if (n < 0) {
-            s.run("ROLLBACK");
-            return 0;
-        }
+        if (n < 0) break;
         erased += n;
     }
-    if (s.run("COMMIT") != SQLITE_OK) {
-        log::error("prefs: cannot commit erasing keys in '", s.path, "': ", s.message());
-        s.run("ROLLBACK");
-        return 0;
-    }
-    committed();
-    return erased;
+    // A failed erasure failed the batch: none of the list is gone.
+    return endBatch() ? erased : 0;
 }
 
 std::string PrefsStore::defaultPath() {

@@ -8,7 +8,11 @@
 // Backed by one SQLite file (table prefs(key TEXT PRIMARY KEY, type TEXT, value),
 // readable in the sqlite3 shell). Every set is committed before it returns
 // (WAL journal, synchronous=NORMAL: a killed process loses nothing it set; a
-// power cut may lose the last writes). All statements are prepared and bound.
+// power cut may lose the last writes), except inside a batch: an action that
+// writes several keys (a purchase, the next round, a reset) runs in a batch, and
+// all its writes commit together when the batch ends, so a killed process leaves
+// the store before or after the action, never between. The World runs each frame's
+// game code in one batch (PrefsSystem). All statements are prepared and bound.
 //
 // A file that is not a readable store (not a database, damaged, or holding
 // another layout) is never overwritten: it is renamed to
@@ -76,15 +80,31 @@ class PrefsStore {
     void setString(std::string_view key, std::string_view value);
 
     // Erasing, for the level flow and the settings' reset (the game's components never erase).
-    // Each call commits before it returns and gives the number of keys it removed; an absent
-    // key is not an error. Prefix matching compares bytes, case-sensitively; an empty prefix
-    // matches every key. A list is erased in one transaction: all of it or, on a failure
-    // (logged), none of it.
+    // Each call commits before it returns (or with its batch) and gives the number of keys it removed; an
+    // absent key is not an error. Prefix matching compares bytes, case-sensitively; an empty prefix matches
+    // every key. A list is erased in one transaction: all of it or, on a failure (logged), none of it.
     int eraseKey(std::string_view key);
     int eraseKeysWithPrefix(std::string_view prefix);
     int eraseKeys(std::span<const std::string> keys);
     // Every key that does not start with the prefix (a reset that keeps one family of keys).
     int eraseKeysOutsidePrefix(std::string_view prefix);
+
+    // Batches nest; the outermost end commits every set and erasure made since the outermost
+    // begin, in one transaction. A write that fails inside a batch (logged) rolls the batch
+    // back, and its later writes are skipped until it ends; endBatch() then gives false. Reads
+    // inside a batch see its writes.
+    void beginBatch();
+    bool endBatch();
+    class Batch {
+      public:
+        explicit Batch(PrefsStore& store) : store_(store) { store_.beginBatch(); }
+        ~Batch() { store_.endBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        PrefsStore& store_;
+    };
 
     // $XDG_DATA_HOME/scrapdash/prefs.db, else ~/.local/share/scrapdash/prefs.db.
     static std::string defaultPath();

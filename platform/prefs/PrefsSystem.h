@@ -20,6 +20,10 @@ class PrefsSystem : public Subsystem, public PrefsStore {
     // 'error' set, the store then in memory); the default file failing only logs, and the run
     // goes on with its values in memory. A bad file is set aside in both cases (see PrefsStore).
     bool openForRun(const std::string& file, std::string& error);
+
+    // The World's actions are the store's batches: a frame's writes commit together.
+    void actionsBegin() override { beginBatch(); }
+    void actionsEnd() override { endBatch(); }
 };
 
 }  // namespace engine
