@@ -126,8 +126,9 @@ bool InputScript::load(const std::string& file, float dt, std::string& error) {
                 return fail(type + " needs \"path\" and \"" + (type == "call" ? "method" : "field") + "\"");
             if (!ev.component.empty() && !engine::ComponentRegistry::instance().find(ev.component))
                 return fail("unknown component type \"" + ev.component + "\"");
-            if (type == "set" && ev.component.empty() && ev.name != "active" && ev.name != "position")
-                return fail("set without a component can only set \"active\" or \"position\"");
+            if (type == "set" && ev.component.empty() && ev.name != "active" && ev.name != "position" &&
+                ev.name != "rotation")
+                return fail("set without a component can only set \"active\", \"position\" or \"rotation\"");
             const char* valueKey = type == "call" ? "arg" : "value";
             if (e.contains(valueKey)) ev.value = engine::FieldData::copyOf(engine::viewOf(e[valueKey]));
             out.push_back(ev);
@@ -164,9 +165,12 @@ void runCall(engine::World& world, const ScriptEvent& ev) {
         if (ev.name == "active") {
             if (ev.value.view().isBool()) obj->setActive(ev.value.view().asBool());
         } else {
-            engine::Vector3 p;
-            engine::FieldCodec<engine::Vector3>::read(ev.value.view(), p, ctx);
-            if (ctx.ok()) obj->transform().setPosition(p);
+            engine::Vector3 v;
+            engine::FieldCodec<engine::Vector3>::read(ev.value.view(), v, ctx);
+            if (ctx.ok() && ev.name == "rotation")
+                obj->transform().setRotation(engine::Quaternion::euler(v.x, v.y, v.z));
+            else if (ctx.ok())
+                obj->transform().setPosition(v);
         }
     } else {
         for (const auto& c : obj->components()) {

@@ -11,7 +11,11 @@
 //   { "time": 6, "type": "call", "path": "/Car", "component": "Status_Player",
 //     "method": "AddPoints", "arg": 100 },
 //   { "time": 7, "type": "set", "path": "/Car", "component": "Status_Player",
-//     "field": "Gas", "value": 50 } ]
+//     "field": "Gas", "value": 50 },
+//   { "time": 8, "type": "set", "path": "/Car", "field": "rotation", "value": [0, 90, 0] } ]
+//
+// A set without a component sets the object's "active", "position" or "rotation" (Euler
+// angles in degrees).
 //
 // Screen coordinates are pixels with the origin at the bottom left. An event at
 // "time" t runs before the first frame that starts at or after t; at "frame" n,

@@ -72,7 +72,7 @@ TEST(Runner, InputScriptCallsMethodsSetsFieldsAndFiresHooks) {
     RunResult r = run(SD_TESTBED_BIN, "--headless --scene " + kData + "spies.json --frames 120 --input " +
                                           kData + "spies_input.json --trace " + trace +
                                           " --watch /Hud/TestSpy.pings /Hud/TestSpy.label "
-                                          "/Clock/TestTicker.ticks /Clock.active");
+                                          "/Clock/TestTicker.ticks /Clock.active /Hud.rotation");
     ASSERT_EQ(r.status, 0) << r.err;
     auto lines = readTrace(trace);
     ASSERT_EQ(lines.size(), 120u);
@@ -83,6 +83,8 @@ TEST(Runner, InputScriptCallsMethodsSetsFieldsAndFiresHooks) {
     EXPECT_EQ(at(10, "/Hud/TestSpy.pings"), 1);  // "frame": 10 runs before frame 10
     EXPECT_EQ(at(40, "/Hud/TestSpy.pings"), 2);  // "time": 0.5
     EXPECT_EQ(at(70, "/Hud/TestSpy.label"), "renamed");
+    EXPECT_NEAR(at(59, "/Hud.rotation")[1].get<double>(), 0.0, 1e-3);
+    EXPECT_NEAR(at(70, "/Hud.rotation")[1].get<double>(), 90.0, 1e-3);
     // The routine ticks every 0.25 s until the hook deactivates its object at 1.5 s.
     EXPECT_EQ(at(60, "/Clock/TestTicker.ticks"), 4);
     EXPECT_EQ(at(91, "/Clock.active"), false);
