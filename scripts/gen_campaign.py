@@ -32,6 +32,9 @@ PATH_LEN = 20.0
 ZONE_Z = 38.0           # the arena's trigger zone, relative to its base
 SPAWN_Z = -10.0
 FINISH_LEN = 28.0
+# Walls look 2 m high, and their colliders reach this high: nothing the car drives onto (a
+# wreck's roof, a pump) lets it over them.
+WALL_BLOCK = 6.0
 
 # Prop kinds. A kind uses its own template once it is in content/templates/props/, else the
 # generic wreck with a colour of its own.
@@ -81,10 +84,15 @@ def mat(color, kind="lit", texture=None):
     return m
 
 
-def solid(name, pos, size, color, primitive="box", collider=True, rotation=None, texture=None, layer=None):
-    """A visible block, solid unless collider is False."""
+def solid(name, pos, size, color, primitive="box", collider=True, rotation=None, texture=None, layer=None,
+          block_height=None):
+    """A visible block, solid unless collider is False. With block_height its collider reaches
+    from the block's foot that high (an invisible fence over a wall)."""
     comps = []
-    if collider:
+    if collider and block_height:
+        comps.append({"type": "BoxCollider", "size": [size[0], block_height, size[2]],
+                      "center": [0, (block_height - size[1]) / 2, 0]})
+    elif collider:
         comps.append({"type": "BoxCollider", "size": size})
     mesh = {"primitive": primitive}
     if primitive in ("box", "wedge", "plane"):
@@ -417,6 +425,11 @@ def arena(k, theme):
         "children": children}
 
 
+def wall(name, pos, size, color):
+    """A wall piece 2 m high to the eye, fenced up to WALL_BLOCK."""
+    return solid(name, pos, size, color, block_height=WALL_BLOCK)
+
+
 def walls(k, theme):
     """The arena's walls (with gaps for the paths) and the walls of the path that leaves it."""
     b = base_z(k)
@@ -425,19 +438,40 @@ def walls(k, theme):
     mid = b + (Z_SOUTH + Z_NORTH) / 2
     side = HALF_W - GAP  # length of a wall piece beside a gap
     px = GAP + side / 2 + 0.5
-    out = [solid("West", [-HALF_W - 0.5, 1, mid], [1, 2, length], c),
-           solid("East", [HALF_W + 0.5, 1, mid], [1, 2, length], c),
-           solid("NorthL", [-px, 1, b + Z_NORTH], [side + 1, 2, 1], c),
-           solid("NorthR", [px, 1, b + Z_NORTH], [side + 1, 2, 1], c)]
+    out = [wall("West", [-HALF_W - 0.5, 1, mid], [1, 2, length], c),
+           wall("East", [HALF_W + 0.5, 1, mid], [1, 2, length], c),
+           wall("NorthL", [-px, 1, b + Z_NORTH], [side + 1, 2, 1], c),
+           wall("NorthR", [px, 1, b + Z_NORTH], [side + 1, 2, 1], c)]
     if k == 0:
-        out.append(solid("South", [0, 1, b + Z_SOUTH], [2 * HALF_W, 2, 1], c))
+        out.append(wall("South", [0, 1, b + Z_SOUTH], [2 * HALF_W, 2, 1], c))
     else:
-        out += [solid("SouthL", [-px, 1, b + Z_SOUTH], [side + 1, 2, 1], c),
-                solid("SouthR", [px, 1, b + Z_SOUTH], [side + 1, 2, 1], c)]
+        out += [wall("SouthL", [-px, 1, b + Z_SOUTH], [side + 1, 2, 1], c),
+                wall("SouthR", [px, 1, b + Z_SOUTH], [side + 1, 2, 1], c)]
     pz = b + Z_NORTH + PATH_LEN / 2
-    out += [solid("PathW", [-GAP - 0.5, 1, pz], [1, 2, PATH_LEN - 1], "#6A6E76"),
-            solid("PathE", [GAP + 0.5, 1, pz], [1, 2, PATH_LEN - 1], "#6A6E76")]
+    out += [wall("PathW", [-GAP - 0.5, 1, pz], [1, 2, PATH_LEN - 1], "#6A6E76"),
+            wall("PathE", [GAP + 0.5, 1, pz], [1, 2, PATH_LEN - 1], "#6A6E76")]
     return {"name": "Arena%dWalls" % k, "children": out}
+
+
+def ground_blocks(origin_z):
+    """The solid ground: one block under each arena, path and the finish yard, out to the outer
+    faces of their walls (each path's block reaches half a metre into the yards on either side,
+    so there is no seam at a gap). Nothing holds the car outside them: a car that gets out
+    falls, and FallRespawn puts it back. Positions are relative to origin_z, the ground's own."""
+    n = arena_count()
+    blocks = []
+
+    def block(name, x0, x1, z0, z1):
+        blocks.append({"name": name, "tag": "Ground", "layer": "Ground", "position": [0, -0.5, (z0 + z1) / 2 - origin_z],
+                       "components": [{"type": "BoxCollider", "size": [x1 - x0, 1, z1 - z0]}]})
+
+    for k in range(n):
+        b = base_z(k)
+        block("Yard%d" % k, -HALF_W - 1, HALF_W + 1, b + Z_SOUTH - 0.5, b + Z_NORTH + 0.5)
+        block("Path%d" % k, -GAP - 1, GAP + 1, b + Z_NORTH, b + Z_NORTH + PATH_LEN)
+    z0 = base_z(n - 1) + Z_NORTH + PATH_LEN
+    block("Finish", -HALF_W - 1, HALF_W + 1, z0 - 0.5, z0 + FINISH_LEN + 0.5)
+    return blocks
 
 
 def gate(k):
@@ -472,11 +506,11 @@ def finish_yard():
     return {"name": "Finish", "children": [
         plane("Floor", [0, 0.01, mid], 2 * HALF_W, FINISH_LEN, "#F4F4F0",
               {"kind": "checks", "colors": [[0.1, 0.1, 0.12], [1, 1, 1]], "count": 14}),
-        solid("West", [-HALF_W - 0.5, 1, mid], [1, 2, FINISH_LEN + 1], c),
-        solid("East", [HALF_W + 0.5, 1, mid], [1, 2, FINISH_LEN + 1], c),
-        solid("North", [0, 1, z0 + FINISH_LEN], [2 * HALF_W + 2, 2, 1], c),
-        solid("SouthL", [-px, 1, z0], [side + 1, 2, 1], c),
-        solid("SouthR", [px, 1, z0], [side + 1, 2, 1], c),
+        wall("West", [-HALF_W - 0.5, 1, mid], [1, 2, FINISH_LEN + 1], c),
+        wall("East", [HALF_W + 0.5, 1, mid], [1, 2, FINISH_LEN + 1], c),
+        wall("North", [0, 1, z0 + FINISH_LEN], [2 * HALF_W + 2, 2, 1], c),
+        wall("SouthL", [-px, 1, z0], [side + 1, 2, 1], c),
+        wall("SouthR", [px, 1, z0], [side + 1, 2, 1], c),
         solid("ArchL", [-GAP - 0.6, 3, flag_z], [0.6, 6, 0.6], "#F2C230", "cylinder"),
         solid("ArchR", [GAP + 0.6, 3, flag_z], [0.6, 6, 0.6], "#F2C230", "cylinder"),
         solid("Banner", [0, 6.2, flag_z], [2 * GAP + 1.8, 1.0, 0.3], "#D83A34", collider=False,
@@ -592,10 +626,10 @@ def scene():
         # The grass reaches past the camera's view, but only the walled chain stands on solid
         # ground: a car that gets past a wall falls and is put back at its spawn point.
         {"name": "Ground", "tag": "Ground", "layer": "Ground", "position": [0, 0, ground_mid], "components": [
-            {"type": "BoxCollider", "size": [2 * HALF_W + 2, 1, length], "center": [0, -0.5, 0]},
             {"type": "MeshFilter", "mesh": {"primitive": "plane", "size": [120, length]}},
             {"type": "MeshRenderer", "materials": [mat([0.45, 0.62, 0.38], texture={"kind": "checks",
-                                                       "colors": [[1, 1, 1], [0.86, 0.9, 0.84]], "count": 40})]}]},
+                                                       "colors": [[1, 1, 1], [0.86, 0.9, 0.84]], "count": 40})]}],
+         "children": ground_blocks(ground_mid)},
         {"name": "Level", "children": [walls(k, t) for k, t in enumerate(THEMES)] + [finish_yard(), restore()]},
         {"name": "Gates", "children": [gate(k) for k in range(n)]},
         {"name": "Paths", "children": [path(k) for k in range(n)]},

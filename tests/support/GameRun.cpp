@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -73,8 +74,10 @@ GameRun runGame(const std::string& binary, const std::string& tag, const RunOpti
 }
 
 std::string tmpPath(const std::string& tag, const std::string& name) {
-    return std::string(::testing::TempDir()) + tag + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+    // A parameterised case is named "Case/Param": one file name, not a folder that may not exist.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    return std::string(::testing::TempDir()) + tag + "_" + test + "_" + name;
 }
 
 std::string freshTmpPath(const std::string& tag, const std::string& name) {

@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,21 +44,51 @@ double dist2d(const json& p, double x, double z) {
 }
 
 TEST(CampaignLevel, CarPutOutsideTheWallsOrBelowTheGroundIsBackAtTheSpawnPointWithinTwoSeconds) {
+    struct Drop {
+        const char* where;
+        double x, y, z;
+    };
+    // Every kind of outside: beside a yard, behind the first one, beside a path between two
+    // yards, past the finish yard, and under the ground.
+    const Drop drops[] = {
+        {"east of the first yard", 22, 1.5, -4}, {"below the ground", 0, -8, 30},
+        {"behind the first yard", 0, 1, -22},    {"beside the first path", 10, 1, 38},
+        {"past the finish yard", 0, 1, 529},     {"west of the stadium", -22, 1, 440},
+    };
+    constexpr double kEvery = 3.0;
+    json script = json::array();
+    for (size_t i = 0; i < std::size(drops); ++i)
+        script.push_back({{"time", 0.5 + kEvery * static_cast<double>(i)},
+                          {"type", "set"},
+                          {"path", "/Car"},
+                          {"field", "position"},
+                          {"value", {drops[i].x, drops[i].y, drops[i].z}}});
+    const std::string input = testing_support::tmpPath("campaign", "drops.json");
+    std::ofstream(input) << script.dump();
     const std::string prefs = testing_support::freshTmpPath("campaign", "bounds.db");
-    const GameRun r = run(prefs, "drop_outside.json", 420, {kPos, "/Car/FallRespawn.respawns"});
+    const GameRun r =
+        testing_support::runGame(SD_GAME_BIN, "campaign",
+                                 {.scene = "arenas",
+                                  .frames = static_cast<int>((0.5 + kEvery * std::size(drops)) * 60.0),
+                                  .input = input,
+                                  .prefs = prefs,
+                                  .seed = 3},
+                                 {kPos, "/Car/FallRespawn.respawns"});
     ASSERT_EQ(r.status, 0) << r.err;
     // Arena 0's spawn point is at x 0, z -10; the car stands on the ground there.
-    for (double dropped : {0.5, 3.5}) {
+    for (size_t i = 0; i < std::size(drops); ++i) {
+        const double dropped = 0.5 + kEvery * static_cast<double>(i);
         const size_t at = r.frameAt(dropped + 0.05);
-        ASSERT_GT(dist2d(r.at(at)[kPos], 0, -10), 10.0) << "the car was moved away at " << dropped;
+        ASSERT_GT(dist2d(r.at(at)[kPos], 0, -10), 10.0) << "the car was moved away " << drops[i].where;
         size_t back = 0;
         for (size_t f = at; f <= r.frameAt(dropped + 2.0) && !back; ++f)
             if (dist2d(r.at(f)[kPos], 0, -10) < 0.5 && std::abs(r.at(f)[kPos][1].get<double>() - 0.6) < 0.3)
                 back = f;
-        EXPECT_GT(back, 0u) << "not back at the spawn point within 2 s of the drop at " << dropped;
+        EXPECT_GT(back, 0u) << "not back at the spawn point within 2 s of the drop " << drops[i].where;
     }
-    EXPECT_EQ(r.at(r.frames.size())["/Car/FallRespawn.respawns"].get<int>(), 2);
-    EXPECT_EQ(r.countLog("back at the spawn point"), 2);
+    EXPECT_EQ(r.at(r.frames.size())["/Car/FallRespawn.respawns"].get<int>(),
+              static_cast<int>(std::size(drops)));
+    EXPECT_EQ(r.countLog("back at the spawn point"), static_cast<int>(std::size(drops)));
 }
 
 TEST(CampaignLevel, FuelBannersShowInTheStripWhenTheTankRunsDryAndGoAtTheStation) {
