@@ -176,6 +176,10 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
             if (!value(o.log)) return std::nullopt;
         } else if (a == "--audio-out") {
             if (!value(o.audioOut)) return std::nullopt;
+            if (o.audioOut.empty()) {
+                error = "--audio-out needs a file name";
+                return std::nullopt;
+            }
         } else if (a == "--content") {
             if (!value(o.content)) return std::nullopt;
         } else if (a == "--size") {

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/JsonView.h"
@@ -102,6 +103,22 @@ int run(const Options& o) noexcept {
         return fail("--audio-out needs --headless (a window run plays its sound)");
     game::registerAllComponents();
     AudioBridge audio(o.audioOut, o.headless);
+    {
+        // The recording may not land on a file the run reads or writes; its own file is made
+        // now, so a path that cannot be written fails before the first frame.
+        const std::string store = o.prefs.empty() ? engine::PrefsStore::defaultPath() : o.prefs;
+        std::vector<RunFile> files = {{"the store file", store},
+                                      {"the store's log", store + "-wal"},
+                                      {"the store's index", store + "-shm"},
+                                      {"the store's journal", store + "-journal"},
+                                      {"the input script", o.input},
+                                      {"the log file", o.log},
+                                      {"the trace file", o.trace}};
+        if (std::filesystem::is_regular_file(o.scene)) files.push_back({"the scene file", o.scene});
+        for (const auto& s : o.screenshots) files.push_back({"a screenshot file", s.file});
+        std::string error;
+        if (!audio.open(files, engine::content::root(), error)) return fail(error);
+    }
     engine::World world;
     if (o.seed) world.random().seed(*o.seed);
 

@@ -21,7 +21,8 @@ std::string committedValue(const std::string& file, const std::string& key) {
         if (sqlite3_prepare_v2(db, "SELECT quote(value) FROM prefs WHERE key = ?1", -1, &st, nullptr) ==
             SQLITE_OK) {
             sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (sqlite3_step(st) == SQLITE_ROW)
+                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         }
         sqlite3_finalize(st);
     }
@@ -91,7 +92,8 @@ TEST_F(PrefsBatch, AFailedWriteTakesTheWholeBatchBackAndTheNextBatchStartsClean)
     EXPECT_FLOAT_EQ(s.getFloat("playerMoney"), 1000.0f);
     bool logged = false;
     for (const auto& e : engine::log::recent())
-        logged = logged || (e.level == engine::LogLevel::Error && e.text.find("indexBuyCar") != std::string::npos);
+        logged =
+            logged || (e.level == engine::LogLevel::Error && e.text.find("indexBuyCar") != std::string::npos);
     EXPECT_TRUE(logged);
 
     {

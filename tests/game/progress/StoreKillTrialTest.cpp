@@ -145,14 +145,14 @@ class StoreKillTrial : public ::testing::Test {
                           " SD_STORE_WRITES=" + writes +
                           " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0:detect_leaks=0";
         if (killAt > 0) env += " SD_KILL_AFTER_WRITE=" + std::to_string(killAt);
-        const testing_support::GameRun r = testing_support::runGame(
-            env + " " + SD_GAME_BIN, std::string(t.name) + "_" + tag,
-            {.scene = "arenas",
-             .frames = frames,
-             .input = std::string(SD_TEST_DIR) + "/data/" + t.script,
-             .prefs = store,
-             .seed = 3},
-            {});
+        const testing_support::GameRun r =
+            testing_support::runGame(env + " " + SD_GAME_BIN, std::string(t.name) + "_" + tag,
+                                     {.scene = "arenas",
+                                      .frames = frames,
+                                      .input = std::string(SD_TEST_DIR) + "/data/" + t.script,
+                                      .prefs = store,
+                                      .seed = 3},
+                                     {});
         if (killAt > 0) {
             EXPECT_NE(r.status, 0) << t.name << " " << tag << ": the run should have been killed";
         } else {
