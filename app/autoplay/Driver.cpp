@@ -26,6 +26,9 @@ constexpr double kUnstickFor = 0.8;
 constexpr double kGiveUpAfter = 10.0;  // seconds of unpaid grinding
 constexpr float kPickupReach = 10.0f;
 constexpr double kPickupTime = 4.0;  // seconds to reach a pickup before it is left
+// Where the car's wheels are, from its middle: ahead (and behind) and to each side, metres.
+constexpr float kWheelAhead = 1.45f;
+constexpr float kWheelAside = 0.75f;
 
 // A pickup lying in or against a wreck cannot be driven over (coins there fly to the car anyway).
 bool underWreck(const Sight& sight, const Seen& pickup) {
@@ -61,7 +64,9 @@ bool isClose(const SeenButton& b) {
 }
 bool isNext(const SeenButton& b) {
     const std::string l = upper(b.label);
-    return l.find("NEXT") != std::string::npos || l.find("CONTINUE") != std::string::npos;
+    // "BACK TO THE YARDS": the last bonus course's way on.
+    return l.find("NEXT") != std::string::npos || l.find("CONTINUE") != std::string::npos ||
+           l.rfind("BACK TO", 0) == 0;
 }
 
 std::string where(const Vector3& p) {
@@ -128,6 +133,8 @@ void Driver::newScene(const Sight& sight) {
     leavingShop_ = false;
     pickupSince_.clear();
     pickupsSkipped_.clear();
+    ownPickups_.clear();
+    notePickups(sight);
     popups_.clear();
     stageUnit_ = 0.0f;
     money_ = sight.money;
@@ -138,6 +145,10 @@ void Driver::newScene(const Sight& sight) {
         " wrecks and ", sight.all(Kind::Pickup).size(), " pickups in sight");
 }
 
+void Driver::notePickups(const Sight& sight) {
+    for (const Seen* p : sight.all(Kind::Pickup)) ownPickups_.insert(keyOf(p->object.get()));
+}
+
 void Driver::setGoal(Goal g, const Seen* target, const std::string& why) {
     GameObject* t = target ? target->object.get() : nullptr;
     if (g == goal_ && target_.get() == t) return;
@@ -146,6 +157,7 @@ void Driver::setGoal(Goal g, const Seen* target, const std::string& why) {
     move_ = Move::Travel;
     bestDist_ = 1e30f;
     bestAt_ = lastTime_;
+    noProgress_ = 0.0;
     say(why, t ? " " + t->name() : std::string(), target ? " at " + where(target->position) : std::string());
 }
 
@@ -175,39 +187,75 @@ void Driver::watchMoney(const Sight& sight, double now) {
 }
 
 void Driver::watchPayments(const Sight& sight) {
-    // A popup that is new, or whose sum grew, shows a payment of the wreck against the car;
-    // coins flying in show none. Payments of one frame may share a popup, so stages are
-    // counted from the sums paid, in units of the smallest payment seen in this arena.
+    // A popup that is new, or whose sum grew, shows a payment of the wreck against the car (a
+    // popup that grows stays that wreck's); coins flying in show none. Payments of one frame may
+    // share a popup, so stages are counted from the sums paid, in units of the smallest payment
+    // seen in this arena.
     std::map<ObjectKey, float> now;
-    float paid = 0.0f;
+    std::map<ObjectKey, engine::Ref<GameObject>> owners;
+    std::vector<std::pair<GameObject*, float>> paid;
+    const float unitBefore = stageUnit_;
     for (const auto& p : sight.payments) {
         const ObjectKey key = keyOf(p.object.get());
         const float amount = labelNumber(p.text.substr(2)).value_or(0.0f);
         auto it = popups_.find(key);
         const float before = it == popups_.end() ? 0.0f : it->second;
-        if (amount > before + 0.01f) {
-            paid += amount - before;
-            if (stageUnit_ <= 0.0f || amount - before < stageUnit_) stageUnit_ = amount - before;
-        }
         now[key] = amount;
+        GameObject* owner = nullptr;
+        if (auto o = popupOwners_.find(key); o != popupOwners_.end() && find(sight, o->second.get()))
+            owner = o->second.get();
+        if (amount > before + 0.01f) {
+            if (stageUnit_ <= 0.0f || amount - before < stageUnit_) stageUnit_ = amount - before;
+            if (!owner) owner = payer(sight);
+            if (owner) paid.push_back({owner, amount - before});
+        }
+        if (owner) owners[key] = owner;
     }
     popups_ = std::move(now);
-    if (paid <= 0.0f) return;
-    const Seen* nearest = nullptr;
-    float nearestGap = 1e30f;
+    popupOwners_ = std::move(owners);
+    // A smaller stage than any before: what the wrecks in play already paid counts for more
+    // stages (a wreck whose stages all came in one popup may be wrecked already).
+    if (unitBefore > 0.0f && stageUnit_ < unitBefore)
+        for (auto& [o, m] : props_)
+            if (m.object.get() && m.object->activeInHierarchy() && m.paid > 0.0f) restage(m);
+    for (const auto& [owner, amount] : paid) {
+        PropMemo& m = memo(owner);
+        m.paid += amount;
+        m.unpaidGrind = 0.0;
+        restage(m);
+    }
+}
+
+GameObject* Driver::payer(const Sight& sight) const {
+    // The wreck whose bounds come closest to a corner of the car, where its wheels grind (a
+    // wreck's centre tells little, a bus is 8 m long). None within 3 m: a payment the car did
+    // not make.
+    Vector2 fwd = flat(sight.heading).normalized();
+    if (fwd.magnitude() < 0.5f) fwd = {0.0f, 1.0f};
+    const Vector2 right{fwd.y, -fwd.x};
+    const Vector2 at = flat(sight.carPosition);
+    const Seen* best = nullptr;
+    float bestGap = 3.0f;
     for (const auto& s : sight.things) {
         if (s.kind != Kind::Prop) continue;
-        const float gap = flatDistance(s.position, sight.carPosition) - s.radius;
-        if (gap < nearestGap) {
-            nearestGap = gap;
-            nearest = &s;
+        float gap = 1e30f;
+        for (float f : {-kWheelAhead, kWheelAhead})
+            for (float r : {-kWheelAside, kWheelAside}) {
+                const Vector2 w = at + fwd * f + right * r;
+                const float dx = std::max(0.0f, std::fabs(w.x - s.position.x) - s.extents.x);
+                const float dz = std::max(0.0f, std::fabs(w.y - s.position.z) - s.extents.z);
+                gap = std::min(gap, std::sqrt(dx * dx + dz * dz));
+            }
+        if (gap < bestGap) {
+            bestGap = gap;
+            best = &s;
         }
     }
-    if (!nearest || nearestGap >= 3.0f) return;
-    PropMemo& m = memo(nearest->object.get());
-    m.paid += paid;
+    return best ? best->object.get() : nullptr;
+}
+
+void Driver::restage(PropMemo& m) {
     m.stages = std::max(1, engine::mathf::clampCast<int>(std::round(m.paid / stageUnit_)));
-    m.unpaidGrind = 0.0;
     if (m.stages >= 3 && !m.done) {
         m.done = true;
         futileZones_.clear();
@@ -215,7 +263,7 @@ void Driver::watchPayments(const Sight& sight) {
             m.counted = true;
             ++summary_.propsDestroyed;
         }
-        say(nearest->object->name(), " is wrecked (", summary_.propsDestroyed, " so far)");
+        say(m.object->name(), " is wrecked (", summary_.propsDestroyed, " so far)");
     }
 }
 
@@ -249,6 +297,7 @@ void Driver::watchArenas(const Sight& sight) {
         arenaEarned_ = summary_.moneyEarned;
         arenaSince_ = summary_.seconds;
         zone_ = now;
+        notePickups(sight);
         stageUnit_ = 0.0f;  // the next arena's props pay more
         closedZones_.clear();
         futileZones_.clear();
@@ -271,8 +320,12 @@ const Seen* Driver::chooseProp(engine::World& world, const Sight& sight, double 
         if (const Seen* t = find(sight, target_.get());
             t && !memo(t->object.get()).done && !memo(t->object.get()).givenUp)
             return t;
-    // The nearest reachable standing wreck; the ones left for paying nothing once the others are done.
+    // The nearest reachable standing wreck; the ones left for paying nothing once the others are
+    // done, where an arena's way on may wait for them. Without an arena in play a wreck given up
+    // stays given up: nothing opens for it, and the level's finish is what is left.
+    const bool arenaInPlay = !sight.all(Kind::ArenaZone).empty();
     for (bool retry : {false, true}) {
+        if (retry && !arenaInPlay) break;
         std::vector<const Seen*> standing;
         for (const Seen* p : sight.all(Kind::Prop)) {
             PropMemo& m = memo(p->object.get());
@@ -395,26 +448,32 @@ Vector2 Driver::awayFrom(const Sight& sight, const Vector3& from, float spread) 
 
 void Driver::travel(engine::World& world, const Sight& sight, const Vector3& to, const GameObject* goal,
                     double now, float dt, float amount) {
-    (void)dt;
     const float dist = flatDistance(sight.carPosition, to);
+    // Time stuck is what the frames spent on it took: the frames without progress that led to
+    // backing off, and the frames backing off. Each frame counts once, so it never exceeds
+    // the time played, whatever cuts a back-off short.
     if (move_ == Move::Unstick) {
         if (now - moveSince_ < kUnstickFor) {
+            summary_.stuckSeconds += dt;
             hands_.steer(world, sight, backDir_, 1.0f);
             return;
         }
         move_ = Move::Travel;
         bestDist_ = dist;
         bestAt_ = now;
+        noProgress_ = 0.0;
     }
     if (dist < bestDist_ - 0.5f) {
         bestDist_ = dist;
         bestAt_ = now;
-    } else if (now - bestAt_ > kStuckAfter) {
+        noProgress_ = 0.0;
+    } else if (noProgress_ += dt; now - bestAt_ > kStuckAfter) {
         // Nowhere for a while: back away from where it was heading, a little to one side.
         backDir_ = awayFrom(sight, to, 0.7f);
         move_ = Move::Unstick;
         moveSince_ = now;
-        summary_.stuckSeconds += kStuckAfter + kUnstickFor;
+        summary_.stuckSeconds += noProgress_;
+        noProgress_ = 0.0;
         say("stuck at ", where(sight.carPosition), ", backing off");
         if (goal_ == Goal::Collect && target_) {
             pickupsSkipped_.insert(keyOf(target_.get()));
@@ -574,6 +633,7 @@ void Driver::grind(engine::World& world, const Sight& sight, const Seen& prop, d
         move_ = Move::Travel;
         bestDist_ = 1e30f;
         bestAt_ = now;
+        noProgress_ = 0.0;
         hands_.steer(world, sight, backDir_, 1.0f);
     }
 }
@@ -744,11 +804,14 @@ void Driver::beforeFrame(engine::World& world) {
         return;
     }
 
-    // 8. Any pickup in the level.
+    // 8. Any pickup the level (or the arena) laid out, wherever it lies. Pickups that turned up
+    // later (spawners refill, drops) are only taken close by: a spawner that refills for ever
+    // would keep the car from the finish.
     {
         const Seen* best = nullptr;
         for (const Seen* p : sight.all(Kind::Pickup))
-            if (!pickupsSkipped_.count(keyOf(p->object.get())) && !underWreck(sight, *p) &&
+            if (ownPickups_.count(keyOf(p->object.get())) && !pickupsSkipped_.count(keyOf(p->object.get())) &&
+                !underWreck(sight, *p) &&
                 (!best || flatDistance(p->position, sight.carPosition) <
                               flatDistance(best->position, sight.carPosition)))
                 best = p;

@@ -64,9 +64,15 @@ class Driver {
     void watchMoney(const Sight& sight, double now);
     // Counts the payment popups that appear as stages of the wreck against the car.
     void watchPayments(const Sight& sight);
+    // The wreck a new payment is the car's grinding of (null when none is close to the car).
+    engine::GameObject* payer(const Sight& sight) const;
+    // Counts the wreck's stages from what it paid; at three it is wrecked.
+    void restage(PropMemo& m);
     // Takes back every "wrecked" verdict on the wrecks in sight; false when there was none.
     bool reopenWrecks(const Sight& sight);
     void watchArenas(const Sight& sight);
+    // Remembers the pickups in sight as the level's own (taken wherever they lie).
+    void notePickups(const Sight& sight);
     void setGoal(Goal g, const Seen* target, const std::string& why);
     bool shop(engine::World& world, const Sight& sight, double now);
     // Drives towards 'to' along the router's way at a deflection of 'amount', backing off when
@@ -112,9 +118,12 @@ class Driver {
     engine::Vector3 spotFace_, spotNormal_, spotStart_;
     float bestDist_ = 1e30f;
     double bestAt_ = 0.0;
+    double noProgress_ = 0.0;  // seconds of frames on the way without progress since bestAt_
 
     std::map<const engine::GameObject*, PropMemo> props_;
     std::map<std::shared_ptr<engine::LifeToken>, float> popups_;  // payment popups in view, their sums
+    std::map<std::shared_ptr<engine::LifeToken>, engine::Ref<engine::GameObject>>
+        popupOwners_;         // their wrecks
     float stageUnit_ = 0.0f;  // the smallest payment seen in this arena: one stage
     // Objects are remembered by their life token, which these containers keep alive: a
     // new object built at a freed one's address is not taken for it.
@@ -136,6 +145,7 @@ class Driver {
     double lastBuyTap_ = -10.0;
     std::map<ObjectKey, double> pickupSince_;
     std::set<ObjectKey> pickupsSkipped_;
+    std::set<ObjectKey> ownPickups_;  // in sight when the level or its arena came in play
     double refuelSince_ = -1.0;
 };
 

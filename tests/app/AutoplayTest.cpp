@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -22,7 +23,7 @@ using testing_support::GameRun;
 struct Figures {
     bool found = false;
     int propsDestroyed = 0, upgrades = 0, arenas = 0, pickups = 0;
-    double earned = 0, spent = 0, played = 0;
+    double earned = 0, spent = 0, played = 0, stuck = 0;
 };
 
 Figures figures(const std::string& log) {
@@ -30,7 +31,8 @@ Figures figures(const std::string& log) {
     std::smatch m;
     static const std::regex line(
         R"(autoplay: ([0-9.]+) s played, props destroyed (\d+) \(given up \d+\), money earned (\d+), money spent (\d+), )"
-        R"(upgrades bought (\d+), arenas cleared (\d+), refuels \d+, pickups (\d+))");
+        R"(upgrades bought (\d+), arenas cleared (\d+), refuels \d+, pickups (\d+), next pressed \d+, )"
+        R"(time stuck ([0-9.]+) s)");
     if (!std::regex_search(log, m, line)) return f;
     f.found = true;
     f.played = std::stod(m[1]);
@@ -40,6 +42,7 @@ Figures figures(const std::string& log) {
     f.upgrades = std::stoi(m[5]);
     f.arenas = std::stoi(m[6]);
     f.pickups = std::stoi(m[7]);
+    f.stuck = std::stod(m[8]);
     return f;
 }
 
@@ -53,7 +56,9 @@ GameRun play(const std::string& scene, long frames, unsigned seed, const std::st
              const std::vector<std::string>& watches = {}) {
     const std::string args = "--headless --autoplay --scene " + scene + " --frames " +
                              std::to_string(frames) + " --seed " + std::to_string(seed) + " --prefs " + prefs;
-    return testing_support::runGame(SD_GAME_BIN, "autoplay_" + scene, args, watches);
+    // A scene file is named by its file name.
+    return testing_support::runGame(SD_GAME_BIN, "autoplay_" + scene.substr(scene.rfind('/') + 1), args,
+                                    watches);
 }
 
 int boughtLevels(const engine::PrefsStore& store) {
@@ -169,6 +174,61 @@ TEST(Autoplay, TheSameSeedGivesTheSameTrace) {
     for (size_t f = 1; f <= a.frames.size(); ++f)
         most = std::max(most, a.num(f, "/Car/Status_Player.currentPoints"));
     EXPECT_GT(most, 0.0);
+}
+
+// Where 'text' first occurs in the log at or after 'from' (npos when it does not).
+size_t logAt(const GameRun& run, const std::string& text, size_t from = 0) {
+    return run.log.find(text, from);
+}
+
+std::string dataScene(const char* name) {
+    return std::string(SD_TEST_DIR) + "/data/" + name;
+}
+
+// The bonus courses as the win panel's button leads into them: the driver drives the first
+// course to its flag and taps on, grinds the second course's wreck through its last stage
+// (the wreck's own effect logs each stage it pays), drives to that flag and taps back to the
+// yards; no configuration fault on the way.
+TEST(Autoplay, BothBonusCoursesArePlayedToTheirFlagsAndTheirWreckPays) {
+    const GameRun run = play("drive", 3600, 1, freshStore("bonus_courses"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const size_t drive = logAt(run, "level over: tap NEXT LEVEL");
+    ASSERT_NE(drive, std::string::npos) << "the drive course's flag was not reached";
+    const size_t wrecked = logAt(run, "wreck stage 3", drive);
+    EXPECT_NE(wrecked, std::string::npos) << "the pickups course's wreck did not pay its three stages";
+    const size_t pickups = logAt(run, "level over: tap BACK TO THE YARDS", drive);
+    ASSERT_NE(pickups, std::string::npos) << "the pickups course's flag was not reached";
+    EXPECT_LT(wrecked, pickups);
+    EXPECT_EQ(run.countLog("config: "), 0);
+    EXPECT_EQ(run.countLog("[warning]"), 0);
+}
+
+// A wreck that pays nothing however it is ground is given up, and where no arena's way on
+// waits for it, it stays given up: the driver goes on to the level's finish.
+TEST(Autoplay, AWreckThatPaysNothingIsGivenUpForTheFinish) {
+    const GameRun run = play(dataScene("autoplay_giveup.json"), 1500, 1, freshStore("give_up"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const size_t left = logAt(run, "Dud pays nothing, leaving it for now");
+    ASSERT_NE(left, std::string::npos);
+    const size_t finish = logAt(run, "level over: tap NEXT LEVEL", left);
+    ASSERT_NE(finish, std::string::npos) << "the finish was not reached after giving the wreck up";
+    EXPECT_EQ(run.log.substr(left, finish - left).find("grind Dud"), std::string::npos)
+        << "the wreck given up was ground again";
+}
+
+// Time stuck is part of the time played, also where the car cannot move at all (a joystick
+// whose touch area calls nothing) and every way the driver takes gets stuck.
+TEST(Autoplay, TimeStuckIsNeverMoreThanTheTimePlayed) {
+    for (const char* scene : {"autoplay_stuck.json", "autoplay_giveup.json"}) {
+        SCOPED_TRACE(scene);
+        const GameRun run = play(dataScene(scene), 36000, 1, freshStore(std::string("stuck_") + scene));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Figures f = figures(run.log);
+        ASSERT_TRUE(f.found);
+        EXPECT_NEAR(f.played, 600.0, 0.1);
+        EXPECT_GT(f.stuck, 0.0);
+        EXPECT_LE(f.stuck, f.played);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <string>
 
 namespace {
@@ -19,6 +21,31 @@ int arenasCleared(const std::string& log) {
     const std::string key = "arenas cleared ";
     const size_t at = log.rfind(key);
     return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + key.size());
+}
+
+// A figure of the driver's summary line ("autoplay: 600.0 s played, props destroyed 12, ...")
+// after 'key' ("autoplay: " for the time played); -1 without one.
+double summaryFigure(const std::string& log, const std::string& key) {
+    const size_t played = log.rfind(" s played, props destroyed ");
+    if (played == std::string::npos) return -1;
+    const size_t line = log.rfind("autoplay: ", played);
+    const size_t at = log.find(key, line);
+    return at == std::string::npos ? -1 : std::atof(log.c_str() + at + key.size());
+}
+
+// The destroyed-prop records the run wrote: those in the store at the end and those a next
+// round erased ("next round: N wrecks rebuilt").
+int destroyedRecords(const std::string& prefs, const std::string& log) {
+    int erased = 0;
+    static const std::regex rebuilt(R"(next round: (\d+) wrecks rebuilt)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), rebuilt); it != std::sregex_iterator(); ++it)
+        erased += std::stoi((*it)[1]);
+    // Counted by erasing them from a copy: the store lists no keys.
+    const std::string copy = prefs + ".count";
+    std::filesystem::copy_file(prefs, copy, std::filesystem::copy_options::overwrite_existing);
+    engine::PrefsStore store;
+    if (!store.open(copy)) return -1;
+    return erased + store.eraseKeysWithPrefix("destroyed ");
 }
 
 // The economy as a player meets it: ten simulated minutes of the autoplay driver from an
@@ -42,6 +69,17 @@ TEST(CampaignLevel, TenMinutesOfAutoplayFromAFreshStoreClearThreeArenasAndBuyFou
         levels += store.getInt(k);
     // A new car starts its four tyre and body tracks again: count the levels it took to get it.
     EXPECT_GE(levels + 20 * store.getInt("indexBuyCar"), 4);
+
+    // The summary tells the run as it went: the wrecks it counted as wrecked (from the payment
+    // popups it saw, so a payment or two may go to a neighbour) are the records the game wrote,
+    // and the time it spent stuck is part of the time played.
+    const int records = destroyedRecords(prefs, r.log);
+    const double counted = summaryFigure(r.log, "props destroyed ");
+    ASSERT_GT(records, 20);
+    EXPECT_NEAR(counted, records, 0.15 * records);
+    const double stuck = summaryFigure(r.log, "time stuck ");
+    EXPECT_GE(stuck, 0.0);
+    EXPECT_LE(stuck, summaryFigure(r.log, "autoplay: "));
 }
 
 // The end of the chain as a player meets it: the driver clears every arena, reaches the
