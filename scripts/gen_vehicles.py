@@ -182,17 +182,17 @@ def crates():
 # tests/game/props/PropKindsTest.cpp (several seconds of grinding at base tyre damage).
 KINDS = {
     "sedan": dict(shape=sedan, palette=["#4F86C6", "#1E2833", "#22252B", "#BFC5CC", "#FFF1B8", "#D8342C", "#3A6DA8"],
-                  hardness=1.4, radius=1.5, mov=2.0, scale=0.25, reward=10, heights=[0.86, 0.66, 0.42]),
+                  hardness=0.1, radius=1.5, mov=2.0, scale=0.011, reward=10, heights=[0.86, 0.66, 0.42]),
     "pickup": dict(shape=pickup, palette=["#E07A2E", "#1B2530", "#22252B", "#4A4F57", "#FFF1B8", "#D8342C", "#B85E1E"],
-                   hardness=1.4, radius=1.5, mov=2.0, scale=0.28, reward=14, heights=[0.86, 0.64, 0.4]),
+                   hardness=0.1, radius=1.5, mov=2.0, scale=0.015, reward=14, heights=[0.86, 0.64, 0.4]),
     "van": dict(shape=van, palette=["#E9ECEF", "#1E2833", "#22252B", "#8A9099", "#FFF1B8", "#D8342C", "#2F8F6B"],
-                hardness=1.2, radius=1.5, mov=2.5, scale=0.33, reward=18, heights=[0.84, 0.62, 0.38]),
+                hardness=0.1, radius=1.75, mov=2.5, scale=0.015, reward=18, heights=[0.84, 0.62, 0.38]),
     "bus": dict(shape=bus, palette=["#F2B705", "#1E2833", "#22252B", "#2B2B2B", "#FFF1B8", "#D8342C", "#2B2B2B"],
-                hardness=1.3, radius=2.0, mov=2.2, scale=0.28, reward=30, heights=[0.85, 0.62, 0.36]),
+                hardness=0.1, radius=2.0, mov=2.2, scale=0.015, reward=30, heights=[0.85, 0.62, 0.36]),
     "barrels": dict(shape=barrels, palette=["#C8372D", "#3A3F47", "#9AA1A9", "#2E6FD8", "#3FA34D"],
-                    hardness=3.0, radius=1.5, mov=1.2, scale=0.28, reward=6, heights=[0.8, 0.6, 0.35]),
+                    hardness=0.1, radius=1.0, mov=1.2, scale=0.004, reward=6, heights=[0.8, 0.6, 0.35]),
     "crates": dict(shape=crates, palette=["#B9844A", "#9C6B3A", "#5B4330", "#E8D9A8"],
-                   hardness=2.2, radius=1.5, mov=1.5, scale=0.28, reward=5, heights=[0.8, 0.58, 0.32]),
+                   hardness=0.1, radius=1.2, mov=1.5, scale=0.005, reward=5, heights=[0.8, 0.58, 0.32]),
 }
 
 
@@ -216,7 +216,7 @@ def template(name, k):
             {"type": "BoxCollider", "size": size, "center": [0, size[1] * 0.5, 0]},
             {"type": "Crumpler", "meshFilter": "./Body", "Hardness": k["hardness"], "MaxDeformationRadius": k["radius"],
              "MaxVertexMov": k["mov"], "RandomFactorDeformation": 0,
-             "LimitDeformationToMeshBounds": False, "KeepFacesOriented": True,
+             "LimitDeformationToMeshBounds": k.get("limit", False), "KeepFacesOriented": True,
              "DeformationsScale": [k["scale"]] * 3},
             {"type": "CrushedShape", "stageHeights": k["heights"]},
             {"type": "ImpactAUX", "moneyToGive": k["reward"],

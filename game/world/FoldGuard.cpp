@@ -71,8 +71,10 @@ bool FoldGuard::Sound(const std::vector<Vector3>& v, int t) const {
     const Vector3& a = v[static_cast<size_t>(tris[k])];
     const Vector3 n =
         Vector3::cross(v[static_cast<size_t>(tris[k + 1])] - a, v[static_cast<size_t>(tris[k + 2])] - a);
-    // The area along the rest normal, as a share of the rest area (NaN fails).
-    return Vector3::dot(n, n0) >= kMinAreaShare * rest2;
+    // The area along the rest normal, as a share of the rest area, and the turn from the rest
+    // facing (NaN fails both).
+    const float along = Vector3::dot(n, n0);
+    return along >= kMinAreaShare * rest2 && along >= kMinFacing * std::sqrt(n.sqrMagnitude() * rest2);
 }
 
 void FoldGuard::Settle(std::vector<Vector3>& v, const std::vector<int>& moved,

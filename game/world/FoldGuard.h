@@ -1,5 +1,6 @@
 // Keeps a dented mesh from folding: after a dent, every triangle around the moved vertices
-// must still face the way it faced at rest and keep a share of its rest area. A triangle
+// must still face within a bound of the way it faced at rest and keep a share of its rest
+// area. A triangle
 // that was turned over or squashed flat pulls its moved corners back towards where they were
 // before the dent (half way, then all the way), together with the vertices that share their
 // rest position (the split corners of flat-shaded faces), so no seam opens. The mesh before
@@ -20,6 +21,9 @@ class FoldGuard {
   public:
     // Share of its rest area, measured along its rest normal, a triangle keeps.
     static constexpr float kMinAreaShare = 0.05f;
+    // Cosine of the largest angle a triangle turns from its rest facing (70 degrees): a face
+    // turned further would shade against its smooth-shaded neighbours.
+    static constexpr float kMinFacing = 0.34f;
 
     explicit FoldGuard(const MeshCache& cache);
 
@@ -28,7 +32,8 @@ class FoldGuard {
     void Settle(std::vector<engine::Vector3>& vertices, const std::vector<int>& moved,
                 const std::vector<engine::Vector3>& before);
 
-    // Whether triangle t of 'vertices' faces as it did at rest and keeps its area share.
+    // Whether triangle t of 'vertices' faces within the bound of its rest facing and keeps
+    // its area share.
     bool Sound(const std::vector<engine::Vector3>& vertices, int t) const;
 
   private:

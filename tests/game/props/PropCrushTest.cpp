@@ -1,6 +1,6 @@
 // Every prop kind shipped in content/templates/props ground down to its last stage by one
-// wheel (PropGrinder.h) must look crushed: every vertex within its kind's travel bound of
-// its rest position, no face turned over or squashed flat, normals that face the way their
+// wheel of the campaign car circling it (PropGrinder.h) must look crushed: every vertex within its kind's
+// travel bound of its rest position, no face turned over or squashed flat, normals that face the way their
 // faces do now, lower and smaller at every stage; and it leaves a collider a dropped ball
 // rests low on.
 #include "game/world/CrushedShape.h"
@@ -9,10 +9,10 @@
 #include "platform/mesh/MeshFilter.h"
 #include "tests/game/props/PropFixture.h"
 #include "tests/game/props/PropGrinder.h"
+#include "tests/game/props/ShippedKinds.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,16 +20,6 @@ namespace props_test {
 namespace {
 
 using engine::Vector3;
-
-// The prop kinds as shipped: every template in content/templates/props.
-std::vector<std::string> shippedKinds() {
-    std::vector<std::string> kinds;
-    for (const auto& e :
-         std::filesystem::directory_iterator(std::string(SD_CONTENT_DIR) + "/templates/props"))
-        if (e.path().extension() == ".json") kinds.push_back(e.path().stem().string());
-    std::sort(kinds.begin(), kinds.end());
-    return kinds;
-}
 
 // How low and how big the prop stands: the mean world height of its mesh's vertices, and the
 // volume of its collider.
@@ -71,7 +61,8 @@ TEST_P(PropCrush, EndsCrushedWithinItsBoundsAndLow) {
     const float restTop = propBox->center().y + propBox->size().y * 0.5f;
 
     std::vector<Stand> stands{stand()};
-    const Grinding g = grindInPasses(rig(), 40.0f, [&](int) {
+    wheel->setDestructionForce(1.5f);
+    const Grinding g = grindPattern(rig(), Pattern::Circle, 40.0f, 0.2f, [&](int) {
         settle();
         stands.push_back(stand());
     });
@@ -96,27 +87,32 @@ TEST_P(PropCrush, EndsCrushedWithinItsBoundsAndLow) {
         farthest = std::max(farthest, (v[i] - cache->Vertices[i]).magnitude());
     EXPECT_LE(farthest, crumpler->MaxVertexMov + 1e-4f);
 
-    // No face turned over or squashed flat, and the rendered normals face the way each face
-    // does now (none black, none lit from behind).
+    // No face turned over (a back face would show), and the rendered normals follow the dents:
+    // each is its vertex's faces' normal as they stand now, and none points into the prop.
     const engine::Mesh& mesh = *crumpler->DeformedMesh();
     const auto& normals = mesh.normals();
     ASSERT_EQ(normals.size(), v.size());
-    for (const Vector3& n : normals) ASSERT_NEAR(n.magnitude(), 1.0f, 1e-3f);
     const auto& tris = cache->Triangles;
-    int turned = 0, shadedBackwards = 0;
+    std::vector<Vector3> expected(v.size(), Vector3::zero());
+    int turned = 0;
     for (size_t t = 0; t + 2 < tris.size(); t += 3) {
         const auto a = static_cast<size_t>(tris[t]), b = static_cast<size_t>(tris[t + 1]),
                    c = static_cast<size_t>(tris[t + 2]);
+        const Vector3 now = Vector3::cross(v[b] - v[a], v[c] - v[a]);
+        for (size_t k : {a, b, c}) expected[k] += now;
         const Vector3 rest =
             Vector3::cross(cache->Vertices[b] - cache->Vertices[a], cache->Vertices[c] - cache->Vertices[a]);
-        if (rest.magnitude() < 1e-6f) continue;
-        const Vector3 now = Vector3::cross(v[b] - v[a], v[c] - v[a]);
-        if (Vector3::dot(now, rest) <= 0.0f) ++turned;
-        if (now.magnitude() > 1e-6f && Vector3::dot(normals[a] + normals[b] + normals[c], now) <= 0.0f)
-            ++shadedBackwards;
+        if (rest.magnitude() > 1e-6f && Vector3::dot(now, rest) <= 0.0f) ++turned;
     }
     EXPECT_EQ(turned, 0) << "faces turned over";
-    EXPECT_EQ(shadedBackwards, 0) << "faces shaded from behind";
+    int stale = 0, inwards = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        ASSERT_NEAR(normals[i].magnitude(), 1.0f, 1e-3f) << "vertex " << i;
+        if (Vector3::dot(normals[i], expected[i].normalized()) < 0.999f) ++stale;
+        if (Vector3::dot(normals[i], cache->Normals[i]) <= 0.0f) ++inwards;
+    }
+    EXPECT_EQ(stale, 0) << "normals that do not follow the dents";
+    EXPECT_EQ(inwards, 0) << "normals turned into the prop";
 
     // A ball dropped on what is left rests low on it.
     settle();

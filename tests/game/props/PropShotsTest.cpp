@@ -1,5 +1,6 @@
-// Pictures a person can look at: every prop kind intact and at each destruction stage,
-// ground down as in the prop-kind test, written to the build's screenshot folder. Each
+// Pictures a person can look at: every shipped prop kind intact and at each destruction
+// stage, ground down by the campaign car's wheel circling it (PropGrinder.h), written to the
+// build's screenshot folder. Each
 // stage must leave the prop lower than the one before, with its collider inside what is
 // left of it.
 #include "platform/physics/Collider.h"
@@ -7,6 +8,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "tests/game/GameShotFixture.h"
 #include "tests/game/props/PropGrinder.h"
+#include "tests/game/props/ShippedKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@
 
 namespace {
 
-class PropShots : public GameShotFixture, public ::testing::WithParamInterface<const char*> {
+class PropShots : public GameShotFixture, public ::testing::WithParamInterface<std::string> {
   protected:
     void SetUp() override {
         width = 480;
@@ -67,25 +69,27 @@ TEST_P(PropShots, IntactAndAtEachStage) {
     rs->resize(8, 8);
 
     float lastTop = r.prop->transform().lossyScale().y * (r.box->center().y + r.box->size().y * 0.5f);
-    const props_test::Grinding g = props_test::grindInPasses(r, 40.0f, [&](int stage) {
-        r.wheel->gameObject()->transform().setPosition({0, -50, 0});
-        for (int i = 0; i < 29; ++i) frame();  // the prop settles, the burst flies
-        rs->resize(width, height);
-        sun->shadows = true;
-        frame();
-        ASSERT_TRUE(
-            rs->saveScreenshot(outputPath("prop_" + kind + "_stage" + std::to_string(stage) + ".png")));
-        sun->shadows = false;
-        rs->resize(8, 8);
-        const float top = r.prop->transform().lossyScale().y * (r.box->center().y + r.box->size().y * 0.5f);
-        EXPECT_LT(top, lastTop) << "stage " << stage << " left the prop as high as before";
-        lastTop = top;
-    });
+    r.wheel->setDestructionForce(1.5f);
+    const props_test::Grinding g =
+        props_test::grindPattern(r, props_test::Pattern::Circle, 40.0f, 0.2f, [&](int stage) {
+            r.wheel->gameObject()->transform().setPosition({0, -50, 0});
+            for (int i = 0; i < 29; ++i) frame();  // the prop settles, the burst flies
+            rs->resize(width, height);
+            sun->shadows = true;
+            frame();
+            ASSERT_TRUE(
+                rs->saveScreenshot(outputPath("prop_" + kind + "_stage" + std::to_string(stage) + ".png")));
+            sun->shadows = false;
+            rs->resize(8, 8);
+            const float top =
+                r.prop->transform().lossyScale().y * (r.box->center().y + r.box->size().y * 0.5f);
+            EXPECT_LT(top, lastTop) << "stage " << stage << " left the prop as high as before";
+            lastTop = top;
+        });
     EXPECT_EQ(g.payments, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, PropShots,
-                         ::testing::Values("sedan", "pickup", "van", "bus", "barrels", "crates"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Templates, PropShots, ::testing::ValuesIn(props_test::shippedKinds()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
