@@ -102,9 +102,10 @@ std::string rounded(float v) {
     const float r = mathf::roundHalfEven(v);
     // Past int's range every float is a whole number already: its exact digits, not a clamped int.
     if (std::fabs(r) >= 2147483648.0f) {
-        char buf[48];
-        auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(r), std::chars_format::fixed, 0);
-        return std::string(buf, res.ptr);
+        // %.0f, not to_chars with a precision: the browser build's libc++ 13 lacks that overload.
+        char buf[64];
+        const int n = std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(r));
+        return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
     }
     return integer(mathf::clampCast<int32_t>(r));
 }
