@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/CameraBlend.h"
 
 #include <cmath>
 
@@ -26,6 +27,14 @@ void FollowCamera::snap() {
     transform().setPositionAndRotation(p, Quaternion::euler(e));
 }
 
+void FollowCamera::blendFrom(const Vector3& position, const Quaternion& rotation, float seconds) {
+    transform().setPositionAndRotation(position, rotation);
+    fromPosition_ = position;
+    fromRotation_ = rotation;
+    blendSeconds_ = seconds > 0.0f ? seconds : 0.0f;
+    blended_ = 0.0f;
+}
+
 void FollowCamera::onStart() {
     snap();
 }
@@ -38,6 +47,16 @@ void FollowCamera::onLateFrame() {
     Vector3 p, e;
     goal(p, e);
     const float dt = world().time().deltaTime();
+    if (blendSeconds_ > 0.0f) {
+        blended_ += dt;
+        const float t = mathf::clamp01(blended_ / blendSeconds_);
+        const camera_blend::Pose to =
+            camera_blend::between(target->transform().position(), {fromPosition_, fromRotation_},
+                                  {p, Quaternion::euler(e)}, camera_blend::ease(t));
+        transform().setPositionAndRotation(to.position, to.rotation);
+        if (t >= 1.0f) blendSeconds_ = 0.0f;
+        return;
+    }
     if (smoothing <= 0.0f || dt <= 0.0f) {
         if (smoothing <= 0.0f) transform().setPositionAndRotation(p, Quaternion::euler(e));
         return;

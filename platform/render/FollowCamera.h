@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
 namespace engine {
@@ -18,12 +19,20 @@ class FollowCamera : public Component {
 
     // Puts the camera at its goal pose at once (on start and after a teleport).
     void snap();
+    // Moves the camera from this pose to its goal over 'seconds', keeping the target in
+    // sight on the way (another camera handing the view back); then it follows as usual.
+    void blendFrom(const Vector3& position, const Quaternion& rotation, float seconds);
 
     void onStart() override;
     void onLateFrame() override;
 
   private:
     void goal(Vector3& position, Vector3& euler) const;
+
+    Vector3 fromPosition_;
+    Quaternion fromRotation_;
+    float blendSeconds_ = 0.0f;  // 0: not blending
+    float blended_ = 0.0f;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
+#include "platform/render/FramingCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -273,6 +274,19 @@ void registerRenderComponents(ComponentRegistry& r) {
         .field("smoothing", &FollowCamera::smoothing)
         .field("followYaw", &FollowCamera::followYaw)
         .method("Snap", &FollowCamera::snap);
+    // After the follow camera, which its hand-over at deactivation gives the pose to.
+    r.add<FramingCamera>("FramingCamera")
+        .order(110)
+        .field("target", &FramingCamera::target)
+        .field("targetTag", &FramingCamera::targetTag)
+        .field("frame", &FramingCamera::frame)
+        .field("aimOffset", &FramingCamera::aimOffset)
+        .field("angle", &FramingCamera::angle)
+        .field("targetSize", &FramingCamera::targetSize)
+        .field("fill", &FramingCamera::fill)
+        .field("minDistance", &FramingCamera::minDistance)
+        .field("maxDistance", &FramingCamera::maxDistance)
+        .field("blendSeconds", &FramingCamera::blendSeconds);
     r.add<Animator>("Animator").field("motions", &Animator::motions).field("blendTime", &Animator::blendTime);
 }
 

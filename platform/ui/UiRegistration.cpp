@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LandscapeRect.h"
 #include "platform/ui/PointerArea.h"
 #include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
@@ -116,6 +117,13 @@ void registerUiComponents(ComponentRegistry& r) {
         .field("ignoreLayout", &UiRect::ignoreLayout)
         .method("SetAnchoredPosition", &UiRect::setAnchoredPosition)
         .method("SetSizeDelta", &UiRect::setSizeDelta);
+    r.add<LandscapeRect>("LandscapeRect")
+        .field("anchorMin", &LandscapeRect::anchorMin)
+        .field("anchorMax", &LandscapeRect::anchorMax)
+        .field("pivot", &LandscapeRect::pivot)
+        .field("anchoredPosition", &LandscapeRect::anchoredPosition)
+        .field("sizeDelta", &LandscapeRect::sizeDelta)
+        .readonly("landscape", &LandscapeRect::landscape);
 
     r.add<Image>("Image")
         .field("color", &Image::color)
