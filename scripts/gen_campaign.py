@@ -766,13 +766,21 @@ def economy_md():
               "## Measured", ""]
     if measured:
         lines += ["`python3 scripts/measure_economy.py` (after a build) plays `%s` (the autoplay" % measured["command"],
-                  "driver from an empty store) and writes docs/economy_measured.json, which this table reads. The",
+                  "driver from an empty store), writes docs/economy_measured.json, which this table reads, and",
+                  "regenerates this page: the one command to run when the campaign's pace changed. The",
                   "driver leaves an arena as soon as its gate opens, so it earns about the \"to clear\" figure plus",
-                  "coins and extras, at the income it has bought. It reached the finish after %d s and bought the"
+                  "coins and extras, at the income it has bought. It reached the finish after %s s and bought the"
                   % measured["finishAt"],
-                  "next car after %d s of play." % measured["nextCarAt"], ""]
+                  "next car after %s s of play." % measured["nextCarAt"], ""]
     else:
         lines += ["Not measured yet: run `python3 scripts/measure_economy.py` after a build.", ""]
+    lines += ["## How the page is checked", "",
+              "Everything above the measured column is the game's own: a ctest (`EconomyPage`) loads the",
+              "shipped level, takes every wreck of every arena through its three stages (at base income and",
+              "with the income track finished), buys every level of every track and the next car through the",
+              "shop's own handlers, and fails when a figure here differs from what the game paid or charged.",
+              "After a change to a price rule or a payment, update this script's rules to match and rerun it.",
+              ""]
     return "\n".join(lines), totals, cheapest4, need_car, total
 
 

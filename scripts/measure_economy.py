@@ -2,8 +2,9 @@
 """Measures what each arena of the main level pays as it is played: the autoplay driver plays
 the chain from an empty store (the upgrades it buys on the way are those a player has by then)
 and its log tells, at each arena change, the money earned in the arena just left, the time
-spent there and the upgrade levels bought so far. Writes docs/economy_measured.json, which
-scripts/gen_campaign.py puts into docs/ECONOMY.md next to the base figures.
+spent there and the upgrade levels bought so far. Writes docs/economy_measured.json and then
+runs scripts/gen_campaign.py, which puts the figures into docs/ECONOMY.md next to the base
+figures: one command brings the page up to date after the campaign's pace changed.
 
 Run from the repository root after a build:  python3 scripts/measure_economy.py [build dir]
 """
@@ -19,7 +20,10 @@ FRAMES = 86400  # 24 simulated minutes: the chain, its finish and some of the ne
 SEED = 1
 ARENA = re.compile(r"autoplay: ([0-9.]+) s, \$[0-9.-]+: arena cleared \((\d+)\), now [^;]*; "
                    r"\$([0-9.]+) earned in ([0-9.]+) s there, (\d+) upgrades bought by then")
-CAR = re.compile(r"autoplay: ([0-9.]+) s, \$[0-9.-]+: bought for 1000 ")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_campaign  # noqa: E402  (the level's configuration: the next car's price)
+
+CAR = re.compile(r"autoplay: ([0-9.]+) s, \$[0-9.-]+: bought for %d " % gen_campaign.NEW_CAR_PRICE)
 FINISH = re.compile(r"autoplay: ([0-9.]+) s, \$[0-9.-]+: level over: tap NEXT ROUND")
 
 
@@ -51,6 +55,8 @@ def main():
         f.write("\n")
     print("wrote %s: %d arenas, finish at %s s, next car at %s s" % (
         os.path.relpath(path, ROOT), len(arenas), out["finishAt"], out["nextCarAt"]))
+    # The page (and the level, unchanged) from the new figures.
+    subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "gen_campaign.py")], check=True)
 
 
 if __name__ == "__main__":
