@@ -779,7 +779,8 @@ def economy_md():
               "shipped level, takes every wreck of every arena through its three stages (at base income and",
               "with the income track finished), buys every level of every track and the next car through the",
               "shop's own handlers, and fails when a figure here differs from what the game paid or charged.",
-              "After a change to a price rule or a payment, update this script's rules to match and rerun it.",
+              "After a change to a price rule or a payment, update the rules in scripts/gen_campaign.py to match",
+              "and rerun it.",
               ""]
     return "\n".join(lines), totals, cheapest4, need_car, total
 
