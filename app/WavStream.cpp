@@ -96,7 +96,8 @@ void WavStream::write(const float* samples, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const float s = samples[i];
         const float c = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-        put16(buf_.data() + 2 * i, static_cast<uint16_t>(engine::mathf::clampCast<int16_t>(std::rint(c * 32767.0f))));
+        put16(buf_.data() + 2 * i,
+              static_cast<uint16_t>(engine::mathf::clampCast<int16_t>(std::rint(c * 32767.0f))));
     }
     size_t bytes = buf_.size();
     const bool full = dataBytes_ + bytes > kMaxDataBytes;
@@ -128,7 +129,8 @@ void WavStream::write(const float* samples, size_t count) {
 bool WavStream::finish(std::string& error) {
     if (fd_ >= 0) {
         if (error_.empty() && !writeHeader()) fail(systemError());
-        if (::close(fd_) != 0 && error_.empty()) error_ = "cannot write the sound file \"" + path_ + "\": " + systemError();
+        if (::close(fd_) != 0 && error_.empty())
+            error_ = "cannot write the sound file \"" + path_ + "\": " + systemError();
         fd_ = -1;
     }
     if (error_.empty()) return true;

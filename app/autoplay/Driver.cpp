@@ -229,7 +229,8 @@ void Driver::watchPayments(const Sight& sight) {
 GameObject* Driver::payer(const Sight& sight) const {
     // The wreck whose bounds come closest to a corner of the car, where its wheels grind (a
     // wreck's centre tells little, a bus is 8 m long). None within 3 m: a payment the car did
-    // not make.
+    // not make. A wreck counted as wrecked has paid its three stages: a further payment is a
+    // neighbour's that the car touches too.
     Vector2 fwd = flat(sight.heading).normalized();
     if (fwd.magnitude() < 0.5f) fwd = {0.0f, 1.0f};
     const Vector2 right{fwd.y, -fwd.x};
@@ -238,6 +239,9 @@ GameObject* Driver::payer(const Sight& sight) const {
     float bestGap = 3.0f;
     for (const auto& s : sight.things) {
         if (s.kind != Kind::Prop) continue;
+        if (auto m = props_.find(s.object.get());
+            m != props_.end() && m->second.object.get() == s.object.get() && m->second.counted)
+            continue;
         float gap = 1e30f;
         for (float f : {-kWheelAhead, kWheelAhead})
             for (float r : {-kWheelAside, kWheelAside}) {

@@ -57,9 +57,9 @@ struct Files {
     testing_support::GameRun run(const std::string& audio, int frames, const std::string& scene_ = "sandbox",
                                  const std::string& prefix = "") {
         return testing_support::runGame(prefix + SD_GAME_BIN, "audio_file",
-                                        "--headless --scene " + scene_ + " --frames " + std::to_string(frames) +
-                                            " --prefs " + store + " --input " + input + " --audio-out '" +
-                                            audio + "'",
+                                        "--headless --scene " + scene_ + " --frames " +
+                                            std::to_string(frames) + " --prefs " + store + " --input " +
+                                            input + " --audio-out '" + audio + "'",
                                         {});
     }
 };
@@ -113,11 +113,11 @@ TEST(AudioOutFile, ADestinationThatCannotBeWrittenFailsBeforeTheFirstFrame) {
     for (const std::string& bad : {f.dir + "/no/such/folder/x.wav", f.dir}) {
         SCOPED_TRACE(bad);
         fs::remove(testing_support::tmpPath("audio_file", "trace.jsonl"));
-        const testing_support::GameRun r = testing_support::runGame(
-            SD_GAME_BIN, "audio_file",
-            "--headless --scene sandbox --frames 36000 --prefs " + f.store + " --watch /Spinner.rotation" +
-                " --audio-out " + bad,
-            {});
+        const testing_support::GameRun r =
+            testing_support::runGame(SD_GAME_BIN, "audio_file",
+                                     "--headless --scene sandbox --frames 36000 --prefs " + f.store +
+                                         " --watch /Spinner.rotation" + " --audio-out " + bad,
+                                     {});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(lines(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;

@@ -76,7 +76,7 @@ TEST(CampaignLevel, TenMinutesOfAutoplayFromAFreshStoreClearThreeArenasAndBuyFou
     const int records = destroyedRecords(prefs, r.log);
     const double counted = summaryFigure(r.log, "props destroyed ");
     ASSERT_GT(records, 20);
-    EXPECT_NEAR(counted, records, 0.15 * records);
+    EXPECT_NEAR(counted, records, 0.1 * records);
     const double stuck = summaryFigure(r.log, "time stuck ");
     EXPECT_GE(stuck, 0.0);
     EXPECT_LE(stuck, summaryFigure(r.log, "autoplay: "));
