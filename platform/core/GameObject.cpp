@@ -129,9 +129,14 @@ GameObject* GameObject::findChild(std::string_view path) {
 }
 
 std::string GameObject::path() const {
-    std::string p = "/" + name_;
-    for (const GameObject* o = parent_; o; o = o->parent_) p = "/" + o->name_ + p;
+    std::string p;
+    appendPath(p);
     return p;
+}
+
+void GameObject::appendPath(std::string& out) const {
+    if (parent_) parent_->appendPath(out);
+    out.append("/").append(name_);
 }
 
 GameObject* GameObject::adoptDetachedChild(std::unique_ptr<GameObject> child) {

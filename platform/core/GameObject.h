@@ -63,6 +63,8 @@ class GameObject : public Object {
     GameObject* findChild(std::string_view path);
     // "/Root/Child/..." from the scene root.
     std::string path() const;
+    // The same appended to 'out' (which keeps its capacity: no temporaries per level).
+    void appendPath(std::string& out) const;
     int siblingIndex() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

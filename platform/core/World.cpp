@@ -540,11 +540,13 @@ void World::destroyNow(GameObject* obj) {
         if (r && r->created_) r->onDestroy();
     compactRoutines();
     std::unique_ptr<GameObject> owned;
+    // Searched from the back: clearing a world destroys its last root each time, which is then
+    // found at once (a front search made clearing 200 000 roots quadratic).
     auto takeFrom = [&](std::vector<std::unique_ptr<GameObject>>& list) {
-        for (auto it = list.begin(); it != list.end(); ++it)
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
             if (it->get() == obj) {
                 owned = std::move(*it);
-                list.erase(it);
+                list.erase(std::next(it).base());
                 return;
             }
     };

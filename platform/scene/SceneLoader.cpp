@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -213,7 +217,13 @@ class Builder {
             if (!comps.is_array()) {
                 errors.push_back(file + ": " + objPath + ".components: expected a list");
             } else {
-                std::vector<Component*> claimed;
+                // On a template instance, the template's components by type, in order, and how many
+                // of each the entries have taken: the k-th entry of a type overrides the k-th
+                // component of that type (one pass, where a search per entry was cubic).
+                std::unordered_map<std::type_index, std::pair<std::vector<Component*>, size_t>> own;
+                if (desc.contains("template"))
+                    for (const auto& existing : obj->components())
+                        own[std::type_index(typeid(*existing))].first.push_back(existing.get());
                 for (size_t i = 0; i < comps.size(); ++i) {
                     const Json& c = comps[i];
                     auto cat = [&] {
@@ -232,15 +242,10 @@ class Builder {
                     // On a template instance, a component of a type the template already has
                     // overrides that component's fields instead of adding another.
                     Component* target = nullptr;
-                    if (desc.contains("template"))
-                        for (const auto& existing : obj->components())
-                            if (std::type_index(typeid(*existing)) == type->type &&
-                                std::find(claimed.begin(), claimed.end(), existing.get()) == claimed.end()) {
-                                target = existing.get();
-                                break;
-                            }
+                    if (auto o = own.find(type->type);
+                        o != own.end() && o->second.second < o->second.first.size())
+                        target = o->second.first[o->second.second++];
                     if (!target) target = obj->addComponent(type->create());
-                    claimed.push_back(target);
                     if (c.contains("enabled")) {
                         if (c["enabled"].is_boolean())
                             target->setEnabled(c["enabled"].get<bool>());
@@ -309,24 +314,22 @@ class Builder {
     void recordInto(InstancePlan* plan) { plan_ = plan; }
     const std::vector<PendingFields>& pending() const { return pending_; }
     void addPending(const PendingFields& p) { pending_.push_back(p); }
+    void reservePending(size_t n) { pending_.reserve(n); }
 
     void applyFields(const std::vector<GameObject*>& roots) {
         // One context for every entry: its strings keep their capacity from one field to the next.
         LoadContext ctx;
         ctx.world = &world_;
         ctx.roots = roots;
-        std::string prefix;
-        const GameObject* prefixObj = nullptr;
         for (auto& p : pending_) {
             ctx.self = p.obj;
             ctx.file = *p.file;
             ctx.errors.clear();
-            if (prefixObj != p.obj) {
-                prefix = p.obj->path();
-                prefixObj = p.obj;
-            }
+            // The object's path written straight into the message text: no string per object.
             auto setWhere = [&](const std::string& field) {
-                ctx.where.assign(prefix).append("/").append(p.type->name).append(".").append(field);
+                ctx.where.clear();
+                p.obj->appendPath(ctx.where);
+                ctx.where.append("/").append(p.type->name).append(".").append(field);
             };
             // Unknown keys first, then the known ones in registration order (not the file's key
             // order), so a type can rely on e.g. a range being set before a value in it.
@@ -664,6 +667,7 @@ GameObject* InstancePlan::replay(World& world, GameObject* parent, const Vector3
     std::unique_ptr<GameObject> root = std::move(parked);
     root->setRecycler(nullptr);  // a failed replay frees it like any object
     Builder b(world);
+    b.reservePending(entries.size());
     for (auto& o : objects)
         for (const auto& [desc, file] : o.keys) b.applyObjectKeys(*o.obj, *desc, *file, o.name);
     for (const auto& e : entries) {

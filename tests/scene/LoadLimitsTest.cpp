@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -272,3 +274,59 @@ TEST_F(LoadLimitsTest, BuildListRefusesWrongTypesAndPhysicsOutOfRange) {
 }
 
 }  // namespace
+
+// Seconds of the fastest of two runs of fn (a busy machine only ever makes a run slower).
+template <class Fn>
+double fastestOfTwo(Fn&& fn) {
+    double best = 1e9;
+    for (int run = 0; run < 2; ++run) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+// Four times the input takes about four times as long, never sixteen (quadratic) or 64 (cubic):
+// a template instance overriding every one of its template's components of a type, and a scene
+// of flat roots loaded and cleared.
+TEST_F(LoadLimitsTest, LoadTimeGrowsLinearlyWithOverridesAndFlatRoots) {
+    auto overrides = [&](int n) {
+        std::string tpl = R"({"name":"Many","components":[)", inst;
+        for (int i = 0; i < n; ++i) {
+            tpl += std::string(i ? "," : "") + R"({"type":"TestSpy","label":"t)" + std::to_string(i) + "\"}";
+            inst += std::string(i ? "," : "") + R"({"type":"TestSpy","label":"i)" + std::to_string(i) + "\"}";
+        }
+        const std::string tplName = "templates/many" + std::to_string(n) + ".json";
+        writeFile(dir / "content" / tplName, tpl + "]}");
+        const std::string scene = R"({"name":"Over","objects":[{"template":")" + tplName +
+                                  R"(","name":"I","components":[)" + inst + "]}]}";
+        return fastestOfTwo([&] {
+            World w;
+            std::string err;
+            ASSERT_TRUE(SceneLoader::loadSceneText(w, scene, "over.json", err)) << err;
+            // The k-th entry of the type overrides the k-th component of the template: no component added.
+            const auto& comps = w.find("/I")->components();
+            ASSERT_EQ(comps.size(), static_cast<size_t>(n));
+            auto* last = dynamic_cast<testing_support::Spy*>(comps.back().get());
+            ASSERT_NE(last, nullptr);
+            EXPECT_EQ(last->label, "i" + std::to_string(n - 1));
+        });
+    };
+    auto flatRoots = [&](int n) {
+        std::string scene = R"({"name":"Flat","objects":[)";
+        for (int i = 0; i < n; ++i)
+            scene += std::string(i ? "," : "") + R"({"name":"R)" + std::to_string(i) + "\"}";
+        scene += "]}";
+        return fastestOfTwo([&] {
+            World w;
+            std::string err;
+            ASSERT_TRUE(SceneLoader::loadSceneText(w, scene, "flat.json", err)) << err;
+            w.clear();
+        });
+    };
+    const double o1 = overrides(1000), o4 = overrides(4000);
+    EXPECT_LT(o4, 8 * o1 + 0.05) << "overrides: 1000 in " << o1 << " s, 4000 in " << o4 << " s";
+    const double f1 = flatRoots(25000), f4 = flatRoots(100000);
+    EXPECT_LT(f4, 8 * f1 + 0.05) << "flat roots: 25 000 in " << f1 << " s, 100 000 in " << f4 << " s";
+}

@@ -64,8 +64,10 @@ TEST(PoolAllocation, AReservedCoinAndPopupComeAndGoWithFewAllocations) {
         static_cast<unsigned long long>(idle));
     EXPECT_EQ(idle, 0u) << "a frame with nothing to build allocates nothing";
     // What is left is the components' own construction, their registration with the engine's
-    // systems and the fields read again; the template's walk and the objects are gone.
-    EXPECT_LE(reused * 3, built * 2);
+    // systems and the fields read again; the template's walk and the objects are gone. (The
+    // build no longer keeps a list of claimed components per object, some 30 allocations fewer,
+    // so the same reuse is a larger share of it than the two thirds it once was.)
+    EXPECT_LE(reused * 10, built * 7);
 }
 
 }  // namespace
