@@ -42,6 +42,7 @@ static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
 WorldData::WorldData(World& w, PhysicsWorld& s)
     : world(w), self(s), dispatcher(&config), dyn(&dispatcher, &broadphase, &solver, &config) {
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
+    filter.pairs = dyn.getPairCache();
     dispatcher.setNearCallback(&nearCallback);
     gCompoundChildShapePairCallback = &childShapesCollide;
     gCompoundCompoundChildShapePairCallback = &childShapesCollide;

@@ -73,6 +73,19 @@ void objectPoseFrom(const BodyData& b, const btTransform& t, Vector3& pos, Quate
     rot = fromBt(frame.getRotation());
 }
 
+// Bodies piled at one place pair every one with every other (1 000 bodies: half a million pairs,
+// each with its contact points): past the budget new pairs are not made, so such a scene costs a
+// bounded amount of memory and says so once, instead of taking gigabytes and the process down.
+bool FilterCallback::withinPairBudget() const {
+    if (!pairs || pairs->getNumOverlappingPairs() < PhysicsWorld::kMaxOverlappingPairs) return true;
+    if (!overBudgetReported) {
+        overBudgetReported = true;
+        log::error("physics: more than ", PhysicsWorld::kMaxOverlappingPairs,
+                   " overlapping pairs (bodies piled at one place?): pairs past that are not simulated");
+    }
+    return false;
+}
+
 bool FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
@@ -107,7 +120,7 @@ bool FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphase
     const int n0 = layersOf(o0, k0, l0), n1 = layersOf(o1, k1, l1);
     for (int i = 0; i < n0; ++i)
         for (int j = 0; j < n1; ++j)
-            if (layers::collides(l0[i], l1[j])) return true;
+            if (layers::collides(l0[i], l1[j])) return withinPairBudget();
     return false;
 }
 
@@ -196,6 +209,7 @@ PhysicsStats PhysicsWorld::stats() const {
             ++s.staticColliders;
     }
     s.contactPairs = static_cast<int>(d_->contacts.size());
+    s.overlappingPairs = d_->dyn.getPairCache()->getNumOverlappingPairs();
     s.zonePairs = static_cast<int>(d_->zones.size());
     s.steps = static_cast<long long>(d_->step);
     s.wheelCasts = d_->wheelCasts;

@@ -59,6 +59,8 @@ struct PhysicsStats {
     int triggers = 0;
     int contactPairs = 0;
     int zonePairs = 0;
+    // Collider pairs whose bounds overlap, as the broadphase keeps them (at most kMaxOverlappingPairs).
+    int overlappingPairs = 0;
     long long steps = 0;
     // Wheel suspension rays cast so far (one a wheel a step while nothing else moves the scene).
     long long wheelCasts = 0;
@@ -68,6 +70,10 @@ class PhysicsWorld : public Subsystem {
   public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
+
+    // Overlapping collider pairs the broadphase keeps at most (the busiest shipped arena keeps a
+    // few hundred): past it new pairs are not simulated and one error says so.
+    static constexpr int kMaxOverlappingPairs = 32768;
 
     // Runs before other subsystems' physics hooks.
     int priority() const override { return -100; }

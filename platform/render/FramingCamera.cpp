@@ -32,7 +32,8 @@ bool FramingCamera::goal(Vector3& position, Quaternion& rotation) {
     const float tanAcross = tanUp * screen.x / screen.y;
     // The frame's smaller side as a share of the view at depth 1, and the depth at which the
     // target's size fills the asked part of it.
-    const float side = std::min(area.height() / screen.y * 2.0f * tanUp, area.width() / screen.x * 2.0f * tanAcross);
+    const float side =
+        std::min(area.height() / screen.y * 2.0f * tanUp, area.width() / screen.x * 2.0f * tanAcross);
     float depth = side > 0.0f && fill > 0.0f ? targetSize / (fill * side) : maxDistance;
     depth = std::clamp(depth, minDistance, std::max(minDistance, maxDistance));
 
@@ -73,7 +74,8 @@ void FramingCamera::onDeactivate() {
 void FramingCamera::onLateFrame() {
     if (!place(world().time().deltaTime())) {
         if (!target) log::configFault(gameObject()->path(), "FramingCamera", "has no target to frame");
-        if (!getComponent<Camera>()) log::configFault(gameObject()->path(), "FramingCamera", "no Camera beside it");
+        if (!getComponent<Camera>())
+            log::configFault(gameObject()->path(), "FramingCamera", "no Camera beside it");
     }
 }
 
@@ -83,8 +85,8 @@ bool FramingCamera::place(float dt) {
     if (blending_) {
         blended_ += dt;
         const float t = mathf::clamp01(blended_ / blendSeconds);
-        to = camera_blend::between(target->transform().position() + aimOffset, {fromPosition_, fromRotation_}, to,
-                                   camera_blend::ease(t));
+        to = camera_blend::between(target->transform().position() + aimOffset, {fromPosition_, fromRotation_},
+                                   to, camera_blend::ease(t));
         if (t >= 1.0f) blending_ = false;
     }
     transform().setPositionAndRotation(to.position, to.rotation);

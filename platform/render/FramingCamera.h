@@ -1,8 +1,7 @@
-// A camera that keeps a target (or the object with a tag) in a part of the screen: it looks along 'angle' (Euler
-// degrees) and stands where the target's aim point falls at the centre of the 'frame' UI
-// element's screen rectangle (the whole screen without one), as far off as makes the
-// target's size fill 'fill' of that rectangle. So a shop camera can show the car in
-// the space a panel leaves free, whatever the screen's shape.
+// A camera that keeps a target (or the object with a tag) in a part of the screen: it looks along 'angle'
+// (Euler degrees) and stands where the target's aim point falls at the centre of the 'frame' UI element's
+// screen rectangle (the whole screen without one), as far off as makes the target's size fill 'fill' of that
+// rectangle. So a shop camera can show the car in the space a panel leaves free, whatever the screen's shape.
 //
 // On activate it eases from the pose of the object tagged "MainCamera" to its own over
 // 'blendSeconds'; on deactivate it leaves that object at its own last pose, from which a
@@ -20,7 +19,7 @@ namespace engine {
 
 class FramingCamera : public Component {
   public:
-    Ref<GameObject> target;               // when null: the object tagged targetTag
+    Ref<GameObject> target;  // when null: the object tagged targetTag
     std::string targetTag;
     Ref<GameObject> frame;                // a UI element; null or hidden: the whole screen
     Vector3 aimOffset{0.0f, 0.3f, 0.0f};  // from the target's origin, world axes
@@ -29,7 +28,7 @@ class FramingCamera : public Component {
     float fill = 0.8f;                    // share of the frame's smaller side it takes
     float minDistance = 3.0f;             // metres from the aim point, along the view
     float maxDistance = 30.0f;
-    float blendSeconds = 0.45f;           // ease in from the main camera; 0 cuts
+    float blendSeconds = 0.45f;  // ease in from the main camera; 0 cuts
 
     // The pose that frames the target now (false without a target or a Camera beside it).
     bool goal(Vector3& position, Quaternion& rotation);

@@ -1,7 +1,11 @@
 // Rigid bodies: resting, forces in every mode, point velocity, constraints, teleports.
+#include "platform/core/Log.h"
 #include "tests/physics/PhysicsFixture.h"
 
+#include <chrono>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace physics_test {
 namespace {
@@ -287,6 +291,51 @@ TEST_F(PhysicsTest, DragSlowsBodies) {
     rb->setVelocity({10, 0, 0});
     step();
     EXPECT_NEAR(rb->velocity().x, 10.0f / 1.02f, 0.01f);
+}
+
+// Masses set by code are held to the range the solver carries: a 3e38 kg body turned NaN on its
+// second step and 1e10 kg sank through static ground.
+TEST_F(PhysicsTest, MassIsClampedToTheRangeTheSolverCarries) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float set, mass;
+    } cases[] = {{3e38f, Rigidbody::kMaxMass},
+                 {1e10f, Rigidbody::kMaxMass},
+                 {0.0f, Rigidbody::kMinMass},
+                 {-5.0f, Rigidbody::kMinMass},
+                 {nan, 7.0f},
+                 {250.0f, 250.0f}};
+    for (const auto& c : cases) {
+        auto* rb = object("B", {0, 0, 0})->addComponent<Rigidbody>();
+        rb->setMass(7.0f);
+        rb->setMass(c.set);
+        EXPECT_EQ(rb->mass(), c.mass) << c.set;
+    }
+    ground();
+    GameObject* heavy = box("Heavy", {0, 2, 0}, {1, 1, 1}, 1.0f);
+    heavy->getComponent<Rigidbody>()->setMass(3e38f);
+    simulate(2.0f);
+    const Vector3 p = heavy->transform().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_NEAR(p.y, 0.5f, 0.05f) << "rests on the static ground";
+}
+
+// Bodies piled at one place would pair every one with every other (400: 79 800 pairs, each with
+// its contact points; 10 000 took the process down): the broadphase keeps at most its budget of
+// pairs and says so once.
+TEST_F(PhysicsTest, BodiesPiledAtOnePlaceKeepAtMostThePairBudget) {
+    log::clearRecent();
+    ground();
+    for (int i = 0; i < 400; ++i) box("B" + std::to_string(i), {0, 1, 0}, {1, 1, 1}, 1.0f);
+    const auto t0 = std::chrono::steady_clock::now();
+    step(3);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0);
+    const PhysicsStats s = physics().stats();
+    EXPECT_GT(s.overlappingPairs, PhysicsWorld::kMaxOverlappingPairs / 2);
+    EXPECT_LE(s.overlappingPairs, PhysicsWorld::kMaxOverlappingPairs);
+    EXPECT_EQ(log::countRecent("physics: more than 32768 overlapping pairs (bodies piled at one place?): "
+                               "pairs past that are not simulated"),
+              1);
 }
 
 }  // namespace

@@ -82,9 +82,10 @@ TEST(FramingCamera, PutsTheTargetAtTheFrameCentreAtTheAskedSize) {
         if (c.hideFrame) rig.view->setActive(false);
         rig.world.tick(kDt);
         const Vector2 s = rig.screen();
-        const engine::LayoutRect frame = c.hideFrame ? engine::LayoutRect{{0, 0}, s}
-                                                     : engine::LayoutRect{{c.anchorMin.x * s.x, c.anchorMin.y * s.y},
-                                                                          {c.anchorMax.x * s.x, c.anchorMax.y * s.y}};
+        const engine::LayoutRect frame = c.hideFrame
+                                             ? engine::LayoutRect{{0, 0}, s}
+                                             : engine::LayoutRect{{c.anchorMin.x * s.x, c.anchorMin.y * s.y},
+                                                                  {c.anchorMax.x * s.x, c.anchorMax.y * s.y}};
         const Vector3 aim = rig.car->transform().position() + rig.framing->aimOffset;
         const Vector3 at = rig.onScreen(*rig.cam, aim);
         EXPECT_GT(at.z, 0.0f);
@@ -96,7 +97,8 @@ TEST(FramingCamera, PutsTheTargetAtTheFrameCentreAtTheAskedSize) {
         const float half = rig.framing->targetSize * 0.5f;
         const float across = rig.onScreen(*rig.cam, aim + t.right() * half).x -
                              rig.onScreen(*rig.cam, aim - t.right() * half).x;
-        const float up = rig.onScreen(*rig.cam, aim + t.up() * half).y - rig.onScreen(*rig.cam, aim - t.up() * half).y;
+        const float up =
+            rig.onScreen(*rig.cam, aim + t.up() * half).y - rig.onScreen(*rig.cam, aim - t.up() * half).y;
         EXPECT_NEAR(std::max(across / frame.width(), up / frame.height()), rig.framing->fill, 0.02f);
     }
 }
@@ -128,8 +130,8 @@ TEST(FramingCamera, EasesInFromTheMainCameraAndHandsTheViewBackWithTheTargetInSi
         const float m = 5.0f;
         EXPECT_TRUE(p.x >= std::min(from.x, to.x) - m && p.x <= std::max(from.x, to.x) + m &&
                     p.y >= std::min(from.y, to.y) - m && p.y <= std::max(from.y, to.y) + m)
-            << "frame " << frame << ": the car is at (" << p.x << ", " << p.y << "), on the way from (" << from.x
-            << ", " << from.y << ") to (" << to.x << ", " << to.y << ")";
+            << "frame " << frame << ": the car is at (" << p.x << ", " << p.y << "), on the way from ("
+            << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y << ")";
     };
     const Vector3 inFollow = carAt(*mainCam);
 
@@ -158,7 +160,8 @@ TEST(FramingCamera, EasesInFromTheMainCameraAndHandsTheViewBackWithTheTargetInSi
         expectOnTheWay(carAt(*mainCam), inShop, inFollow, i);
     }
     EXPECT_LT(engine::Vector3::distance(main->transform().position(), followPos), 1e-3f);
-    EXPECT_LT(engine::Quaternion::angle(main->transform().rotation(), engine::Quaternion::euler(52, 0, 0)), 0.1f);
+    EXPECT_LT(engine::Quaternion::angle(main->transform().rotation(), engine::Quaternion::euler(52, 0, 0)),
+              0.1f);
 }
 
 }  // namespace

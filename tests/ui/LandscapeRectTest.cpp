@@ -42,7 +42,10 @@ TEST_F(LandscapeRectTest, FollowsTheScreenShapeBothWays) {
         Vector2 screen;
         bool landscape;
     };
-    const Case cases[] = {{{540, 960}, false}, {{1280, 576}, true}, {{540, 1200}, false}, {{1920, 1080}, true},
+    const Case cases[] = {{{540, 960}, false},
+                          {{1280, 576}, true},
+                          {{540, 1200}, false},
+                          {{1920, 1080}, true},
                           {{600, 600}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen.x) + " x " + std::to_string(c.screen.y));

@@ -243,6 +243,12 @@ bool childShapesCollide(const btCollisionShape* a, const btCollisionShape* b);
 class FilterCallback : public btOverlapFilterCallback {
   public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    // The pair cache whose size is held to PhysicsWorld::kMaxOverlappingPairs.
+    const btOverlappingPairCache* pairs = nullptr;
+    mutable bool overBudgetReported = false;
+
+  private:
+    bool withinPairBudget() const;
 };
 
 struct WorldData {
