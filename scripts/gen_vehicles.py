@@ -182,9 +182,9 @@ def crates():
 # tests/game/props/PropKindsTest.cpp (several seconds of grinding at base tyre damage).
 KINDS = {
     "sedan": dict(shape=sedan, palette=["#4F86C6", "#1E2833", "#22252B", "#BFC5CC", "#FFF1B8", "#D8342C", "#3A6DA8"],
-                  hardness=0.1, radius=1.5, mov=2.0, scale=0.011, reward=10, heights=[0.86, 0.66, 0.42]),
+                  hardness=0.1, radius=1.5, mov=2.0, scale=0.03, step=0.02, reward=10, heights=[0.86, 0.66, 0.42]),
     "pickup": dict(shape=pickup, palette=["#E07A2E", "#1B2530", "#22252B", "#4A4F57", "#FFF1B8", "#D8342C", "#B85E1E"],
-                   hardness=0.1, radius=1.5, mov=2.0, scale=0.015, reward=14, heights=[0.86, 0.64, 0.4]),
+                   hardness=0.1, radius=1.5, mov=2.0, scale=0.03, step=0.025, reward=14, heights=[0.86, 0.64, 0.4]),
     "van": dict(shape=van, palette=["#E9ECEF", "#1E2833", "#22252B", "#8A9099", "#FFF1B8", "#D8342C", "#2F8F6B"],
                 hardness=0.1, radius=1.75, mov=2.5, scale=0.015, reward=18, heights=[0.84, 0.62, 0.38]),
     "bus": dict(shape=bus, palette=["#F2B705", "#1E2833", "#22252B", "#2B2B2B", "#FFF1B8", "#D8342C", "#2B2B2B"],
@@ -215,7 +215,7 @@ def template(name, k):
         "components": [
             {"type": "BoxCollider", "size": size, "center": [0, size[1] * 0.5, 0]},
             {"type": "Crumpler", "meshFilter": "./Body", "Hardness": k["hardness"], "MaxDeformationRadius": k["radius"],
-             "MaxVertexMov": k["mov"], "RandomFactorDeformation": 0,
+             "MaxVertexMov": k["mov"], **({"MaxVertexStep": k["step"]} if "step" in k else {}), "RandomFactorDeformation": 0,
              "LimitDeformationToMeshBounds": k.get("limit", False), "KeepFacesOriented": True,
              "DeformationsScale": [k["scale"]] * 3},
             {"type": "CrushedShape", "stageHeights": k["heights"]},

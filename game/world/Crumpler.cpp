@@ -179,6 +179,8 @@ void Crumpler::Deform(const Vector3& point, const Vector3& force) {
     const Vector3 boxMin = meshCache->MeshBounds.min(), boxMax = meshCache->MeshBounds.max();
     const float maxMov = MaxVertexMov;
     const float maxMov2 = maxMov * maxMov;
+    const float maxStep = MaxVertexStep;
+    const float maxStep2 = maxStep * maxStep;
     const float r2 = r * r;
     const Vector3* rest = meshCache->Vertices.data();
     engine::Random& random = world().random();
@@ -221,6 +223,10 @@ void Crumpler::Deform(const Vector3& point, const Vector3& force) {
         Vector3 D = F * (1.0f - q / r2);
         if (rf > 0.0f) D = D * (random.value() * rf) + D * (1.0f - rf);
         if (scaled) D = Vector3::scale(D, S);
+        if (maxStep > 0.0f) {
+            const float sq = D.sqrMagnitude();
+            if (sq > maxStep2) D = D * (maxStep / std::sqrt(sq));
+        }
         Vector3 p = v[i] + D;
         if (limit && (p.x < boxMin.x || p.x > boxMax.x || p.y < boxMin.y || p.y > boxMax.y ||
                       p.z < boxMin.z || p.z > boxMax.z))

@@ -46,6 +46,9 @@ class Crumpler : public engine::Component {
     float MaxDeformationRadius = 0.0f;
     // Upper bound of a vertex's distance from its rest position; 0 or less: no bound.
     float MaxVertexMov = 0.0f;
+    // Upper bound of how far one dent moves a vertex, so a prop gives way over the time it is
+    // ground rather than in the few frames of a hard hit; 0 or less: no bound. Not inherited.
+    float MaxVertexStep = 0.0f;
     // Share of each displacement scaled by a random factor; clamped to 0..1 on every use.
     float RandomFactorDeformation = 0.0f;
     // Per-axis weighting of displacements, in world axes.

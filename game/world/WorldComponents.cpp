@@ -115,6 +115,7 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("Hardness", &Crumpler::Hardness)
         .field("MaxDeformationRadius", &Crumpler::MaxDeformationRadius)
         .field("MaxVertexMov", &Crumpler::MaxVertexMov)
+        .field("MaxVertexStep", &Crumpler::MaxVertexStep)
         .field("RandomFactorDeformation", &Crumpler::RandomFactorDeformation)
         .field("DeformationsScale", &Crumpler::DeformationsScale)
         .field("DeformMeshCollider", &Crumpler::DeformMeshCollider)

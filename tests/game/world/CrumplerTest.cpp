@@ -301,6 +301,25 @@ TEST_F(CrumplerTest, DeformationsScaleWeightsWorldAxesOnARotatedProp) {
     EXPECT_GE(worldMove.z, 0.0f);
 }
 
+TEST_F(CrumplerTest, OneDentMovesNoVertexFartherThanTheStepBoundAndHitsAddUp) {
+    auto* c = prop(engine::meshes::box({2, 1, 3}, 6, 3, 8), [&](SpyCrumpler& s) { s.MaxVertexStep = 0.05f; });
+    const MeshCache& cache = *c->CacheEntry();
+    std::vector<Vector3> before = c->DeformedVertices();
+    for (int hit = 0; hit < 4; ++hit) {
+        c->Deform({0, 0.5f, 1.5f}, {0, 0, -3.0f});  // a hard hit: unbounded it moves the centre 3 m
+        float farthest = 0.0f;
+        for (size_t i = 0; i < before.size(); ++i)
+            farthest = std::max(farthest, Vector3::distance(c->DeformedVertices()[i], before[i]));
+        EXPECT_LE(farthest, 0.05f * (1.0f + 1e-5f)) << "hit " << hit;
+        EXPECT_GT(farthest, 0.049f) << "hit " << hit << ": the bound was reached, not merely unneeded";
+        before = c->DeformedVertices();
+    }
+    float total = 0.0f;
+    for (size_t i = 0; i < before.size(); ++i)
+        total = std::max(total, Vector3::distance(before[i], cache.Vertices[i]));
+    EXPECT_NEAR(total, 0.2f, 1e-4f) << "four steps of the bound";
+}
+
 TEST_F(CrumplerTest, RepeatedHitsNeverLeaveTheBoundsOrExceedTheMaximumMove) {
     struct Case {
         const char* name;
