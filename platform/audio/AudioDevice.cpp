@@ -16,8 +16,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 namespace engine {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// The body is JavaScript, which the formatter would break.
+// clang-format off
+EM_JS(int, sd_page_activated, (), {
+    return typeof navigator === 'undefined' || !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0;
+});
+// clang-format on
+}  // namespace
+#endif
 
 struct AudioDevice::Impl {
     ALCdevice* device = nullptr;
@@ -77,6 +91,11 @@ void AudioDevice::stayClosed() {
 
 bool AudioDevice::open() {
     if (tried_) return available_;
+#ifdef __EMSCRIPTEN__
+    // A page may start sound only once the player has touched it: an audio context made
+    // before starts suspended, with a warning on the console. Until then it is not yet tried.
+    if (!loopback_ && !sd_page_activated()) return false;
+#endif
     tried_ = true;
     auto silent = [](const std::string& why) {
         log::info("audio: ", why, "; the game plays on without sound");

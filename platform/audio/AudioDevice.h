@@ -6,7 +6,9 @@
 // before that first use) OpenAL Soft's loopback device, whose mix is pulled with
 // render() in step with simulated frames (headless --audio-out, tests). With no
 // playback device (none present, SDL_AUDIODRIVER=dummy, ALSOFT_DRIVERS=null) it
-// stays closed, says so once in the log, and every call is a silent no-op.
+// stays closed, says so once in the log, and every call is a silent no-op. In the
+// browser a playback device opens only once the player has touched the page (its
+// autoplay rule); before that open() is false and tried again at the next call.
 #pragma once
 
 #include <vector>

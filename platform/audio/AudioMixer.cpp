@@ -30,7 +30,20 @@ AudioMixer::AudioMixer(World& world) : Subsystem(world) {
     SoundBank& bank = SoundBank::instance();
     bank.load();
     // Sounds are rendered at load, not at their first play, so playing never stalls a frame.
-    if (AudioDevice::instance().open()) bank.prepareAll();
+    if (AudioDevice::instance().open()) {
+        bank.prepareAll();
+        deviceReady_ = true;
+    }
+}
+
+// A device that opens late (the browser's, after the player's first touch): what should be
+// sounding (the music, the loops) starts, and the other sounds are rendered one a frame.
+void AudioMixer::startWhenReady() {
+    if (!AudioDevice::instance().open()) return;
+    deviceReady_ = true;
+    preparing_ = true;
+    for (auto& v : voices_)
+        if (v.device < 0 && (v.loop != 0 || v.music)) startDevice(v);
 }
 
 AudioMixer::~AudioMixer() {
@@ -270,6 +283,8 @@ int AudioMixer::voiceCount(std::string_view sound) const {
 }
 
 void AudioMixer::lateUpdate(float) {
+    if (!deviceReady_) startWhenReady();
+    if (preparing_) preparing_ = SoundBank::instance().prepareNext();
     advanceFades();
     for (auto it = voices_.begin(); it != voices_.end();) {
         if (ended(*it)) {

@@ -114,6 +114,7 @@ class AudioMixer : public Subsystem {
     void rebalanceLoops(BankSound* sound);
     double positionOf(const Voice& v) const;
     void advanceFades();
+    void startWhenReady();
 
     std::vector<Voice> voices_;
     std::vector<Played> played_;
@@ -121,6 +122,8 @@ class AudioMixer : public Subsystem {
     std::map<std::string, double, std::less<>> musicLeftAt_;  // track -> where it faded out
     float master_ = 1.0f, effects_ = 1.0f, music_ = 1.0f;
     LoopId nextLoop_ = 0;
+    bool deviceReady_ = false;  // the device is open and every sound was prepared or queued
+    bool preparing_ = false;    // sounds left to prepare, one a frame
 };
 
 }  // namespace engine

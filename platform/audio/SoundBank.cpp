@@ -66,6 +66,17 @@ void SoundBank::prepareAll() {
     for (auto& [name, s] : sounds_) prepare(s);
 }
 
+bool SoundBank::prepareNext() {
+    load();
+    if (!AudioDevice::instance().available()) return false;
+    for (auto& [name, s] : sounds_)
+        if (!s.prepared) {
+            prepare(s);
+            return true;
+        }
+    return false;
+}
+
 std::vector<std::string> SoundBank::names() const {
     std::vector<std::string> out;
     for (const auto& [name, s] : sounds_) out.push_back(name);

@@ -32,6 +32,8 @@ class SoundBank {
     // Renders the sound's samples and makes its device buffer, once.
     void prepare(BankSound& s);
     void prepareAll();
+    // Prepares one sound not prepared yet; false once every sound is.
+    bool prepareNext();
     std::vector<std::string> names() const;
     // Errors of the last load, one per broken file.
     const std::vector<std::string>& errors() const { return errors_; }

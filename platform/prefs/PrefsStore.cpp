@@ -23,13 +23,29 @@
 namespace engine {
 
 namespace {
-// The browser keeps files in memory until they are synced to its storage (IndexedDB): every
-// commit asks the page to sync (app/web/prefs_sync.js); natively the commit is on disk already.
-void committed() {
 #ifdef __EMSCRIPTEN__
-    EM_ASM({
-        if (Module.sdSyncStore) Module.sdSyncStore();
-    });
+// The body is JavaScript, which the formatter would break.
+// clang-format off
+EM_JS(void, sd_store_committed, (const char* path, const unsigned char* image, int size), {
+    if (Module.sdStoreCommitted) Module.sdStoreCommitted(UTF8ToString(path), HEAPU8.subarray(image, image + size));
+});
+// clang-format on
+#endif
+
+// The browser keeps files in memory until they are synced to its storage (IndexedDB), which
+// takes a while: every commit hands the page an image of the committed store, which it keeps
+// at once where a closing tab cannot lose it, then syncs (app/web/pre.js). Natively the commit
+// is on disk already.
+void committed(sqlite3* db, const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    sqlite3_int64 size = 0;
+    unsigned char* image = db ? sqlite3_serialize(db, "main", &size, 0) : nullptr;
+    sd_store_committed(path.c_str(), image,
+                       image && size <= std::numeric_limits<int>::max() ? static_cast<int>(size) : 0);
+    sqlite3_free(image);
+#else
+    (void)db;
+    (void)path;
 #endif
 }
 }  // namespace
@@ -406,7 +422,7 @@ struct PrefsStore::Impl {
 
     // After a write succeeded: a write of its own is on disk now.
     void wrote() {
-        if (!inTransaction) committed();
+        if (!inTransaction) committed(db, path);
     }
 
     // Commits the open transaction; false (logged, rolled back) when the commit fails.
@@ -419,7 +435,7 @@ struct PrefsStore::Impl {
             batchFailed = true;
             return false;
         }
-        committed();
+        committed(db, path);
         return !batchFailed;
     }
 

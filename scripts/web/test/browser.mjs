@@ -8,6 +8,7 @@ import fs from 'fs';
 import path from 'path';
 import {createRequire} from 'module';
 import {serve} from '../server.mjs';
+import {phoneTests} from './phone.mjs';
 
 const [site, out] = process.argv.slice(2);
 const require = createRequire(path.join(path.dirname(site), 'node_modules', 'x.js'));
@@ -90,7 +91,7 @@ try {
   //    In a browser context of its own, so the store starts empty.
   {
     const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+    let page = await context.newPage();
     page.on('console', (m) => consoleLines.push(`[${m.type()}] ${m.text()}`));
     page.on('pageerror', (e) => consoleLines.push(`[pageerror] ${e.message || e}`));
     await page.setViewport({width: 540, height: 960, hasTouch: true, isMobile: true});
@@ -135,6 +136,11 @@ try {
       await sleep(300);
       await page.touchscreen.tap(270, 574);  // PLAY on the start screen
       await sleep(500);
+      // The tap asked for full screen (the phone tests check it); these checks play in the page.
+      // Headless chromium drops the emulated phone when it goes full screen: set it again.
+      await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+      await sleep(200);
+      await page.setViewport({width: 540, height: 960, hasTouch: true, isMobile: true});
     };
 
     await page.goto(url({}));
@@ -170,21 +176,31 @@ try {
     await sleep(400);
     await page.screenshot({path: path.join(out, 'web-shop.png')});
     await page.touchscreen.tap(443, 642);  // the first row's price button: the tank
-    await sleep(600);
+    // The page is closed the moment the purchase shows: the store must keep it all the same.
+    await page.waitForFunction((w) => {
+      const t = window.readTrace();
+      return t.length && JSON.parse(t[t.length - 1]).values[w] === 1;
+    }, {timeout: 5000, polling: 'raf'}, level);
     const bought = await latest();
+    await page.close();
     check(bought[level] === 1 && bought[money] === 280,
-          `the shop's buy button bought tank level ${bought[level]} (money ${bought[money]})`);
-    await page.waitForFunction('Module.sdStoreSyncs > 0 && Module.sdStoreIdle()', {timeout: 30000});
+          `the shop's buy button bought tank level ${bought[level]} (money ${bought[money]}); the page closed at once`);
 
-    // Reloaded without the money script: what the store kept.
+    // Opened again without the money script: what the store kept.
+    page = await context.newPage();
+    page.on('console', (m) => consoleLines.push(`[${m.type()}] ${m.text()}`));
+    await page.setViewport({width: 540, height: 960, hasTouch: true, isMobile: true});
     await page.goto(url({scene: 'arenas'}));
     await page.waitForFunction('window.sdStarted && window.readTrace().length > 5', {timeout: 60000});
     const kept = await latest();
     check(kept[level] === 1 && kept[money] === 280,
-          `after a reload the page has tank level ${kept[level]} and money ${kept[money]}`);
+          `opened again, the page has tank level ${kept[level]} and money ${kept[money]}`);
     await page.screenshot({path: path.join(out, 'web-reloaded.png')});
     await context.close();
   }
+
+  // 4. The page as a phone meets it (phone.mjs).
+  await phoneTests({browser, base, site, out, check, consoleLines, figures});
 } catch (e) {
   fail(`browser test threw: ${e.stack || e}`);
 }
