@@ -150,6 +150,29 @@ TEST_P(PanelLayout, SettingsPanelFitsWithEveryControlApart) {
     }
 }
 
+// The start screen held sideways too: the buttons on screen, and the title and its tagline
+// clear of them by a visible margin (a few hundredths of the screen's height; the text boxes
+// stand for the text, the buttons' boxes are what is drawn).
+TEST_P(PanelLayout, StartScreenKeepsTheTitleAndTaglineClearOfTheButtons) {
+    show("/Shell/StartScreen");
+    for (int i = 0; i < 30; ++i) world.tick(1.0f / 60.0f);  // past the menu's pop-in
+    const float margin = 0.03f * GetParam().y;
+    auto clear = [margin](const LayoutRect& a, const LayoutRect& b) {
+        return a.max.x + margin <= b.min.x || b.max.x + margin <= a.min.x || a.max.y + margin <= b.min.y ||
+               b.max.y + margin <= a.min.y;
+    };
+    const LayoutRect play = rectOf("/Shell/StartScreen/Menu/Play");
+    const LayoutRect settings = rectOf("/Shell/StartScreen/Menu/Settings");
+    EXPECT_TRUE(inside(play, screen(), kGap) && inside(settings, screen(), kGap))
+        << "a button leaves the screen";
+    EXPECT_TRUE(apart(play, settings));
+    for (const char* text : {"Title", "Tagline"}) {
+        const LayoutRect r = rectOf(std::string("/Shell/StartScreen/") + text);
+        EXPECT_TRUE(clear(r, play) && clear(r, settings))
+            << text << " closer than " << margin << " px to a button";
+    }
+}
+
 std::string sizeName(const ::testing::TestParamInfo<Vector2>& i) {
     return std::to_string(static_cast<int>(i.param.x)) + "x" + std::to_string(static_cast<int>(i.param.y));
 }
@@ -159,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
                          sizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, PanelLayout,
                          ::testing::Values(Vector2(540, 960), Vector2(540, 1200), Vector2(960, 540),
-                                           Vector2(1280, 576)),
+                                           Vector2(1280, 576), Vector2(844, 390), Vector2(1688, 780)),
                          sizeName);
 
 }  // namespace
