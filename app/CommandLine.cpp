@@ -10,51 +10,23 @@
 
 namespace app {
 
-const std::vector<OptionInfo>& optionTable() {
-    static const std::vector<OptionInfo> table = {
-        {"--headless", "", "run without a window for --frames frames (tests, benchmarks, bug reports)"},
-        {"--scene", "NAME|INDEX|FILE", "start on this build-list scene or scene file (default: the first)"},
-        {"--frames", "N", "stop after N frames (required with --headless)"},
-        {"--dt", "S", "fixed frame length in seconds for headless runs (default 1/60)"},
-        {"--seed", "N", "seed the random generator, so a run repeats exactly"},
-        {"--input", "FILE", "play a JSON script of timed pointer, key, stick and click events"},
-        {"--prefs", "FILE", "keep progress and settings in this store file instead of the player's own"},
-        {"--trace", "FILE", "write the watched values as one JSON line per frame"},
-        {"--trace-every", "K", "write the trace every K frames only"},
-        {"--watch", "OBJECT/Component.field ...",
-         "values to trace (a field, or .position .rotation .active)"},
-        {"--screenshot", "FRAME:FILE", "save the frame as a PNG (repeatable)"},
-        {"--log", "FILE", "write every log line, debug included, to this file"},
-        {"--audio-out", "FILE", "headless: render the game's sound, frame by frame, into this WAV file"},
-        {"--verbose", "", "show every log line on the console (default: warnings and errors only)"},
-        {"--content", "DIR", "read scenes and templates from DIR instead of the built-in content"},
-        {"--size", "WxH", "window or screenshot size in pixels (default 540x960)"},
-        {"--offscreen", "", "render headless runs without a window (for screenshots)"},
-        {"--autoplay", "", "the built-in driver plays through the player's input, then prints a summary"},
-        {"--start-screen", "", "open on the start screen in a headless run too, as a window run does"},
-        {"--stats", "", "draw every frame and print draw calls, triangles and state changes per frame"},
-        {"--profile", "", "print the frame times (median, p99, max) and heap allocations per frame"},
-        {"--classic-shadows", "", "draw the earlier, costlier shadows (to compare frame rates)"},
-        {"--help", "", "print this list and exit"},
-    };
-    return table;
+bool Arguments::value(std::string& out, std::string& error) {
+    if (done()) {
+        error = option_ + " needs a value";
+        return false;
+    }
+    out = take();
+    return true;
 }
 
-std::string usageText() {
-    std::string text = "usage: scrapdash [OPTION ...]   (no options: play in a window)\n";
-    for (const auto& o : optionTable()) {
-        std::string left = std::string("  ") + o.name;
-        if (*o.value) left += std::string(" ") + o.value;
-        if (left.size() < 36)
-            left.resize(36, ' ');
-        else
-            left += "  ";
-        text += left + o.help + "\n";
-    }
-    return text;
+bool Arguments::takePlain(std::string& out) {
+    if (done() || argv_[next_][0] == '-') return false;
+    out = take();
+    return true;
 }
 
 namespace {
+
 bool parseLong(const std::string& s, long long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -81,133 +53,202 @@ bool parseFloat(const std::string& s, float& out) {
     out = v;
     return true;
 }
-std::optional<Options> parseArguments(int argc, char** argv, std::string& error) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "-h") a = "--help";
-        if (a == "-v") a = "--verbose";
-        bool known = false;
-        for (const auto& opt : optionTable()) known = known || a == opt.name;
-        if (!known) {
-            error = "unknown argument \"" + a + "\"";
-            return std::nullopt;
-        }
-        auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--offscreen") {
-            o.offscreen = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--stats") {
-            o.stats = true;
-        } else if (a == "--profile") {
-            o.profile = true;
-        } else if (a == "--classic-shadows") {
-            o.classicShadows = true;
-        } else if (a == "--help") {
-            o.help = true;
-        } else if (a == "--start-screen") {
-            o.startScreen = true;
-        } else if (a == "--verbose") {
-            o.verbose = true;
-        } else if (a == "--scene") {
-            if (!value(o.scene)) return std::nullopt;
-        } else if (a == "--frames") {
-            if (!value(v)) return std::nullopt;
-            if (!parseLong(v, o.frames) || o.frames < 0) {
-                error = "--frames needs a whole number of frames, got \"" + v + "\"";
-                return std::nullopt;
-            }
-        } else if (a == "--dt") {
-            if (!value(v)) return std::nullopt;
-            if (!parseFloat(v, o.dt) || o.dt <= 0.0f || o.dt > 1.0f) {
-                error = "--dt needs a frame length in seconds (0 < dt <= 1), got \"" + v + "\"";
-                return std::nullopt;
-            }
-        } else if (a == "--seed") {
-            if (!value(v)) return std::nullopt;
-            long long s = 0;
-            if (!parseLong(v, s) || s < 0 || s > 4294967295LL) {
-                error = "--seed needs a whole number 0..4294967295, got \"" + v + "\"";
-                return std::nullopt;
-            }
-            o.seed = static_cast<unsigned>(s);
-        } else if (a == "--input") {
-            if (!value(o.input)) return std::nullopt;
-        } else if (a == "--prefs") {
-            if (!value(o.prefs)) return std::nullopt;
-        } else if (a == "--trace") {
-            if (!value(o.trace)) return std::nullopt;
-        } else if (a == "--trace-every") {
-            if (!value(v)) return std::nullopt;
-            long k = 0;
-            if (!parseLong(v, k) || k < 1 || k > 1000000) {
-                error = "--trace-every needs a whole number >= 1, got \"" + v + "\"";
-                return std::nullopt;
-            }
-            o.traceEvery = static_cast<int>(k);
-        } else if (a == "--watch") {
-            if (!value(v)) return std::nullopt;
-            o.watches.push_back(v);
-            // Several watches may follow one --watch.
-            while (i + 1 < argc && argv[i + 1][0] != '-') o.watches.push_back(argv[++i]);
-        } else if (a == "--screenshot") {
-            if (!value(v)) return std::nullopt;
-            size_t colon = v.find(':');
-            Screenshot s;
-            if (colon == std::string::npos || !parseLong(v.substr(0, colon), s.frame) || s.frame < 0 ||
-                colon + 1 >= v.size()) {
-                error = "--screenshot needs FRAME:FILE, got \"" + v + "\"";
-                return std::nullopt;
-            }
-            s.file = v.substr(colon + 1);
-            o.screenshots.push_back(s);
-        } else if (a == "--log") {
-            if (!value(o.log)) return std::nullopt;
-        } else if (a == "--audio-out") {
-            if (!value(o.audioOut)) return std::nullopt;
-            if (o.audioOut.empty()) {
-                error = "--audio-out needs a file name";
-                return std::nullopt;
-            }
-        } else if (a == "--content") {
-            if (!value(o.content)) return std::nullopt;
-        } else if (a == "--size") {
-            if (!value(v)) return std::nullopt;
-            size_t x = v.find('x');
-            long w = 0, h = 0;
-            if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) ||
-                w < 16 || h < 16 || w > 8192 || h > 8192) {
-                error = "--size needs WIDTHxHEIGHT in pixels, got \"" + v + "\"";
-                return std::nullopt;
-            }
-            o.width = static_cast<int>(w);
-            o.height = static_cast<int>(h);
-        } else {
-            error = "unknown argument \"" + a + "\"";
-            return std::nullopt;
-        }
+
+// A flag sets its member.
+template <bool Options::*Member>
+bool flag(Arguments&, Options& o, std::string&) {
+    o.*Member = true;
+    return true;
+}
+// A text option keeps its value as given.
+template <std::string Options::*Member>
+bool text(Arguments& args, Options& o, std::string& error) {
+    return args.value(o.*Member, error);
+}
+
+bool frames(Arguments& args, Options& o, std::string& error) {
+    std::string v;
+    if (!args.value(v, error)) return false;
+    if (!parseLong(v, o.frames) || o.frames < 0) {
+        error = "--frames needs a whole number of frames, got \"" + v + "\"";
+        return false;
     }
+    return true;
+}
+bool frameLength(Arguments& args, Options& o, std::string& error) {
+    std::string v;
+    if (!args.value(v, error)) return false;
+    if (!parseFloat(v, o.dt) || o.dt <= 0.0f || o.dt > 1.0f) {
+        error = "--dt needs a frame length in seconds (0 < dt <= 1), got \"" + v + "\"";
+        return false;
+    }
+    return true;
+}
+bool seed(Arguments& args, Options& o, std::string& error) {
+    std::string v;
+    if (!args.value(v, error)) return false;
+    long long s = 0;
+    if (!parseLong(v, s) || s < 0 || s > 4294967295LL) {
+        error = "--seed needs a whole number 0..4294967295, got \"" + v + "\"";
+        return false;
+    }
+    o.seed = static_cast<unsigned>(s);
+    return true;
+}
+bool traceEvery(Arguments& args, Options& o, std::string& error) {
+    std::string v;
+    if (!args.value(v, error)) return false;
+    long k = 0;
+    if (!parseLong(v, k) || k < 1 || k > 1000000) {
+        error = "--trace-every needs a whole number >= 1, got \"" + v + "\"";
+        return false;
+    }
+    o.traceEvery = static_cast<int>(k);
+    return true;
+}
+bool watches(Arguments& args, Options& o, std::string& error) {
+    std::string v;
+    if (!args.value(v, error)) return false;
+    o.watches.push_back(v);
+    // Several watches may follow one --watch.
+    while (args.takePlain(v)) o.watches.push_back(v);
+    return true;
+}
+bool screenshot(Arguments& args, Options& o, std::string& error) {
+    std::string v;
+    if (!args.value(v, error)) return false;
+    size_t colon = v.find(':');
+    Screenshot s;
+    if (colon == std::string::npos || !parseLong(v.substr(0, colon), s.frame) || s.frame < 0 ||
+        colon + 1 >= v.size()) {
+        error = "--screenshot needs FRAME:FILE, got \"" + v + "\"";
+        return false;
+    }
+    s.file = v.substr(colon + 1);
+    o.screenshots.push_back(s);
+    return true;
+}
+bool audioOut(Arguments& args, Options& o, std::string& error) {
+    if (!args.value(o.audioOut, error)) return false;
+    if (o.audioOut.empty()) {
+        error = "--audio-out needs a file name";
+        return false;
+    }
+    return true;
+}
+bool size(Arguments& args, Options& o, std::string& error) {
+    std::string v;
+    if (!args.value(v, error)) return false;
+    size_t x = v.find('x');
+    long w = 0, h = 0;
+    if (x == std::string::npos || !parseLong(v.substr(0, x), w) || !parseLong(v.substr(x + 1), h) || w < 16 ||
+        h < 16 || w > 8192 || h > 8192) {
+        error = "--size needs WIDTHxHEIGHT in pixels, got \"" + v + "\"";
+        return false;
+    }
+    o.width = static_cast<int>(w);
+    o.height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace
+
+const std::vector<OptionInfo>& optionTable() {
+    static const std::vector<OptionInfo> table = {
+        {"--headless", "", "run without a window for --frames frames (tests, benchmarks, bug reports)",
+         flag<&Options::headless>},
+        {"--scene", "NAME|INDEX|FILE", "start on this build-list scene or scene file (default: the first)",
+         text<&Options::scene>},
+        {"--frames", "N", "stop after N frames (required with --headless)", frames},
+        {"--dt", "S", "fixed frame length in seconds for headless runs (default 1/60)", frameLength},
+        {"--seed", "N", "seed the random generator, so a run repeats exactly", seed},
+        {"--input", "FILE", "play a JSON script of timed pointer, key, stick and click events",
+         text<&Options::input>},
+        {"--prefs", "FILE", "keep progress and settings in this store file instead of the player's own",
+         text<&Options::prefs>},
+        {"--trace", "FILE", "write the watched values as one JSON line per frame", text<&Options::trace>},
+        {"--trace-every", "K", "write the trace every K frames only", traceEvery},
+        {"--watch", "OBJECT/Component.field ...", "values to trace (a field, or .position .rotation .active)",
+         watches},
+        {"--screenshot", "FRAME:FILE", "save the frame as a PNG (repeatable)", screenshot},
+        {"--log", "FILE", "write every log line, debug included, to this file", text<&Options::log>},
+        {"--audio-out", "FILE", "headless: render the game's sound, frame by frame, into this WAV file",
+         audioOut},
+        {"--verbose", "", "show every log line on the console (default: warnings and errors only)",
+         flag<&Options::verbose>},
+        {"--content", "DIR", "read scenes and templates from DIR instead of the built-in content",
+         text<&Options::content>},
+        {"--size", "WxH", "window or screenshot size in pixels (default 540x960)", size},
+        {"--offscreen", "", "render headless runs without a window (for screenshots)",
+         flag<&Options::offscreen>},
+        {"--autoplay", "", "the built-in driver plays through the player's input, then prints a summary",
+         flag<&Options::autoplay>},
+        {"--start-screen", "", "open on the start screen in a headless run too, as a window run does",
+         flag<&Options::startScreen>},
+        {"--stats", "", "draw every frame and print draw calls, triangles and state changes per frame",
+         flag<&Options::stats>},
+        {"--profile", "", "print the frame times (median, p99, max) and heap allocations per frame",
+         flag<&Options::profile>},
+        {"--classic-shadows", "", "draw the earlier, costlier shadows (to compare frame rates)",
+         flag<&Options::classicShadows>},
+        {"--help", "", "print this list and exit", flag<&Options::help>},
+    };
+    return table;
+}
+
+std::string usageText() {
+    std::string text = "usage: scrapdash [OPTION ...]   (no options: play in a window)\n";
+    for (const auto& o : optionTable()) {
+        std::string left = std::string("  ") + o.name;
+        if (*o.value) left += std::string(" ") + o.value;
+        if (left.size() < 36)
+            left.resize(36, ' ');
+        else
+            left += "  ";
+        text += left + o.help + "\n";
+    }
+    return text;
+}
+
+namespace {
+
+const OptionInfo* findOption(const std::string& name) {
+    for (const auto& opt : optionTable())
+        if (name == opt.name) return &opt;
+    return nullptr;
+}
+
+// What no single option can check: the options that need or limit each other.
+bool checkTogether(const Options& o, std::string& error) {
     if (o.headless && o.frames < 0) {
         error = "--headless needs --frames N";
-        return std::nullopt;
+        return false;
     }
     // Each frame of these is kept for the summary: a run records a bounded number of them.
     if ((o.profile || o.stats) && o.frames > kMaxProfiledFrames) {
         error = std::string(o.profile ? "--profile" : "--stats") + " records at most " +
                 std::to_string(kMaxProfiledFrames) + " frames, got --frames " + std::to_string(o.frames);
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<Options> parseArguments(int argc, char** argv, std::string& error) {
+    Options o;
+    Arguments args(argc, argv);
+    while (!args.done()) {
+        std::string a = args.take();
+        if (a == "-h") a = "--help";
+        if (a == "-v") a = "--verbose";
+        const OptionInfo* opt = findOption(a);
+        if (!opt) {
+            error = "unknown argument \"" + a + "\"";
+            return std::nullopt;
+        }
+        args.setOption(a);
+        if (!opt->parse(args, o, error)) return std::nullopt;
+    }
+    if (!checkTogether(o, error)) return std::nullopt;
     return o;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -39,11 +40,35 @@ struct Options {
     bool startScreen = false;  // open on the start screen in a headless run too (window runs always do)
 };
 
-// One command-line option as --help lists it. The parser knows exactly these.
+// The arguments still to read, with the option being parsed.
+class Arguments {
+  public:
+    Arguments(int argc, char** argv) : argc_(argc), argv_(argv) {}
+    bool done() const { return next_ >= argc_; }
+    std::string take() { return argv_[next_++]; }
+    // The option's value; false with "<option> needs a value" when none is left.
+    bool value(std::string& out, std::string& error);
+    // The next argument, when there is one and it is no option (a list of values goes on).
+    bool takePlain(std::string& out);
+    const std::string& option() const { return option_; }
+    void setOption(std::string name) { option_ = std::move(name); }
+
+  private:
+    int argc_;
+    char** argv_;
+    int next_ = 1;
+    std::string option_;
+};
+
+// Reads one option (and its value) into the options; false with a one-line 'error'.
+using OptionParser = bool (*)(Arguments& args, Options& o, std::string& error);
+
+// One command-line option as --help lists it, with the parser that reads it.
 struct OptionInfo {
     const char* name;
     const char* value;  // "" for a flag
     const char* help;
+    OptionParser parse;
 };
 // Every option, in the order --help lists them.
 const std::vector<OptionInfo>& optionTable();
