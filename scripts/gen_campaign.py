@@ -21,7 +21,9 @@ import json
 import os
 import sys
 
+import gen_vehicles
 import generated_files
+from prop_kinds import KINDS
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ARENA_STEP = 64.0
@@ -36,18 +38,10 @@ FINISH_LEN = 28.0
 # wreck's roof, a pump) lets it over them.
 WALL_BLOCK = 6.0
 
-# Prop kinds. A kind uses its own template once it is in content/templates/props/, else the
-# generic wreck with a colour of its own.
-KINDS = {
-    # The first yards' old wrecks: the generic prop, which gives way fast (an easy start).
-    "wreck": {"color": "#A9B4BF", "size": [1.8, 1.4, 4.0]},
-    "sedan": {"color": "#5FA8D3", "size": [1.8, 1.4, 4.0]},
-    "pickup": {"color": "#3A78C8", "size": [1.9, 1.6, 4.6]},
-    "van": {"color": "#E8E2D0", "size": [2.0, 2.0, 4.6]},
-    "bus": {"color": "#F2B817", "size": [2.4, 2.6, 8.0]},
-    "barrels": {"color": "#3E8A4A", "size": [1.8, 1.4, 1.8]},
-    "crates": {"color": "#A8743A", "size": [1.8, 1.4, 1.8]},
-}
+# The first yards' old wrecks are the generic prop (templates/prop_car.json) in this colour,
+# which gives way fast (an easy start); every other kind is a row of scripts/prop_kinds.py.
+WRECK = "wreck"
+WRECK_COLOR = "#A9B4BF"
 
 # One row per arena: name, floor colour, floor texture colours and kind, wall colour, prop
 # kinds (cycled), prop reward, decoration kind, landmark kind.
@@ -144,12 +138,6 @@ def prop_layout(k):
     return [(x, z, 90 if (i + k) % 3 == 0 else 0) for i, (x, z) in enumerate(SPOTS[:PROPS_PER_ARENA[k]])]
 
 
-def prop_template(kind):
-    if os.path.exists(os.path.join(ROOT, "content", "templates", "props", kind + ".json")):
-        return "templates/props/%s.json" % kind, True
-    return "templates/prop_car.json", False
-
-
 def stage_fx(stage):
     coins = [8, 14, 24][stage - 1]
     smoke = [6, 12, 24][stage - 1]
@@ -167,18 +155,17 @@ def stage_fx(stage):
 def wreck_template(kind):
     """templates/wrecks/<kind>.json: the prop kind with the level's coin drops at each stage.
     A published kind keeps its own hooks, effects and drops; the level adds coins to them."""
-    template, own = prop_template(kind)
     coin_drop = {"target": "./CoinDrop", "component": "DropSpawner", "call": "Spawn"}
     coin_child = {"name": "CoinDrop", "components": [{"type": "DropSpawner", "item": "templates/coin.json",
                                                       "offset": [0, 2.2, 0]}]}
-    if own:
-        with open(os.path.join(ROOT, "content", template)) as f:
-            aux = next(c for c in json.load(f)["components"] if c["type"] == "ImpactAUX")
+    if kind != WRECK:
+        # The kind's own hooks, as gen_vehicles.py writes them into its template.
+        aux = next(c for c in gen_vehicles.template(kind, KINDS[kind])["components"] if c["type"] == "ImpactAUX")
         hooks = {"type": "ImpactAUX"}
         for field, coins in (("onInicialDestroy", 1), ("onHalfDestroy", 2), ("onFullDestroy", 3)):
             hooks[field] = aux.get(field, []) + [coin_drop] * coins
-        return {"template": template, "name": "Wreck", "layer": "Props", "components": [hooks],
-                "children": [coin_child]}
+        return {"template": "templates/props/%s.json" % kind, "name": "Wreck", "layer": "Props",
+                "components": [hooks], "children": [coin_child]}
     aux = {"type": "ImpactAUX", "moneyToGive": 10,
            "onInicialDestroy": [{"target": "./Stage1Fx", "component": "FeedbackSequence", "call": "PlayFeedbacks"},
                                 coin_drop],
@@ -189,10 +176,11 @@ def wreck_template(kind):
            "OnGasItem": [{"target": "./GasDrop", "component": "DropSpawner", "call": "Spawn"}],
            "OnGrowUpItem": [{"at": 0, "kind": "emit", "target": "./GrowUpDrop", "component": "DropSpawner",
                              "count": 1}]}
-    # The generic wreck, coloured as its kind, as the level has always tuned it.
-    comps = [{"type": "MeshRenderer", "materials": [mat(KINDS[kind]["color"])]},
+    # The generic wreck, as the level has always tuned it.
+    comps = [{"type": "MeshRenderer", "materials": [mat(WRECK_COLOR)]},
              {"type": "Crumpler", "Hardness": 0.5, "MaxVertexMov": 0, "RandomFactorDeformation": 0.3}, aux]
-    return {"template": template, "name": "Wreck", "layer": "Props", "components": comps, "children": [
+    return {"template": "templates/prop_car.json", "name": "Wreck", "layer": "Props", "components": comps,
+            "children": [
         {"name": "Coins", "position": [0, 1.6, 0], "components": [{"type": "ParticleSystem", "maxParticles": 60,
          "lifetime": 1.1, "speed": 5, "speedVariation": 0.4, "spread": 40, "gravity": 9, "size": 0.4,
          "endSize": 0.3, "color": "#FFD23A", "endColor": "#E0A020", "rate": 0}]},
@@ -812,8 +800,12 @@ def outputs():
     out = {os.path.join(ROOT, "content", "scenes", "arenas.json"): dumps(scene()) + "\n",
            os.path.join(ROOT, "content", "templates", "player", "car.json"): dumps(car_template()) + "\n",
            os.path.join(ROOT, "content", "templates", "ui", "grow_ui.json"): dumps(grow_ui()) + "\n"}
-    for kind in KINDS:
+    for kind in [WRECK] + list(KINDS):
         out[os.path.join(ROOT, "content", "templates", "wrecks", kind + ".json")] = dumps(wreck_template(kind)) + "\n"
+    for t in THEMES:
+        unknown = [kind for kind in t["kinds"] if kind != WRECK and kind not in KINDS]
+        if unknown:
+            sys.exit("%s: prop kinds %s are not in scripts/prop_kinds.py" % (t["name"], ", ".join(unknown)))
     md, totals, cheapest4, need_car, total = economy_md()
     if totals[2] < cheapest4 or total < need_car:
         sys.exit("economy check failed: first three arenas %d vs %d, chain %d vs %d" % (

@@ -14,6 +14,7 @@ import json
 import os
 
 import generated_files
+from prop_kinds import KINDS
 
 TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "templates")
 OUT = os.path.join(TEMPLATES, "props")
@@ -176,24 +177,12 @@ def crates():
     return parts, [3.2, 2.0, 1.08]
 
 
-# Per kind: the shape, its palette (slots as above), the Crumpler's hardness, dent radius
-# bound, vertex travel bound and displacement scale, the reward per stage and the height
-# the prop sinks to at each stage. The dent settings are tuned together by
-# tests/game/props/PropKindsTest.cpp (several seconds of grinding at base tyre damage).
-KINDS = {
-    "sedan": dict(shape=sedan, palette=["#4F86C6", "#1E2833", "#22252B", "#BFC5CC", "#FFF1B8", "#D8342C", "#3A6DA8"],
-                  hardness=0.1, radius=1.5, mov=2.0, scale=0.03, step=0.02, reward=10, heights=[0.86, 0.66, 0.42]),
-    "pickup": dict(shape=pickup, palette=["#E07A2E", "#1B2530", "#22252B", "#4A4F57", "#FFF1B8", "#D8342C", "#B85E1E"],
-                   hardness=0.1, radius=1.5, mov=2.0, scale=0.03, step=0.025, reward=14, heights=[0.86, 0.64, 0.4]),
-    "van": dict(shape=van, palette=["#E9ECEF", "#1E2833", "#22252B", "#8A9099", "#FFF1B8", "#D8342C", "#2F8F6B"],
-                hardness=0.1, radius=1.75, mov=2.5, scale=0.015, reward=18, heights=[0.84, 0.62, 0.38]),
-    "bus": dict(shape=bus, palette=["#F2B705", "#1E2833", "#22252B", "#2B2B2B", "#FFF1B8", "#D8342C", "#2B2B2B"],
-                hardness=0.1, radius=2.0, mov=2.2, scale=0.015, reward=30, heights=[0.85, 0.62, 0.36]),
-    "barrels": dict(shape=barrels, palette=["#C8372D", "#3A3F47", "#9AA1A9", "#2E6FD8", "#3FA34D"],
-                    hardness=0.1, radius=1.0, mov=1.2, scale=0.004, reward=6, heights=[0.8, 0.6, 0.35]),
-    "crates": dict(shape=crates, palette=["#B9844A", "#9C6B3A", "#5B4330", "#E8D9A8"],
-                   hardness=0.1, radius=1.2, mov=1.5, scale=0.005, reward=5, heights=[0.8, 0.58, 0.32]),
-}
+def shape(k):
+    """The kind's parts and collider size, from the shape function its row names."""
+    fn = globals().get(k["shape"])
+    if not callable(fn):
+        raise SystemExit("scripts/prop_kinds.py: no shape function %r in scripts/gen_vehicles.py" % k["shape"])
+    return fn()
 
 
 def stage_fx(n, coins, smoke, shake):
@@ -206,7 +195,7 @@ def stage_fx(n, coins, smoke, shake):
 
 
 def template(name, k):
-    parts, size = k["shape"]()
+    parts, size = shape(k)
     slots = len(k["palette"])
     top = size[1]
     stage_hook = lambda n: [{"target": "./Stage%dFx" % n, "component": "FeedbackSequence", "call": "PlayFeedbacks"}]
@@ -427,6 +416,66 @@ def car_model(index, m):
             "children": children}
 
 
+# --- docs/VEHICLES.md's tables of kinds ------------------------------------------------------
+
+DOC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "VEHICLES.md")
+
+
+def triangles(parts):
+    """How many triangles the engine's compound mesh builds from these parts (platform/mesh)."""
+    n = 0
+    for p in parts:
+        if p["primitive"] == "box":
+            x, y, z = p["subdivisions"]
+            n += 4 * (x * y + y * z + z * x)
+        elif p["primitive"] == "cylinder":
+            n += 2 * p["segments"] * (p.get("rings", 1) + 1)
+        else:
+            raise ValueError(p["primitive"])
+    return n
+
+
+def number(v):
+    return "%g" % v if v != int(v) else "%.1f" % v
+
+
+def kind_row(name, k):
+    parts, size = shape(k)
+    scale = "%g" % k["scale"] + (" (step %g)" % k["step"] if "step" in k else "")
+    return "| %s | %s | %d | %g | %s | %s | %s | %d |" % (
+        name, " × ".join("%.1f" % round(v + 1e-9, 1) for v in size), triangles(parts), k["hardness"],
+        number(k["radius"]), number(k["mov"]), scale, k["reward"])
+
+
+def vehicles_md(old):
+    """docs/VEHICLES.md with every table of kinds (first column "kind") listing the kinds of
+    scripts/prop_kinds.py in its order: the kinds table is written from the table; a measured
+    table keeps its rows by kind and gets a row of dashes for a kind not measured yet."""
+    lines = old.split("\n")
+    out = []
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        if not line.startswith("| kind |"):
+            out.append(line)
+            i += 1
+            continue
+        header = line
+        out += [header, lines[i + 1]]
+        i += 2
+        rows = {}
+        while i < len(lines) and lines[i].startswith("|"):
+            rows[lines[i].split("|")[1].strip()] = lines[i]
+            i += 1
+        columns = header.count("|") - 1
+        for name, k in KINDS.items():
+            if header.startswith("| kind | size (m) |"):
+                out.append(kind_row(name, k))
+            else:
+                out.append(rows.get(name, "| %s |" % name + " - |" * (columns - 1)))
+    return "\n".join(out)
+
+
 def text(doc):
     return json.dumps(doc, indent=1) + "\n"
 
@@ -440,6 +489,8 @@ def outputs():
         out[os.path.join(TEMPLATES, name)] = text(wheel_template(radius, width, hub))
     for i, m in enumerate(MODELS):
         out[os.path.join(TEMPLATES, "car_model%d.json" % i)] = text(car_model(i, m))
+    with open(DOC) as f:
+        out[DOC] = vehicles_md(f.read())
     return out
 
 

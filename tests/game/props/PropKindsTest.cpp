@@ -5,6 +5,7 @@
 #include "game/world/ImpactAUX.h"
 #include "tests/game/props/PropFixture.h"
 #include "tests/game/props/PropGrinder.h"
+#include "tests/game/props/ShippedKinds.h"
 
 #include <cstdio>
 #include <string>
@@ -13,12 +14,12 @@
 namespace props_test {
 namespace {
 
-class PropKinds : public PropYard, public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
+class PropKinds : public PropYard, public ::testing::WithParamInterface<std::tuple<std::string, int>> {};
 
 TEST_P(PropKinds, PaysThreeStagesOverSeveralSecondsOfGrindingAtBaseTyreDamage) {
-    const char* kind = std::get<0>(GetParam());
+    const std::string& kind = std::get<0>(GetParam());
     const int yaw = std::get<1>(GetParam());
-    ASSERT_TRUE(loadTemplate(std::string("templates/props/") + kind + ".json", yaw));
+    ASSERT_TRUE(loadTemplate("templates/props/" + kind + ".json", yaw));
     auto* shape = propObject->getComponent<game::CrushedShape>();
     ASSERT_NE(shape, nullptr);
     const engine::Vector3 boxMin = propBox->center() - propBox->size() * 0.5f;
@@ -28,8 +29,8 @@ TEST_P(PropKinds, PaysThreeStagesOverSeveralSecondsOfGrindingAtBaseTyreDamage) {
     const float reward = aux->MoneyToGive();
     const float start = stats->currentPoints;
     const Grinding g = grindInPasses(rig(), 40.0f);
-    std::printf("%-8s turned %3d: first stage %.2f s, last %.2f s of %.2f s ground, damage %.2f\n", kind, yaw,
-                g.firstPaid, g.lastPaid, g.ground, crumpler->AverageStructuralDamage());
+    std::printf("%-8s turned %3d: first stage %.2f s, last %.2f s of %.2f s ground, damage %.2f\n",
+                kind.c_str(), yaw, g.firstPaid, g.lastPaid, g.ground, crumpler->AverageStructuralDamage());
     EXPECT_EQ(crumpler->Index(), 3);
     EXPECT_EQ(g.payments, 3);
     EXPECT_FLOAT_EQ(stats->currentPoints, start + 3 * reward);
@@ -53,11 +54,10 @@ TEST_P(PropKinds, PaysThreeStagesOverSeveralSecondsOfGrindingAtBaseTyreDamage) {
 
 // Props stand at any heading in the arenas; the wheel's force works in world axes.
 INSTANTIATE_TEST_SUITE_P(Templates, PropKinds,
-                         ::testing::Combine(::testing::Values("sedan", "pickup", "van", "bus", "barrels",
-                                                              "crates"),
+                         ::testing::Combine(::testing::ValuesIn(shippedKinds()),
                                             ::testing::Values(0, 30, 90, 215)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) + "_turned" +
+                             return std::get<0>(info.param) + "_turned" +
                                     std::to_string(std::get<1>(info.param));
                          });
 
