@@ -7,11 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/scene/SceneManager.h"
-
-#include <string>
-#include <vector>
 
 namespace game {
 
@@ -37,10 +33,7 @@ void CampaignFlow::onStart() {
 }
 
 void CampaignFlow::NextRound() {
-    engine::PrefsStore& store = SavedProgress::store(world());
-    const int wrecks = store.eraseKeysWithPrefix(SaveKeys::destroyedPrefix);
-    const std::vector<std::string> round = {std::string(SaveKeys::currentArena.name)};
-    store.eraseKeys(round);
+    const int wrecks = SavedProgress::eraseRound(world());
     engine::log::info("next round: ", wrecks, " wrecks rebuilt, the chain starts again at arena 0");
     nextRoundFeel.invoke();
     if (GameManager* gm = gameManager()) gm->ReloadButton();

@@ -6,7 +6,9 @@
 // - Integer keys read 0 when absent.
 // - Float keys are read only after a has-key test (the reader chooses the fallback).
 // - The destroyed-prop records are strings, tested only for presence.
-// - The game never deletes a key.
+// - Keys are deleted in two places only, both through SavedProgress: a new round
+//   (eraseRound: the destroyed-prop records and currentArena) and the settings menu's
+//   reset (eraseProgress: every key outside the settings' own prefix).
 #pragma once
 
 #include <array>

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace game {
 
@@ -91,6 +93,18 @@ void writeDestroyedProp(engine::World& world, std::string_view propObjectName,
 bool isPropDestroyed(engine::World& world, std::string_view propObjectName,
                      std::string_view arenaObjectName) {
     return store(world).hasKey(SaveKeys::destroyedProp(propObjectName, arenaObjectName));
+}
+
+int eraseRound(engine::World& world) {
+    engine::PrefsStore& s = store(world);
+    const int wrecks = s.eraseKeysWithPrefix(SaveKeys::destroyedPrefix);
+    const std::vector<std::string> round = {std::string(SaveKeys::currentArena.name)};
+    s.eraseKeys(round);
+    return wrecks;
+}
+
+int eraseProgress(engine::PrefsStore& store, std::string_view keepPrefix) {
+    return store.eraseKeysOutsidePrefix(keepPrefix);
 }
 
 }  // namespace SavedProgress

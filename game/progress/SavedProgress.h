@@ -43,4 +43,12 @@ void writeDestroyedProp(engine::World& world, std::string_view propObjectName,
                         std::string_view arenaObjectName);
 bool isPropDestroyed(engine::World& world, std::string_view propObjectName, std::string_view arenaObjectName);
 
+// A new round: the destroyed-prop records and currentArena go (the wrecks are rebuilt and the
+// chain starts at arena 0); money, car, income and upgrade levels stay. Returns the number of
+// destroyed-prop records erased.
+int eraseRound(engine::World& world);
+// Every key outside 'keepPrefix' goes (the settings menu's reset keeps the settings' own keys).
+// Returns the number of keys erased.
+int eraseProgress(engine::PrefsStore& store, std::string_view keepPrefix);
+
 }  // namespace game::SavedProgress

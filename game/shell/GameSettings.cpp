@@ -1,5 +1,6 @@
 #include "game/shell/GameSettings.h"
 
+#include "game/progress/SavedProgress.h"
 #include "game/shell/ShellSession.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
@@ -55,7 +56,7 @@ GameSettings GameSettings::applyStored(engine::World& world) {
 }
 
 int resetProgress(engine::PrefsStore& store) {
-    return store.eraseKeysOutsidePrefix(GameSettings::kPrefix);
+    return SavedProgress::eraseProgress(store, GameSettings::kPrefix);
 }
 
 }  // namespace game

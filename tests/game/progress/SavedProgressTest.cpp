@@ -125,5 +125,40 @@ TEST(SavedProgress, DestroyedPropRecord) {
     EXPECT_FALSE(SavedProgress::isPropDestroyed(world, "Car_3", "Arena2"));
 }
 
+// The only two places the game deletes keys. A new round takes the wrecks and the arena chain
+// back to the start and keeps everything the player has earned; the reset keeps the settings.
+TEST(SavedProgress, ErasingARoundKeepsWhatThePlayerEarned) {
+    engine::World world;
+    auto& store = world.system<engine::PrefsSystem>();
+    SavedProgress::write(world, SaveKeys::playerMoney, 320.0f);
+    for (IntKey k : {SaveKeys::indexBuyCar, SaveKeys::BuyCarPrice, SaveKeys::Income, SaveKeys::damageIndex,
+                     SaveKeys::damageAreaIndex, SaveKeys::speedIndex, SaveKeys::incomeIndex,
+                     SaveKeys::fuelCapacityIndex, SaveKeys::fuelConsumeIndex, SaveKeys::currentArena})
+        SavedProgress::write(world, k, 3);
+    SavedProgress::writeSpawnPoint(world, {1, 2, 3});
+    SavedProgress::writeDestroyedProp(world, "Car_3", "Arena1");
+    SavedProgress::writeDestroyedProp(world, "Old Van", "Arena 2");
+    store.setString("destroyedCar", "car");  // not the record pattern (no space): kept
+    store.setFloat("settings.music", 0.5f);
+
+    EXPECT_EQ(SavedProgress::eraseRound(world), 2);
+    EXPECT_FALSE(SavedProgress::isPropDestroyed(world, "Car_3", "Arena1"));
+    EXPECT_FALSE(SavedProgress::isPropDestroyed(world, "Old Van", "Arena 2"));
+    EXPECT_FALSE(SavedProgress::has(world, SaveKeys::currentArena));
+    EXPECT_TRUE(store.hasKey("destroyedCar"));
+    EXPECT_EQ(SavedProgress::readFloat(world, SaveKeys::playerMoney, 0.0f), 320.0f);
+    for (IntKey k : {SaveKeys::indexBuyCar, SaveKeys::BuyCarPrice, SaveKeys::Income, SaveKeys::damageIndex,
+                     SaveKeys::damageAreaIndex, SaveKeys::speedIndex, SaveKeys::incomeIndex,
+                     SaveKeys::fuelCapacityIndex, SaveKeys::fuelConsumeIndex})
+        EXPECT_EQ(SavedProgress::readInt(world, k), 3) << k.name;
+    ASSERT_TRUE(SavedProgress::readSpawnPoint(world).has_value());
+
+    EXPECT_GT(SavedProgress::eraseProgress(store, "settings."), 0);
+    EXPECT_FALSE(SavedProgress::has(world, SaveKeys::playerMoney));
+    EXPECT_FALSE(SavedProgress::has(world, SaveKeys::indexBuyCar));
+    EXPECT_FALSE(SavedProgress::readSpawnPoint(world).has_value());
+    EXPECT_TRUE(store.hasKey("settings.music"));
+}
+
 }  // namespace
 }  // namespace game
