@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Builds the main level, content/scenes/arenas.json: one chain of arenas from the first
 scrap yard to the finish, and docs/ECONOMY.md, the table of what each arena pays; also the
-player's car (content/templates/player/car.json) and the grow-up countdown
-(content/templates/ui/grow_ui.json), which the bonus courses place too.
+player's car (content/templates/player/car.json), the grow-up countdown
+(content/templates/ui/grow_ui.json) and the root objects every level shares
+(content/templates/level/*.json), which the bonus courses place too.
 
 Run from the repository root:  python3 scripts/gen_campaign.py
 The outputs are committed; rerun after changing anything here. With --check it writes nothing
@@ -599,18 +600,35 @@ def grow_ui():
                 {"type": "TextLabel", "text": "0:10", "fontSize": 72, "bold": True, "color": "#F1E6FF"}]}]}]}
 
 
+# ---- the level base ----------------------------------------------------------------------------
+# Root objects every level places, one template each (they must stay root objects: hooks and
+# components name them by root path, "/Music", "/Main Camera"). Each level places them by name
+# and overrides what it needs (the camera's start over the level's spawn point).
+
+def level_base():
+    """Path under content/ -> root object, for templates/level/."""
+    return {
+        "templates/level/sun.json": {"name": "Sun", "rotation": [50, -120, 0], "components": [
+            {"type": "Light", "ambient": [0.38, 0.38, 0.42], "shadowStrength": 0.6}]},
+        # Follows the car from behind and above; placed at the spawn point's view.
+        "templates/level/camera.json": {"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, -10],
+                                        "rotation": [52, 0, 0], "components": [
+            {"type": "Camera", "fieldOfView": 55, "clearColor": [0.55, 0.75, 0.95]},
+            {"type": "FollowCamera", "target": "/Car", "offset": [0, 14, -10], "angle": [52, 0, 0],
+             "smoothing": 6}]},
+        "templates/level/music.json": {"name": "Music", "components": [
+            {"type": "AudioSource", "sound": "music_level", "playOnStart": True}]},
+    }
+
+
 def scene():
     n = arena_count()
     length = base_z(n - 1) + Z_NORTH + PATH_LEN + FINISH_LEN + 40
     ground_mid = (length - 60) / 2
     objects = [
         {"template": "templates/player/car.json", "name": "Car", "position": [0, 0.6, SPAWN_Z]},
-        {"name": "Sun", "rotation": [50, -120, 0], "components": [{"type": "Light", "ambient": [0.38, 0.38, 0.42],
-                                                                    "shadowStrength": 0.6}]},
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, SPAWN_Z - 10], "rotation": [52, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 55, "clearColor": [0.55, 0.75, 0.95]},
-                        {"type": "FollowCamera", "target": "/Car", "offset": [0, 14, -10], "angle": [52, 0, 0],
-                         "smoothing": 6}]},
+        {"template": "templates/level/sun.json", "name": "Sun"},
+        {"template": "templates/level/camera.json", "name": "Main Camera", "position": [0, 14, SPAWN_Z - 10]},
         # The grass reaches past the camera's view, but only the walled chain stands on solid
         # ground: a car that gets past a wall falls and is put back at its spawn point.
         {"name": "Ground", "tag": "Ground", "layer": "Ground", "position": [0, 0, ground_mid], "components": [
@@ -643,7 +661,7 @@ def scene():
         {"template": "templates/ui/grow_ui.json", "name": "GrowUI", "active": False},
         {"template": "templates/ui/win_panel.json", "name": "WinPanel", "active": False},
         # The level's music; hooks play their sounds through it (sound()).
-        {"name": "Music", "components": [{"type": "AudioSource", "sound": "music_level", "playOnStart": True}]},
+        {"template": "templates/level/music.json", "name": "Music"},
         {"name": "Flow", "components": [{"type": "GameManager", "uiWin": "/WinPanel"}, {"type": "VanticManager"},
                                         {"type": "CampaignFlow", "arenas": "/Arenas"}]},
     ]
@@ -800,6 +818,8 @@ def outputs():
     out = {os.path.join(ROOT, "content", "scenes", "arenas.json"): dumps(scene()) + "\n",
            os.path.join(ROOT, "content", "templates", "player", "car.json"): dumps(car_template()) + "\n",
            os.path.join(ROOT, "content", "templates", "ui", "grow_ui.json"): dumps(grow_ui()) + "\n"}
+    for path, root in level_base().items():
+        out[os.path.join(ROOT, "content", path)] = dumps(root) + "\n"
     for kind in [WRECK] + list(KINDS):
         out[os.path.join(ROOT, "content", "templates", "wrecks", kind + ".json")] = dumps(wreck_template(kind)) + "\n"
     for t in THEMES:

@@ -7,6 +7,7 @@
 #include "platform/prefs/PrefsSystem.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneManager.h"
+#include "tests/support/ShippedLevels.h"
 #include "tests/support/ShippedScene.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-class FuelBanners : public ::testing::TestWithParam<const char*> {
+class FuelBanners : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::loadShippedScene(world, GetParam()));
@@ -60,6 +61,7 @@ TEST_P(FuelBanners, WarningsShowAsTheTankRunsDownAndGoWhenItIsFilled) {
     EXPECT_FALSE(shown(low)) << "LOW FUEL stays after refuelling at a station";
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedCourses, FuelBanners, ::testing::Values("arenas", "drive", "pickups"));
+INSTANTIATE_TEST_SUITE_P(ShippedCourses, FuelBanners, ::testing::ValuesIn(testsupport::shippedLevels()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
