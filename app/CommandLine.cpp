@@ -191,6 +191,9 @@ const std::vector<OptionInfo>& optionTable() {
          flag<&Options::profile>},
         {"--classic-shadows", "", "draw the earlier, costlier shadows (to compare frame rates)",
          flag<&Options::classicShadows>},
+        {"--list-components", "",
+         "print every component type scenes can use, with its fields and methods, and exit",
+         flag<&Options::listComponents>},
         {"--help", "", "print this list and exit", flag<&Options::help>},
     };
     return table;

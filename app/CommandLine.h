@@ -35,9 +35,10 @@ struct Options {
     bool profile = false;  // frame times and heap allocations per frame, summarised at the end
     bool classicShadows = false;  // the renderer's earlier, costlier shadows (frame-rate comparisons)
     bool help = false;
-    bool verbose = false;      // console shows every log line (default: warnings and errors)
-    bool autoplay = false;     // the built-in driver plays through the player's input
-    bool startScreen = false;  // open on the start screen in a headless run too (window runs always do)
+    bool listComponents = false;  // print every registered component type and exit
+    bool verbose = false;         // console shows every log line (default: warnings and errors)
+    bool autoplay = false;        // the built-in driver plays through the player's input
+    bool startScreen = false;     // open on the start screen in a headless run too (window runs always do)
 };
 
 // The arguments still to read, with the option being parsed.

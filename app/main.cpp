@@ -2,6 +2,9 @@
 // the build list; with --headless it runs a fixed number of frames without one.
 #include "app/CommandLine.h"
 #include "app/Runner.h"
+#include "game/registry/AllComponents.h"
+#include "platform/scene/ComponentListing.h"
+#include "platform/scene/Registry.h"
 
 #include <cstdio>
 
@@ -14,6 +17,11 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(app::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options->listComponents) {
+        game::registerAllComponents();
+        std::fputs(engine::listComponents(engine::ComponentRegistry::instance()).c_str(), stdout);
         return 0;
     }
     return app::run(*options);

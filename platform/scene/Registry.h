@@ -47,6 +47,7 @@ struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     int executionOrder = 0;
+    std::vector<std::string> hooks;  // the engine calls the type overrides (onStart, onFrame, ...)
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
@@ -66,6 +67,34 @@ template <class C, class R, class A>
 struct MethodTraits<R (C::*)(A)> {
     using Arg = std::decay_t<A>;
 };
+
+// The engine calls T (or a base between it and Component) overrides: an inherited hook's
+// member pointer still names Component.
+template <class T>
+std::vector<std::string> hooksOf() {
+    std::vector<std::string> out;
+    auto note = [&out](bool overridden, const char* name) {
+        if (overridden) out.emplace_back(name);
+    };
+    using Plain = void (Component::*)();
+    using Zone = void (Component::*)(Collider&);
+    using Contact = void (Component::*)(const Collision&);
+    note(!std::is_same_v<decltype(&T::onCreate), Plain>, "onCreate");
+    note(!std::is_same_v<decltype(&T::onActivate), Plain>, "onActivate");
+    note(!std::is_same_v<decltype(&T::onDeactivate), Plain>, "onDeactivate");
+    note(!std::is_same_v<decltype(&T::onStart), Plain>, "onStart");
+    note(!std::is_same_v<decltype(&T::onFrame), Plain>, "onFrame");
+    note(!std::is_same_v<decltype(&T::onLateFrame), Plain>, "onLateFrame");
+    note(!std::is_same_v<decltype(&T::onPhysicsStep), Plain>, "onPhysicsStep");
+    note(!std::is_same_v<decltype(&T::onZoneEnter), Zone>, "onZoneEnter");
+    note(!std::is_same_v<decltype(&T::onZoneStay), Zone>, "onZoneStay");
+    note(!std::is_same_v<decltype(&T::onZoneExit), Zone>, "onZoneExit");
+    note(!std::is_same_v<decltype(&T::onContactBegin), Contact>, "onContactBegin");
+    note(!std::is_same_v<decltype(&T::onContactStay), Contact>, "onContactStay");
+    note(!std::is_same_v<decltype(&T::onContactEnd), Contact>, "onContactEnd");
+    note(!std::is_same_v<decltype(&T::onDestroy), Plain>, "onDestroy");
+    return out;
+}
 }  // namespace registry_detail
 
 template <class T>
@@ -211,6 +240,7 @@ class ComponentRegistry {
         t->type = typeid(T);
         t->create = [] { return std::make_unique<T>(); };
         t->executionOrder = World::executionOrder(typeid(T));
+        t->hooks = registry_detail::hooksOf<T>();
         World::setTypeName(typeid(T), name);
         ComponentType& ref = *t;
         byType_[typeid(T)] = t.get();
