@@ -34,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace app {
@@ -90,19 +91,64 @@ void enterBrowserLoop(void (*frame)()) noexcept {
 }
 #endif
 
-}  // namespace
+// One run of the game: its set-up from the options, its frames (headless or in a window)
+// and the summary at the end. The members are declared in the order the set-up makes them,
+// so they are also freed in the reverse of it.
+class Run {
+  public:
+    explicit Run(const Options& o) : o_(o) {}
 
-int run(const Options& o) noexcept {
+    // Everything before the first frame: the log, the files, the world, the store, the
+    // renderer and the first scene. False with the one-line message of what failed.
+    bool setUp(std::string& error);
+    // The headless run's frames, --frames of them.
+    void headlessFrames();
+    // One frame of a window run; false once the run is over (the window closed, --frames reached).
+    bool windowFrame();
+    // The reports asked for, the trace and sound finished and the autoplay summary printed;
+    // the process's exit status.
+    int summary();
+    long frame() const { return frame_; }
+
+  private:
+    void writeTrace(long frame);
+    // A scripted call or set between frames is an action of its own, saved whole like a frame's.
+    void applyScript(long frame);
+    // One frame's tick, measured when asked: its time, its heap allocations and what it drew.
+    void tick(float dt);
+    void saveScreenshots(long frame);
+
+    const Options& o_;
+    std::optional<AudioBridge> audio_;
+    std::optional<engine::World> world_;
+    InputScript script_;
+    std::vector<Watch> watches_;
+    std::ofstream trace_;
+    std::optional<StartScreenDemo> demo_;
+    std::unique_ptr<autoplay::Driver> bot_;
+    FrameProfile profile_;
+    std::string error_;  // a screenshot's or the sound's failure while the frames run
+    // Window runs: real frame times, capped so a stall does not explode the physics.
+    std::chrono::steady_clock::time_point last_;
+    long frame_ = 0;
+};
+
+bool Run::setUp(std::string& error) {
+    const Options& o = o_;
     // The console shows what a player should see; the log file keeps everything.
     engine::log::setConsoleLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     if (!o.content.empty()) engine::content::setRoot(o.content);
-    if (!o.log.empty() && !engine::log::setFile(o.log))
-        return fail("cannot write the log file \"" + o.log + "\"");
+    if (!o.log.empty() && !engine::log::setFile(o.log)) {
+        error = "cannot write the log file \"" + o.log + "\"";
+        return false;
+    }
 
-    if (!o.audioOut.empty() && !o.headless)
-        return fail("--audio-out needs --headless (a window run plays its sound)");
+    if (!o.audioOut.empty() && !o.headless) {
+        error = "--audio-out needs --headless (a window run plays its sound)";
+        return false;
+    }
     game::registerAllComponents();
-    AudioBridge audio(o.audioOut, o.headless);
+    audio_.emplace(o.audioOut, o.headless);
     {
         // The recording may not land on a file the run reads or writes; its own file is made
         // now, so a path that cannot be written fails before the first frame.
@@ -116,179 +162,187 @@ int run(const Options& o) noexcept {
                                       {"the trace file", o.trace}};
         if (std::filesystem::is_regular_file(o.scene)) files.push_back({"the scene file", o.scene});
         for (const auto& s : o.screenshots) files.push_back({"a screenshot file", s.file});
-        std::string error;
-        if (!audio.open(files, engine::content::root(), error)) return fail(error);
+        if (!audio_->open(files, engine::content::root(), error)) return false;
     }
-    engine::World world;
+    engine::World& world = world_.emplace();
     if (o.seed) world.random().seed(*o.seed);
 
     auto& scenes = world.system<engine::SceneManager>();
-    std::string error;
-    if (!scenes.loadBuildList(error)) return fail(error);
+    if (!scenes.loadBuildList(error)) return false;
     world.system<engine::PhysicsWorld>().applySettings(scenes.physics());
 
-    InputScript script;
-    if (!o.input.empty() && !script.load(o.input, o.dt, error)) return fail(error);
+    if (!o.input.empty() && !script_.load(o.input, o.dt, error)) return false;
 
-    std::vector<Watch> watches;
     for (const auto& w : o.watches) {
         Watch watch;
-        if (!watch.parse(w, error)) return fail(error);
-        watches.push_back(watch);
+        if (!watch.parse(w, error)) return false;
+        watches_.push_back(watch);
     }
-    std::ofstream trace;
     if (!o.trace.empty()) {
-        trace.open(o.trace, std::ios::out | std::ios::trunc);
-        if (!trace) return fail("cannot write the trace file \"" + o.trace + "\"");
+        trace_.open(o.trace, std::ios::out | std::ios::trunc);
+        if (!trace_) {
+            error = "cannot write the trace file \"" + o.trace + "\"";
+            return false;
+        }
     }
 
-    if (!openStore(world, o.prefs, error)) return fail(error);
+    if (!openStore(world, o.prefs, error)) return false;
     // The player's settings apply from the first frame; a window run opens on the start screen.
-    audio.start(world);
+    audio_->start(world);
     game::GameSettings::applyStored(world);
     const bool startScreen = (!o.headless || o.startScreen) && !o.autoplay;
     world.system<game::ShellSession>().startScreenWanted = startScreen;
-    StartScreenDemo demo(world, startScreen, o.seed.value_or(1));
+    demo_.emplace(world, startScreen, o.seed.value_or(1));
 
     const bool window = !o.headless;
     const bool wantRender = window || o.offscreen || o.stats || !o.screenshots.empty();
     if (wantRender && !startRenderer(world, window, o.width, o.height, o.classicShadows, error)) {
-        if (window || o.stats || !o.screenshots.empty()) return fail(error);
+        if (window || o.stats || !o.screenshots.empty()) return false;
         engine::log::warning("render: ", error);
     }
 
-    if (!loadStartScene(world, scenes, o.scene, error)) return fail(oneLine(error));
-
-    auto writeTrace = [&](long frame) {
-        if (!trace.is_open() || watches.empty() || frame % o.traceEvery != 0) return;
-        nlohmann::json line;
-        line["frame"] = frame;
-        line["time"] =
-            engine::toJson(engine::FieldCodec<float>::write(static_cast<float>(world.time().time())));
-        nlohmann::json values = nlohmann::json::object();
-        for (const auto& w : watches) values[w.text()] = engine::toJson(w.read(world));
-        line["values"] = std::move(values);
-        trace << line.dump() << '\n';
-    };
-
-    // A scripted call or set between frames is an action of its own, saved whole like a frame's.
-    auto applyScript = [&](long frame) {
-        const engine::World::ActionScope action(world);
-        script.apply(world, frame, world.time().unscaledTime());
-    };
-
-    std::unique_ptr<autoplay::Driver> bot;
-    if (o.autoplay) bot = std::make_unique<autoplay::Driver>(o.seed.value_or(1));
-    auto finish = [&]() {
-        trace.flush();
-        if (!audio.finish(error)) return fail(error);
-        if (bot) {
-            bot->afterLastFrame(world);
-            engine::log::info(bot->summary().text());
-            std::printf("%s\n", bot->summary().text().c_str());
-        }
-        return 0;
-    };
-    FrameProfile profile;
-    if (o.stats || o.profile) profile.reserve(o.frames > 0 ? o.frames : 4096);
-    // One frame's tick, measured when asked: its time, its heap allocations and what it drew.
-    auto tick = [&](float dt) {
-        if (!o.stats && !o.profile) {
-            world.tick(dt);
-            return;
-        }
-        FrameSample sample;
-        const uint64_t allocs = engine::heapAllocations();
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuMs();
-        world.tick(dt);
-        sample.ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        sample.cpuMs = threadCpuMs() - cpuStart;
-        sample.allocations = engine::heapAllocations() - allocs;
-        if (o.stats) readRenderStats(world, sample);
-        profile.add(sample);
-    };
-    auto report = [&] {
-        if (o.profile) std::fputs(profile.timingReport().c_str(), stdout);
-        if (o.stats) std::fputs(profile.renderReport().c_str(), stdout);
-        std::fflush(stdout);
-    };
-
-    if (o.headless) {
-        // Headless runs draw every frame only when asked to (--offscreen, --stats); otherwise
-        // just the frames whose screenshots are saved.
-        const bool drawAll = o.offscreen || o.stats;
-        auto saved = [&](long frame) {
-            for (const auto& s : o.screenshots)
-                if (s.frame == frame) return true;
-            return false;
-        };
-        for (long frame = 1; frame <= o.frames; ++frame) {
-            demo.beforeInput();
-            applyScript(frame);
-            if (bot) bot->beforeFrame(world);
-            demo.drive();
-            const bool draw = drawAll || saved(frame);
-            setDrawing(world, draw);
-            tick(o.dt);
-            audio.afterFrame(o.dt);
-            if (!draw) syncUiView(world);
-            writeTrace(frame);
-            for (const auto& s : o.screenshots)
-                if (s.frame == frame && !saveScreenshot(world, s.file, error))
-                    engine::log::error("screenshot: ", error);
-        }
-        report();
-        return finish();
+    if (!loadStartScene(world, scenes, o.scene, error)) {
+        error = oneLine(error);
+        return false;
     }
 
-    // Window mode: real frame times, capped so a stall does not explode the physics.
-    auto last = std::chrono::steady_clock::now();
-    long frame = 0;
-    // One frame of a window run; false once the run is over (the window closed, --frames reached).
-    auto windowFrame = [&]() -> bool {
-        if (!pumpWindow(world)) return false;
-        auto now = std::chrono::steady_clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        if (dt > 0.1f) dt = 0.1f;
-        ++frame;
-        demo.beforeInput();
-        applyScript(frame);
-        if (bot) bot->beforeFrame(world);
-        demo.drive();
-        tick(dt);
-        writeTrace(frame);
-        // A window run can end at any time (a closed window, a closed page): each line is kept.
-        if (trace.is_open()) trace.flush();
-        for (const auto& s : o.screenshots)
-            if (s.frame == frame && !saveScreenshot(world, s.file, error))
-                engine::log::error("screenshot: ", error);
-        return !(o.frames >= 0 && frame >= o.frames);
+    if (o.autoplay) bot_ = std::make_unique<autoplay::Driver>(o.seed.value_or(1));
+    if (o.stats || o.profile) profile_.reserve(o.frames > 0 ? o.frames : 4096);
+    last_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+void Run::writeTrace(long frame) {
+    if (!trace_.is_open() || watches_.empty() || frame % o_.traceEvery != 0) return;
+    engine::World& world = *world_;
+    nlohmann::json line;
+    line["frame"] = frame;
+    line["time"] = engine::toJson(engine::FieldCodec<float>::write(static_cast<float>(world.time().time())));
+    nlohmann::json values = nlohmann::json::object();
+    for (const auto& w : watches_) values[w.text()] = engine::toJson(w.read(world));
+    line["values"] = std::move(values);
+    trace_ << line.dump() << '\n';
+}
+
+void Run::applyScript(long frame) {
+    engine::World& world = *world_;
+    const engine::World::ActionScope action(world);
+    script_.apply(world, frame, world.time().unscaledTime());
+}
+
+void Run::tick(float dt) {
+    engine::World& world = *world_;
+    if (!o_.stats && !o_.profile) {
+        world.tick(dt);
+        return;
+    }
+    FrameSample sample;
+    const uint64_t allocs = engine::heapAllocations();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuMs();
+    world.tick(dt);
+    sample.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    sample.cpuMs = threadCpuMs() - cpuStart;
+    sample.allocations = engine::heapAllocations() - allocs;
+    if (o_.stats) readRenderStats(world, sample);
+    profile_.add(sample);
+}
+
+void Run::saveScreenshots(long frame) {
+    for (const auto& s : o_.screenshots)
+        if (s.frame == frame && !saveScreenshot(*world_, s.file, error_))
+            engine::log::error("screenshot: ", error_);
+}
+
+void Run::headlessFrames() {
+    engine::World& world = *world_;
+    // Headless runs draw every frame only when asked to (--offscreen, --stats); otherwise
+    // just the frames whose screenshots are saved.
+    const bool drawAll = o_.offscreen || o_.stats;
+    auto saved = [&](long frame) {
+        for (const auto& s : o_.screenshots)
+            if (s.frame == frame) return true;
+        return false;
     };
+    for (long frame = 1; frame <= o_.frames; ++frame) {
+        demo_->beforeInput();
+        applyScript(frame);
+        if (bot_) bot_->beforeFrame(world);
+        demo_->drive();
+        const bool draw = drawAll || saved(frame);
+        setDrawing(world, draw);
+        tick(o_.dt);
+        audio_->afterFrame(o_.dt);
+        if (!draw) syncUiView(world);
+        writeTrace(frame);
+        saveScreenshots(frame);
+    }
+}
+
+bool Run::windowFrame() {
+    engine::World& world = *world_;
+    if (!pumpWindow(world)) return false;
+    auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    if (dt > 0.1f) dt = 0.1f;
+    ++frame_;
+    demo_->beforeInput();
+    applyScript(frame_);
+    if (bot_) bot_->beforeFrame(world);
+    demo_->drive();
+    tick(dt);
+    writeTrace(frame_);
+    // A window run can end at any time (a closed window, a closed page): each line is kept.
+    if (trace_.is_open()) trace_.flush();
+    saveScreenshots(frame_);
+    return !(o_.frames >= 0 && frame_ >= o_.frames);
+}
+
+int Run::summary() {
+    if (o_.profile) std::fputs(profile_.timingReport().c_str(), stdout);
+    if (o_.stats) std::fputs(profile_.renderReport().c_str(), stdout);
+    std::fflush(stdout);
+    trace_.flush();
+    if (!audio_->finish(error_)) return fail(error_);
+    if (bot_) {
+        bot_->afterLastFrame(*world_);
+        engine::log::info(bot_->summary().text());
+        std::printf("%s\n", bot_->summary().text().c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int run(const Options& o) noexcept {
+    Run runner(o);
+    std::string error;
+    if (!runner.setUp(error)) return fail(error);
+    if (o.headless) {
+        runner.headlessFrames();
+        return runner.summary();
+    }
 #ifdef __EMSCRIPTEN__
     // The browser's animation frame calls each frame (a hidden tab gets none, so the game
     // stands still). run() does not return: the loop takes over with its locals kept alive.
     static std::function<void()> browserFrame;
-    browserFrame = [&] {
+    browserFrame = [&runner] {
         // An exception would leave the page frozen without a word: it ends the run, logged.
         try {
-            if (windowFrame()) return;
+            if (runner.windowFrame()) return;
         } catch (const std::exception& e) {
-            engine::log::error("frame ", frame, ": ", e.what());
+            engine::log::error("frame ", runner.frame(), ": ", e.what());
         }
         emscripten_cancel_main_loop();
-        report();
-        finish();
+        runner.summary();
     };
     enterBrowserLoop([] { browserFrame(); });
     return 0;
 #else
-    while (windowFrame()) {
+    while (runner.windowFrame()) {
     }
-    report();
-    return finish();
+    return runner.summary();
 #endif
 }
 

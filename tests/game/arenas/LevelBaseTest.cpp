@@ -17,7 +17,8 @@ namespace {
 // Template path under content/ -> the name of its root object.
 std::map<std::string, std::string> levelBase() {
     std::map<std::string, std::string> base;
-    for (const auto& e : std::filesystem::directory_iterator(std::string(SD_CONTENT_DIR) + "/templates/level")) {
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::string(SD_CONTENT_DIR) + "/templates/level")) {
         if (e.path().extension() != ".json") continue;
         const std::string path = "templates/level/" + e.path().filename().string();
         base[path] = testsupport::readContentJson(path).value("name", "");
