@@ -17,6 +17,7 @@
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "tests/support/ShippedLevels.h"
 #include "tests/support/ShippedScene.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,10 +135,25 @@ TEST_F(ArenasContent, DropsAppearBesideTheWreck) {
 // The shipped levels bake their navigation at half-metre cells: around every enemy spawner
 // the floor is still one walkable piece, so a spawned enemy reaches any point of its spawn
 // ring, and the way there is nearly straight (no wall made up by the coarser cells).
+// Whether the scene file has a component of this type anywhere in its objects.
+bool hasComponent(const nlohmann::json& o, const std::string& type) {
+    if (o.is_array())
+        return std::any_of(o.begin(), o.end(), [&](const auto& c) { return hasComponent(c, type); });
+    if (!o.is_object()) return false;
+    if (o.value("type", "") == type) return true;
+    for (const char* key : {"objects", "components", "children"})
+        if (o.contains(key) && hasComponent(o[key], type)) return true;
+    return false;
+}
+
 TEST(ShippedNavigation, EverySpawnRingIsReachableFromItsSpawnerOnTheBakedFloor) {
     game::registerAllComponents();
     engine::content::setRoot(SD_CONTENT_DIR);
-    for (const char* level : {"arenas", "drive"}) {
+    std::vector<std::string> levels;
+    for (const auto& s : testsupport::shippedSceneFiles())
+        if (hasComponent(s.doc, "Generator_Enemie")) levels.push_back(s.name);
+    ASSERT_FALSE(levels.empty());
+    for (const std::string& level : levels) {
         SCOPED_TRACE(level);
         engine::World world;
         world.system<engine::PrefsSystem>();

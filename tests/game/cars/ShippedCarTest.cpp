@@ -11,11 +11,14 @@
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefsSystem.h"
+#include "tests/support/ShippedLevels.h"
 #include "tests/support/ShippedScene.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,40 +29,49 @@ int configFaults() {
     return n;
 }
 
-TEST(ShippedCar, EveryCourseDrivesTheStoredModelOfTheOneCar) {
-    struct Case {
-        const char* scene;
-        int stored;  // -1: no car bought yet
-    };
-    for (const Case& c : {Case{"arenas", -1}, Case{"arenas", 2}, Case{"drive", -1}, Case{"drive", 2},
-                          Case{"pickups", -1}, Case{"pickups", 3}}) {
-        SCOPED_TRACE(std::string(c.scene) + " with stored car " + std::to_string(c.stored));
-        engine::log::clearRecent();
-        engine::World world;
-        if (c.stored >= 0) world.system<engine::PrefsSystem>().setInt("indexBuyCar", c.stored);
-        ASSERT_TRUE(testsupport::loadShippedScene(world, c.scene));
-        for (int i = 0; i < 3; ++i) world.tick(1.0f / 60.0f);
+// The car model templates there are: car_model0.json, car_model1.json, ...
+int shippedModels() {
+    int n = 0;
+    while (std::filesystem::exists(std::string(SD_CONTENT_DIR) + "/templates/car_model" + std::to_string(n) +
+                                   ".json"))
+        ++n;
+    return n;
+}
 
-        engine::GameObject* car = world.findWithTag("Player");
-        ASSERT_NE(car, nullptr);
-        auto* basics = car->getComponent<game::Player_Basics>();
-        ASSERT_NE(basics, nullptr);
-        ASSERT_EQ(basics->Cars().size(), 4u) << "every car model is on the car";
-        const int want = c.stored < 0 ? 0 : c.stored;
-        for (int i = 0; i < 4; ++i) {
-            engine::GameObject* m = basics->Cars()[static_cast<size_t>(i)].get();
-            ASSERT_NE(m, nullptr);
-            EXPECT_EQ(m->activeInHierarchy(), i == want) << "model " << i;
+TEST(ShippedCar, EveryCourseDrivesTheStoredModelOfTheOneCar) {
+    const int models = shippedModels();
+    ASSERT_GE(models, 2);
+    const std::vector<std::string> levels = testsupport::shippedLevels();
+    ASSERT_FALSE(levels.empty());
+    for (const std::string& scene : levels)
+        for (int stored = -1; stored < models; ++stored) {  // -1: no car bought yet
+            SCOPED_TRACE(scene + " with stored car " + std::to_string(stored));
+            engine::log::clearRecent();
+            engine::World world;
+            if (stored >= 0) world.system<engine::PrefsSystem>().setInt("indexBuyCar", stored);
+            ASSERT_TRUE(testsupport::loadShippedScene(world, scene));
+            for (int i = 0; i < 3; ++i) world.tick(1.0f / 60.0f);
+
+            engine::GameObject* car = world.findWithTag("Player");
+            ASSERT_NE(car, nullptr);
+            auto* basics = car->getComponent<game::Player_Basics>();
+            ASSERT_NE(basics, nullptr);
+            ASSERT_EQ(basics->Cars().size(), static_cast<size_t>(models)) << "every car model is on the car";
+            const int want = stored < 0 ? 0 : stored;
+            for (int i = 0; i < models; ++i) {
+                engine::GameObject* m = basics->Cars()[static_cast<size_t>(i)].get();
+                ASSERT_NE(m, nullptr);
+                EXPECT_EQ(m->activeInHierarchy(), i == want) << "model " << i;
+            }
+            auto* drive = basics->Cars()[static_cast<size_t>(want)]->getComponent<game::CarControllerr>();
+            ASSERT_NE(drive, nullptr);
+            EXPECT_EQ(drive->wheels.size(), 4u);
+            EXPECT_NE(car->getComponent<engine::EngineSound>(), nullptr);
+            EXPECT_NE(car->getComponent<game::CarBodyRelay>(), nullptr);
+            EXPECT_NE(car->getComponent<game::FallRespawn>(), nullptr);
+            EXPECT_NE(car->getComponent<engine::Rigidbody>(), nullptr);
+            EXPECT_EQ(configFaults(), 0);
         }
-        auto* drive = basics->Cars()[static_cast<size_t>(want)]->getComponent<game::CarControllerr>();
-        ASSERT_NE(drive, nullptr);
-        EXPECT_EQ(drive->wheels.size(), 4u);
-        EXPECT_NE(car->getComponent<engine::EngineSound>(), nullptr);
-        EXPECT_NE(car->getComponent<game::CarBodyRelay>(), nullptr);
-        EXPECT_NE(car->getComponent<game::FallRespawn>(), nullptr);
-        EXPECT_NE(car->getComponent<engine::Rigidbody>(), nullptr);
-        EXPECT_EQ(configFaults(), 0);
-    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the game clock, the start screen holds the level until Play and plays the demo
 // behind it when left idle, and a stage payment raises a "+$" popup while a cleared
 // arena shows its gate banner and arrow.
+#include "game/progress/SaveKeys.h"
 #include "platform/prefs/PrefsStore.h"
 #include "tests/support/GameRun.h"
 
@@ -107,10 +108,17 @@ TEST(ShellScene, ResetProgressAfterConfirmationClearsTheGameKeysAndKeepsTheSetti
     {
         engine::PrefsStore store;
         ASSERT_TRUE(store.open(prefs));
+        // Every key of the registry is stored; the ones this run reads with their own values.
+        for (const game::SaveKeyInfo& k : game::SaveKeys::all) {
+            const std::string name(k.name);
+            if (k.type == game::SaveType::Int) store.setInt(name, 1);
+            if (k.type == game::SaveType::Float) store.setFloat(name, 0.6f);
+        }
         store.setFloat("playerMoney", 480.0f);
         store.setInt("Income", 4);
         store.setInt("speedIndex", 2);
         store.setInt("currentArena", 1);
+        store.setFloat("spawnPointZ", 54.0f);  // arena 1's start
         store.setString("destroyed Wreck0 in Arena0", "car");
         store.setInt("settings.vibration", 0);
         store.setFloat("settings.musicVolume", 0.3f);
@@ -130,9 +138,16 @@ TEST(ShellScene, ResetProgressAfterConfirmationClearsTheGameKeysAndKeepsTheSetti
 
     engine::PrefsStore store;
     ASSERT_TRUE(store.open(prefs));
-    for (const char* k :
-         {"playerMoney", "Income", "speedIndex", "currentArena", "destroyed Wreck0 in Arena0"})
-        EXPECT_FALSE(store.hasKey(k)) << k;
+    // Every key is gone, but the spawn point, which the level writes again as it starts over.
+    for (const game::SaveKeyInfo& k : game::SaveKeys::all) {
+        if (k.type == game::SaveType::String) continue;  // the destroyed-prop family, checked below
+        if (k.name.rfind("spawnPoint", 0) == 0) continue;
+        EXPECT_FALSE(store.hasKey(std::string(k.name))) << k.name;
+    }
+    if (store.hasKey("spawnPointZ")) {
+        EXPECT_NEAR(store.getFloat("spawnPointZ"), -10.0f, 0.5f) << "not arena 0's start";
+    }
+    EXPECT_FALSE(store.hasKey("destroyed Wreck0 in Arena0"));
     EXPECT_EQ(store.getInt("settings.vibration"), 0);
     EXPECT_FLOAT_EQ(store.getFloat("settings.musicVolume"), 0.3f);
 }
