@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
+#include "platform/render/RenderSystem.h"
 
 #include <algorithm>
 
@@ -44,7 +45,9 @@ void Enemy_Basics::onFrame() {
 }
 
 void Enemy_Basics::onLateFrame() {
-    drawFieldOfView();
+    // The cone is only something to look at: its rays are cast on frames that are drawn.
+    auto* render = world().findSystem<engine::RenderSystem>();
+    if (render && render->drawsThisFrame()) drawFieldOfView();
 }
 
 void Enemy_Basics::Movement() {
@@ -88,9 +91,9 @@ void Enemy_Basics::fov() {
     auto& physics = world().system<engine::PhysicsWorld>();
     Vector3 pos = transform().position();
     chasing = false;
-    auto found = physics.overlapSphere(pos, radius, playerMask);
-    if (found.empty()) return;
-    Vector3 toTarget = found.front()->transform().position() - pos;
+    physics.overlapSphere(pos, radius, seen, playerMask);
+    if (seen.empty()) return;
+    Vector3 toTarget = seen.front()->transform().position() - pos;
     if (Vector3::angle(transform().forward(), toTarget) >= fovAngle * 0.5f) return;
     float dist = toTarget.magnitude();
     chasing = !physics.raycast(pos, toTarget.normalized(), dist, obstacleMask).has_value();
@@ -122,9 +125,10 @@ void Enemy_Basics::drawFieldOfView() {
     const bool sameFan = vertices.size() == vertexCount && viewMesh->triangles().size() == indexCount;
     vertices.resize(vertexCount);
     vertices[0] = Vector3::zero();
+    const engine::Matrix4x4 toLocal = transform().worldToLocalMatrix();  // once, not per ray
     for (int i = 0; i < n; ++i) {
         viewCastInfo cast = ViewCast(yaw - fovAngle / 2.0f + step * static_cast<float>(i));
-        vertices[static_cast<size_t>(i) + 1] = transform().inverseTransformPoint(cast.point);
+        vertices[static_cast<size_t>(i) + 1] = toLocal.multiplyPoint3x4(cast.point);
     }
     viewMesh->markModified();
     if (!sameFan) {

@@ -10,9 +10,11 @@
 #include "platform/math/Vector3.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Animator;
+class Collider;
 class Mesh;
 class MeshFilter;
 class NavMeshAgent;
@@ -74,6 +76,7 @@ class Enemy_Basics : public engine::Component {
     engine::Ref<engine::GameObject> player;
     bool chasing = false;
     std::shared_ptr<engine::Mesh> viewMesh;
+    std::vector<engine::Collider*> seen;  // fov()'s query result, kept to reuse its storage
     float timerPatrol = 0.0f;
     engine::Vector3 randomPos;
 };

@@ -46,6 +46,7 @@ struct NavSystem::Impl {
     std::unique_ptr<NavMesh> mesh;
     std::unique_ptr<NavCrowd> crowd;  // on 'mesh', so dropped before it
     std::vector<Ref<NavMeshAgent>> agents;
+    std::vector<Ref<NavMeshAgent>> stepAgents;  // the step's copy, kept to reuse its storage
     Ref<NavMeshSurface> pendingSurface;
     bool bakeRequested = false;
     bool baking = false;
@@ -392,12 +393,14 @@ void NavSystem::stepAgents(float dt) {
         return;
     }
     // Iterate a copy: the list must not change under the loop.
-    std::vector<Ref<NavMeshAgent>> agents = s.agents;
+    std::vector<Ref<NavMeshAgent>>& agents = s.stepAgents;
+    agents = s.agents;
     for (auto& r : agents)
         if (r) NavAgentStep::prepare(s, *r);
     if (dt > 0.0f) s.crowd->update(dt);
     for (auto& r : agents)
         if (r) NavAgentStep::finish(s, *r, dt);
+    agents.clear();
 }
 
 int NavSystem::placedAgentCount() const {

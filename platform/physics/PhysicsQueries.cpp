@@ -115,7 +115,14 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vector3& center, float radius, LayerMask mask,
                                                    bool includeTriggers) {
     std::vector<Collider*> out;
-    if (!(radius > 0.0f)) return out;
+    overlapSphere(center, radius, out, mask, includeTriggers);
+    return out;
+}
+
+void PhysicsWorld::overlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
+                                 LayerMask mask, bool includeTriggers) {
+    out.clear();
+    if (!(radius > 0.0f)) return;
     syncScene();
     btSphereShape sphere(radius);
     btCollisionObject probe;
@@ -128,7 +135,6 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vector3& center, float 
     q.includeTriggers = includeTriggers;
     q.out = &out;
     d_->dyn.contactTest(&probe, q);
-    return out;
 }
 
 Vector3 PhysicsWorld::closestPoint(const Collider& collider, const Vector3& point) const {

@@ -93,6 +93,10 @@ class PhysicsWorld : public Subsystem {
     // Every collider touching the sphere on the mask's layers (each once, in no set order).
     std::vector<Collider*> overlapSphere(const Vector3& center, float radius,
                                          LayerMask mask = LayerMask::all(), bool includeTriggers = false);
+    // The same into a list the caller keeps (cleared first), so a query every frame allocates
+    // nothing once the list has grown to its largest result.
+    void overlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
+                       LayerMask mask = LayerMask::all(), bool includeTriggers = false);
     // The point of a collider closest to a world point (the point itself when inside).
     Vector3 closestPoint(const Collider& collider, const Vector3& point) const;
 

@@ -57,17 +57,16 @@ void Animator::onFrame() {
     if (states_.size() != motions.size()) captureRest();
     const float dt = world().time().deltaTime();
     const float step = blendTime > 0.0f ? dt / blendTime : 1.0f;
-    std::vector<float> before(states_.size());
     for (size_t i = 0; i < motions.size(); ++i) {
         State& s = states_[i];
-        before[i] = s.weight;
+        s.weightBefore = s.weight;
         s.weight = mathf::clamp01(s.weight + (getBool(motions[i].parameter) ? step : -step));
     }
     // Targets of motions that play (or just stopped) start from their rest pose; several
     // motions may share a target. Targets at rest are left alone for other code to move.
     for (size_t i = 0; i < states_.size(); ++i) {
         State& s = states_[i];
-        if (!s.target || (before[i] <= 0.0f && s.weight <= 0.0f)) continue;
+        if (!s.target || (s.weightBefore <= 0.0f && s.weight <= 0.0f)) continue;
         s.target->transform().setLocalPosition(s.restPosition);
         s.target->transform().setLocalRotation(s.restRotation);
     }

@@ -54,6 +54,7 @@ class Animator : public Component {
         Vector3 restPosition;
         Quaternion restRotation;
         float weight = 0.0f;
+        float weightBefore = 0.0f;  // this frame's weight before the fade step
         float time = 0.0f;
     };
     void captureRest();

@@ -141,6 +141,9 @@ class RenderSystem : public Subsystem {
     void render() override;
     void setDrawing(bool on) { drawing_ = on; }
     bool drawing() const { return drawing_; }
+    // True when this frame's render() will draw: what only shows on screen (a view cone's
+    // mesh) need not be rebuilt on frames that are not drawn.
+    bool drawsThisFrame() const { return drawing_ && ready(); }
     // Advances particles (after on late frame, with or without a display).
     void lateUpdate(float dt) override;
 

@@ -10,6 +10,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Content.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/ProgressSlider.h"
@@ -164,7 +165,17 @@ TEST_F(EnemyTest, WalkingFollowsTheAgentOrARigidBodyPushedByPhysics) {
     EXPECT_TRUE(anim->getBool("Walking"));
 }
 
+// The cone is drawn, so its frames are drawn: an offscreen renderer, as small as it goes.
+bool drawFrames(engine::World& world) {
+    engine::RenderSettings s;
+    s.width = 32;
+    s.height = 32;
+    s.shadowMapSize = 64;
+    return world.system<engine::RenderSystem>().init(s);
+}
+
 TEST_F(EnemyTest, VisionConeRaysAndObstacles) {
+    if (!drawFrames(world)) GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
     // A wall 3 m ahead cuts the middle rays short.
     // The enemy stands still (speed 0), facing +Z, so its rays keep their world headings.
     load(arena(
@@ -185,6 +196,17 @@ TEST_F(EnemyTest, VisionConeRaysAndObstacles) {
     EXPECT_NEAR(v[23].magnitude(), 2.75f, 0.05f);  // straight ahead, stopped by the wall's face
     EXPECT_EQ(std::vector<int>(cone->triangles().begin(), cone->triangles().begin() + 6),
               (std::vector<int>{0, 1, 2, 0, 2, 3}));
+
+    // On frames that are not drawn the cone is left as it was: the wall moves away unseen,
+    // and the next drawn frame sees past where it stood.
+    auto& render = world.system<engine::RenderSystem>();
+    obj("/Wall")->transform().setPosition({10, 1, 3});
+    render.setDrawing(false);
+    world.tick(kDt);
+    EXPECT_NEAR(cone->vertices()[23].magnitude(), 2.75f, 0.05f);
+    render.setDrawing(true);
+    world.tick(kDt);
+    EXPECT_NEAR(cone->vertices()[23].magnitude(), 8.0f, 1e-3f);
 
     struct Res {
         float fov, res;

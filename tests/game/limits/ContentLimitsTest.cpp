@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefsSystem.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneLoader.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,12 @@ TEST_F(ContentLimitsTest, OutOfRangeValuesAreOneLineLoadErrorsNamingTheField) {
 }
 
 TEST_F(ContentLimitsTest, TheLargestAcceptedValuesLoadAndRunAtABoundedCost) {
+    // The view cone is built on drawn frames: a tiny offscreen renderer draws them.
+    engine::RenderSettings drawn;
+    drawn.width = drawn.height = 32;
+    drawn.shadowMapSize = 64;
+    if (!world.system<engine::RenderSystem>().init(drawn))
+        GTEST_SKIP() << "no OpenGL 3.3 context can be made on this machine";
     std::string err;
     ASSERT_TRUE(engine::SceneLoader::loadSceneText(world, R"({ "name": "Limits", "objects": [
         { "name": "Ground", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [40, 1, 40] } ] },
