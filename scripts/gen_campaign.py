@@ -39,8 +39,9 @@ FINISH_LEN = 28.0
 # wreck's roof, a pump) lets it over them.
 WALL_BLOCK = 6.0
 
-# The first yards' old wrecks are the generic prop (templates/prop_car.json) in this colour,
-# which gives way fast (an easy start); every other kind is a row of scripts/prop_kinds.py.
+# The generic prop (templates/prop_car.json) in this colour, which gives way at one touch: no
+# yard holds it any more (templates/wrecks/wreck.json is still written for scenes that place it);
+# every yard's kinds are rows of scripts/prop_kinds.py.
 WRECK = "wreck"
 WRECK_COLOR = "#A9B4BF"
 
@@ -48,11 +49,11 @@ WRECK_COLOR = "#A9B4BF"
 # kinds (cycled), prop reward, decoration kind, landmark kind.
 THEMES = [
     dict(name="Scrap Yard", floor="#8A7156", tex=("checks", [[1, 1, 1], [0.9, 0.86, 0.8]], 22), wall="#6E6A64",
-         kinds=["wreck"], reward=10, decor="tyres", landmark="crane"),
+         kinds=["sedan", "crates"], reward=10, decor="tyres", landmark="crane"),
     dict(name="Parking Lot", floor="#5E636B", tex=("stripes", [[1, 1, 1], [0.86, 0.87, 0.9]], 14), wall="#9AA0A8",
-         kinds=["wreck"], reward=14, decor="cones", landmark="lamps"),
+         kinds=["sedan", "barrels"], reward=14, decor="cones", landmark="lamps"),
     dict(name="Docks", floor="#6F8796", tex=("checks", [[1, 1, 1], [0.88, 0.92, 0.95]], 16), wall="#3F5666",
-         kinds=["wreck"], reward=20, decor="containers", landmark="gantry"),
+         kinds=["pickup", "crates", "sedan"], reward=20, decor="containers", landmark="gantry"),
     dict(name="Construction Site", floor="#C9A45C", tex=("checks", [[1, 1, 1], [0.92, 0.86, 0.74]], 18),
          wall="#E0B020", kinds=["van", "crates", "pickup"], reward=26, decor="barriers", landmark="towercrane"),
     dict(name="Desert Junkyard", floor="#D08A4E", tex=("stripes", [[1, 1, 1], [0.93, 0.86, 0.78]], 10),
