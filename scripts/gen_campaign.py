@@ -525,7 +525,7 @@ def car_template():
         grinders.append({"name": "Grinder" + n, "layer": "Wheels", "position": [x, -0.2, z], "components": [
             {"type": "SphereCollider", "isTrigger": True, "radius": 0.55},
             {"type": "WheelDestroy", "destructionForce": 1.5},
-            {"type": "TouchSound", "sound": "grind", "layers": ["Props"], "volume": 0.7}]})
+            {"type": "TouchSound", "sound": "grind", "layers": ["Props"], "volume": 0.45}]})
     # The display over the car: a dark plate under its figures, so they read over any car
     # colour and the ground, and high enough that the plate stays clear of the roof.
     display = {"name": "Display", "position": [0, 2.7, 0], "children": [{"name": "Panel", "rotation": [0, 180, 0],

@@ -93,10 +93,38 @@ int AudioMixer::playCount(std::string_view sound) const {
         std::count_if(played_.begin(), played_.end(), [&](const Played& p) { return p.sound == sound; }));
 }
 
+float AudioMixer::duckOf(std::string_view sound) const {
+    const auto it = ducks_.find(sound);
+    if (it == ducks_.end()) return 1.0f;
+    const double back = (now() - it->second.until) / kDuckRelease;
+    const float g = it->second.gain;
+    return g + (1.0f - g) * static_cast<float>(std::clamp(back, 0.0, 1.0));
+}
+
+float AudioMixer::gainOf(const Voice& v) const {
+    if (v.music) return v.volume * music_ * fadeGain(v.fade) * master_;
+    const float duck = v.loop != 0 ? duckOf(v.sound->def.name) : 1.0f;
+    return v.volume * busVolume(v.sound->def.bus) * duck * master_;
+}
+
+void AudioMixer::startDucks(const SynthSound& by) {
+    if (by.ducks.empty()) return;
+    const double until = now() + by.duckTime;
+    for (const auto& name : by.ducks) {
+        Duck& d = ducks_[name];
+        // A duck still held keeps the deeper of the two gains until the later end.
+        const bool held = now() < d.until + kDuckRelease;
+        d.gain = held ? std::min(d.gain, by.duckGain) : by.duckGain;
+        d.until = std::max(d.until, until);
+    }
+    // The ducked loops drop in this frame, under the one-shot's first samples.
+    for (auto& v : voices_)
+        if (v.loop != 0) applyGain(v);
+}
+
 void AudioMixer::applyGain(Voice& v) {
     if (v.device < 0) return;
-    const float bus = v.music ? music_ * fadeGain(v.fade) : busVolume(v.sound->def.bus);
-    AudioDevice::instance().setVoice(v.device, v.volume * bus * master_, v.pitch);
+    AudioDevice::instance().setVoice(v.device, gainOf(v), v.pitch);
 }
 
 void AudioMixer::startDevice(Voice& v) {
@@ -104,9 +132,8 @@ void AudioMixer::startDevice(Voice& v) {
     if (!dev.available() || !v.audible) return;
     SoundBank::instance().prepare(*v.sound);
     const bool loop = v.loop != 0 || v.music;
-    const float bus = v.music ? music_ * fadeGain(v.fade) : busVolume(v.sound->def.bus);
     const float offset = v.music ? static_cast<float>(positionOf(v)) : 0.0f;
-    v.device = dev.startVoice(v.sound->buffer, loop, v.volume * bus * master_, v.pitch, offset);
+    v.device = dev.startVoice(v.sound->buffer, loop, gainOf(v), v.pitch, offset);
 }
 
 double AudioMixer::positionOf(const Voice& v) const {
@@ -144,6 +171,7 @@ bool AudioMixer::play(std::string_view sound, float volume, float pitch) {
     // At the cap a sound that is not restarted plays through; the play is not made (nor recorded).
     if (count >= s->def.maxVoices && !s->def.restart) return true;
     record(sound);
+    startDucks(s->def);
     Voice v;
     v.sound = s;
     v.volume = volume01(volume, 1.0f);
@@ -271,6 +299,7 @@ void AudioMixer::advanceFades() {
 void AudioMixer::stopAll() {
     for (auto& v : voices_) release(v);
     voices_.clear();
+    ducks_.clear();
     musicName_.clear();
     musicLeftAt_.clear();
 }
@@ -307,6 +336,7 @@ void AudioMixer::sceneUnloading() {
             release(v);
     }
     voices_ = std::move(keep);
+    ducks_.clear();
     musicName_.clear();
     musicLeftAt_.clear();
 }

@@ -18,6 +18,8 @@
 // marked "restart": false, is dropped while those voices play through. Voices are
 // timed on unscaled time, so bookkeeping is the same with or without a device;
 // without one nothing is heard. Every play is recorded for tests and traces.
+// A one-shot whose sound "ducks" others holds their loops at its duck gain for its duck
+// time from each play; they come back to full over kDuckRelease seconds.
 // Leaving a scene stops its one-shots, loops and music (but for the one-shots of sounds
 // marked "acrossScenes", which play out).
 #pragma once
@@ -76,7 +78,10 @@ class AudioMixer : public Subsystem {
     const std::string& music() const { return musicName_; }
     // Seconds into the loop of the current track; -1 with none.
     double musicPosition() const;
-    static constexpr float kMusicFade = 0.5f;  // seconds
+    static constexpr float kMusicFade = 0.5f;     // seconds
+    static constexpr float kDuckRelease = 0.12f;  // seconds
+    // The duck on the loops of a sound now: 1 when nothing ducks it.
+    float duckOf(std::string_view sound) const;
     // Stops every voice and the music.
     void stopAll();
 
@@ -104,7 +109,13 @@ class AudioMixer : public Subsystem {
         float fade = 1.0f;     // music: 0..1 through its fade in or out
         bool fadingOut = false;
     };
+    struct Duck {
+        double until = 0.0;  // unscaled time the duck starts to come back
+        float gain = 1.0f;
+    };
     BankSound* lookup(std::string_view sound);
+    float gainOf(const Voice& v) const;
+    void startDucks(const SynthSound& by);
     double now() const;
     void record(std::string_view sound);
     void startDevice(Voice& v);
@@ -120,6 +131,7 @@ class AudioMixer : public Subsystem {
     std::vector<Played> played_;
     std::string musicName_;
     std::map<std::string, double, std::less<>> musicLeftAt_;  // track -> where it faded out
+    std::map<std::string, Duck, std::less<>> ducks_;          // ducked sound -> its duck
     float master_ = 1.0f, effects_ = 1.0f, music_ = 1.0f;
     LoopId nextLoop_ = 0;
     bool deviceReady_ = false;  // the device is open and every sound was prepared or queued

@@ -307,8 +307,9 @@ bool parseSynthSound(const std::string& text, SynthSound& out, std::string& erro
         error = "a sound must be an object with \"layers\"";
         return false;
     }
-    p.keys(j, "sound",
-           {"bus", "loop", "peak", "maxVoices", "length", "tempo", "acrossScenes", "restart", "layers"});
+    p.keys(
+        j, "sound",
+        {"bus", "loop", "peak", "maxVoices", "length", "tempo", "acrossScenes", "restart", "duck", "layers"});
     if (j.contains("bus")) {
         const std::string b = j["bus"].is_string() ? j["bus"].get<std::string>() : "";
         if (b == "effects")
@@ -329,6 +330,24 @@ bool parseSynthSound(const std::string& text, SynthSound& out, std::string& erro
     flag("acrossScenes", out.acrossScenes);
     flag("restart", out.restart);
     p.number(j, "peak", out.peak, "sound", 0, 1);
+    if (j.contains("duck")) {
+        const Json& d = j["duck"];
+        if (!d.is_object() || !d.contains("sounds") || !d["sounds"].is_array() || d["sounds"].empty()) {
+            p.fail("duck", "must be an object with a non-empty list \"sounds\"");
+        } else {
+            p.keys(d, "duck", {"sounds", "gain", "time"});
+            for (const Json& n : d["sounds"]) {
+                if (!n.is_string() || n.get<std::string>().empty())
+                    p.fail("duck", "\"sounds\" must list sound names");
+                else
+                    out.ducks.push_back(n.get<std::string>());
+            }
+            out.duckGain = 0.3f;
+            out.duckTime = 0.3f;
+            p.number(d, "gain", out.duckGain, "duck", 0, 1);
+            p.number(d, "time", out.duckTime, "duck", 0, 10);
+        }
+    }
     float voices = static_cast<float>(out.maxVoices);
     p.number(j, "maxVoices", voices, "sound", 1, 32);
     out.maxVoices = mathf::clampCast<int>(voices);
@@ -344,6 +363,7 @@ bool parseSynthSound(const std::string& text, SynthSound& out, std::string& erro
             out.layers.push_back(std::move(l));
         }
     if (p.ok() && out.loop && out.length <= 0) p.fail("sound", "a looped sound needs its \"length\"");
+    if (p.ok() && out.loop && !out.ducks.empty()) p.fail("duck", "only a one-shot ducks other sounds");
     if (!p.ok()) {
         error = p.error;
         return false;

@@ -68,6 +68,12 @@ struct SynthSound {
     // A one-shot played at its cap restarts its oldest voice; with restart false the new play is
     // dropped and the voices play through (a cue that a hook fires again while it sounds).
     bool restart = true;
+    // While this one-shot plays, the loops of the sounds named in "ducks" are held at
+    // duckGain for duckTime seconds from each play, then come back over the mixer's
+    // release: a crunch is heard over the grinding that leads up to it.
+    std::vector<std::string> ducks;
+    float duckGain = 1.0f;  // 0..1
+    float duckTime = 0.0f;  // seconds
     std::vector<SynthLayer> layers;
 
     // Seconds the rendered sound lasts (the loop length for a looped sound).

@@ -17,6 +17,8 @@ namespace {
 constexpr int kFrameSamples = 800;  // 48 kHz at 60 frames a second
 const std::string kData = std::string(SD_TEST_DIR) + "/data/";
 constexpr const char* kMoney = "/Car/Status_Player.currentPoints";
+// The crates the wreck run drives into.
+constexpr const char* kStage = "/Arenas/Arena0/Props/Wreck1/Crumpler.index";
 
 struct Heard {
     GameRun run;
@@ -62,18 +64,23 @@ Heard hear(const std::string& tag, const std::string& args, const std::vector<st
     return h;
 }
 
-// Frames at which the money rose by at least 'step' (a wreck's stage payment, not a coin).
-std::vector<long> paymentFrames(const GameRun& run, double step) {
+// Frames at which the wreck reached its next stage (and paid it; coins picked up pay too, so
+// the money alone does not tell a stage).
+std::vector<long> stageFrames(const GameRun& run) {
     std::vector<long> out;
     for (size_t f = 2; f <= run.frames.size(); ++f)
-        if (run.num(f, kMoney) - run.num(f - 1, kMoney) >= step) out.push_back(static_cast<long>(f));
+        if (run.num(f, kStage) > run.num(f - 1, kStage)) {
+            EXPECT_GE(run.num(f, kMoney) - run.num(f - 1, kMoney), 10.0)
+                << "stage at frame " << f << " unpaid";
+            out.push_back(static_cast<long>(f));
+        }
     return out;
 }
 
 const std::string kWreckRun = "--scene 0 --frames 600 --input " + kData + "drive_into_wreck.json";
 
 TEST(AudioOut, DrivingIntoAWreckSoundsTheEngineAndACrunchAtEachStagePayment) {
-    Heard h = hear("wreck", kWreckRun, {kMoney});
+    Heard h = hear("wreck", kWreckRun, {kMoney, kStage});
     ASSERT_EQ(h.run.frames.size(), 600u);
     EXPECT_EQ(h.wav.channels, 2);
     EXPECT_EQ(h.wav.sampleRate, 48000);
@@ -83,7 +90,7 @@ TEST(AudioOut, DrivingIntoAWreckSoundsTheEngineAndACrunchAtEachStagePayment) {
     // The engine loop (with the level's music) sounds from the first frame to the last.
     for (long f = 1; f <= 600; f += 30) EXPECT_GT(h.rms(f, f + 29), 0.01) << "frame " << f;
 
-    const std::vector<long> stages = paymentFrames(h.run, 10.0);
+    const std::vector<long> stages = stageFrames(h.run);
     ASSERT_FALSE(stages.empty()) << "the car should grind the wreck until it pays";
     for (long f : stages) {
         // The crunch starts in the frame the stage pays, well above what sounded just before.
@@ -94,12 +101,12 @@ TEST(AudioOut, DrivingIntoAWreckSoundsTheEngineAndACrunchAtEachStagePayment) {
 }
 
 TEST(AudioOut, MutedEffectsLeaveOnlyTheMusicAndBothMutedIsSilent) {
-    Heard all = hear("all", kWreckRun, {kMoney});
-    Heard music = hear("music_only", kWreckRun, {kMoney}, 0.0f, 1.0f);
+    Heard all = hear("all", kWreckRun, {kMoney, kStage});
+    Heard music = hear("music_only", kWreckRun, {kMoney, kStage}, 0.0f, 1.0f);
     // The same level standing still: with the effects muted, grinding a wreck sounds the same.
     Heard still = hear("still", "--scene 0 --frames 600", {kMoney}, 0.0f, 1.0f);
     Heard none = hear("silent", kWreckRun, {kMoney}, 0.0f, 0.0f);
-    ASSERT_FALSE(paymentFrames(music.run, 10.0).empty());
+    ASSERT_FALSE(stageFrames(music.run).empty());
     ASSERT_EQ(music.wav.samples.size(), still.wav.samples.size());
     double diff = 0;
     for (size_t i = 0; i < music.wav.samples.size(); ++i)

@@ -122,6 +122,47 @@ TEST_F(MixerTest, ACueThatIsNotRestartedPlaysThroughWhenPlayedAgainAtItsCap) {
     EXPECT_EQ(mixer->voiceCount("low_fuel"), 1);
 }
 
+TEST_F(MixerTest, AStageCrunchDucksTheGrindLoopForItsTimeAndItComesBack) {
+    const BankSound* crunch = SoundBank::instance().find("crunch1");
+    ASSERT_EQ(crunch->def.ducks, std::vector<std::string>{"grind"});
+    const float gain = crunch->def.duckGain, time = crunch->def.duckTime;
+    ASSERT_LT(gain, 0.8f);
+    const int held = static_cast<int>(time / kDt);
+    const int release = static_cast<int>(AudioMixer::kDuckRelease / kDt) + 2;
+    ASSERT_GT(held * kDt, crunch->duration + 2 * kDt) << "the duck should outlast the crunch";
+    // The grind alone, its level over whole loops: grind / crunch end / after the release.
+    auto rms = [](const std::vector<float>& x) {
+        double e = 0;
+        for (float s : x) e += static_cast<double>(s) * s;
+        return std::sqrt(e / static_cast<double>(x.size()));
+    };
+    const auto id = mixer->startLoop("grind", 1.0f, 1.0f);
+    frames(3);
+    const double full = rms(render(36));
+    ASSERT_GT(full, 0.02);
+    EXPECT_EQ(mixer->duckOf("grind"), 1.0f);
+    // Played once: the crunch sounds out, and after it the grind stays down until the duck's time.
+    mixer->play("crunch1");
+    const int crunchFrames = static_cast<int>(crunch->duration / kDt) + 1;
+    frames(crunchFrames);
+    const double ducked = rms(render(held - crunchFrames - 1));
+    EXPECT_NEAR(ducked / full, gain, 0.12) << full << " -> " << ducked;
+    // Then it comes back over the release, without a step.
+    const std::vector<float> back = render(release);
+    EXPECT_LT(largestStep(back, 0, back.size()), 0.2);
+    EXPECT_FLOAT_EQ(mixer->duckOf("grind"), 1.0f);
+    EXPECT_NEAR(rms(render(36)) / full, 1.0, 0.12);
+    // A sound that does not duck (a coin) leaves the grind alone; neither is the engine ducked.
+    mixer->play("coin");
+    frames(1);
+    EXPECT_EQ(mixer->duckOf("grind"), 1.0f);
+    mixer->play("crunch1");
+    frames(1);
+    EXPECT_EQ(mixer->duckOf("engine"), 1.0f);
+    EXPECT_NEAR(mixer->duckOf("grind"), gain, 1e-6);
+    mixer->stopLoop(id);
+}
+
 TEST_F(MixerTest, BusVolumesReachPlayingVoicesAndAreKeptInRange) {
     mixer->playMusic("music_level");
     auto id = mixer->startLoop("engine");

@@ -67,6 +67,15 @@ TEST(Synth, BrokenSoundFilesAreRefusedWithTheirFault) {
         {"{ \"layers\": [ { \"tremolo\": { \"rate\": 5, \"depth\": 3 } } ] }", "\"depth\""},
         {"{ \"peak\": 2, \"layers\": [ { \"freq\": 440 } ] }", "\"peak\""},
         {"{ \"restart\": 0, \"layers\": [ { \"freq\": 440 } ] }", "\"restart\" must be true or false"},
+        {"{ \"duck\": { \"sounds\": [] }, \"layers\": [ { \"freq\": 440 } ] }", "non-empty list \"sounds\""},
+        {"{ \"duck\": { \"sounds\": [3] }, \"layers\": [ { \"freq\": 440 } ] }", "must list sound names"},
+        {"{ \"duck\": { \"sounds\": [\"grind\"], \"gain\": 1.5 }, \"layers\": [ { \"freq\": 440 } ] }",
+         "\"gain\" must be between"},
+        {"{ \"duck\": { \"sounds\": [\"grind\"], \"depth\": 1 }, \"layers\": [ { \"freq\": 440 } ] }",
+         "unknown key \"depth\""},
+        {"{ \"loop\": true, \"length\": 1, \"duck\": { \"sounds\": [\"grind\"] }, \"layers\": [ { \"freq\": "
+         "440 } ] }",
+         "only a one-shot ducks"},
         {"{ \"layers\": [ { \"freq\": 440 } ] ", "JSON"},
     };
     for (const auto& c : cases) {
