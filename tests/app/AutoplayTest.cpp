@@ -126,18 +126,23 @@ TEST(Autoplay, EveryLevelOfTheBuildListMakesTheProgressItOffers) {
 }
 
 // In the shop the driver taps the cheapest price it can pay, and it remembers the cheapest
-// price the shop showed. The tyre damage track stands at level 3 (a price of 240 and more), every
-// other track at 0 (60 on the car's tracks, 120 on the fuel ones).
+// price the shop showed. With money to spend, the tyre damage track stands at level 3 (a price of
+// 240 and more) and every other track at 0 (60 on the car's tracks, 120 on the fuel ones). With
+// nothing to spend, the car's tracks stand at level 1 and up (130 and more) and the fuel ones at
+// 0 (120): the first wreck and its coins (about $70) buy nothing there.
 TEST(Autoplay, TheShopsCheapestPriceIsTheOneTappedAndRemembered) {
     static const std::regex tap(R"(: tap \$(\d+) with )");
     static const std::regex closing(R"(: close the shop; cheapest price (\d+))");
     struct Case {
         float money;
+        int carTracks;  // level of the damage area, speed and income tracks
+        int frames;
         const std::regex* line;
+        const char* expect;
         const char* what;
     } cases[] = {
-        {1000.0f, &tap, "first tap with both wheel prices affordable"},
-        {0.0f, &closing, "cheapest price after a visit that buys nothing"},
+        {1000.0f, 0, 480, &tap, "60", "first tap with both wheel prices affordable"},
+        {0.0f, 1, 1200, &closing, "120", "cheapest price after a visit that buys nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,13 +151,15 @@ TEST(Autoplay, TheShopsCheapestPriceIsTheOneTappedAndRemembered) {
             engine::PrefsStore store;
             ASSERT_TRUE(store.open(prefs));
             store.setInt("damageIndex", 3);
+            for (const char* track : {"damageAreaIndex", "speedIndex", "incomeIndex"})
+                store.setInt(track, c.carTracks);
             store.setFloat("playerMoney", c.money);
         }
-        const GameRun run = play("arenas", 480, 1, prefs);
+        const GameRun run = play("arenas", c.frames, 1, prefs);
         ASSERT_EQ(run.status, 0) << run.err;
         std::smatch m;
         ASSERT_TRUE(std::regex_search(run.log, m, *c.line)) << run.log;
-        EXPECT_EQ(m[1], "60") << m[0];
+        EXPECT_EQ(m[1], c.expect) << m[0];
     }
 }
 

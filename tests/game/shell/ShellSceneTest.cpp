@@ -289,33 +289,45 @@ TEST(ShellScene, StagePaymentsRaiseMoneyPopupsAndAClearedArenaShowsItsGate) {
     }
     const std::string popups = "/Shell/Overlay/Popups/MoneyPopups.";
     const std::string gate = "/Shell/Overlay/Gate/GateBanner.";
-    const std::vector<std::string> watches = {kMoney,
-                                              "/Arenas/Arena1.active",
-                                              popups + "spawned",
-                                              popups + "shown",
-                                              popups + "lastText",
-                                              gate + "bannerShown",
-                                              gate + "arrowShown",
-                                              gate + "target"};
+    const std::vector<std::string> wrecks = {"/Arenas/Arena0/Props/Wreck0/Crumpler.index",
+                                             "/Arenas/Arena0/Props/Wreck2/Crumpler.index",
+                                             "/Arenas/Arena0/Props/Wreck6/Crumpler.index"};
+    std::vector<std::string> watches = {kMoney,
+                                        "/Arenas/Arena1.active",
+                                        popups + "spawned",
+                                        popups + "shown",
+                                        popups + "lastText",
+                                        gate + "bannerShown",
+                                        gate + "arrowShown",
+                                        gate + "target"};
+    watches.insert(watches.end(), wrecks.begin(), wrecks.end());
     GameRun r =
-        runArenas(prefs, std::string(SD_TEST_DIR) + "/../arenas/data/drive_first_arena.json", 600, watches);
+        runArenas(prefs, std::string(SD_TEST_DIR) + "/../arenas/data/drive_first_arena.json", 1800, watches);
     ASSERT_EQ(r.status, 0) << r.err;
     auto at = [&](size_t f, const std::string& k) { return r.at(f)[k]; };
 
-    // Every frame that pays shows a popup of at least what it paid, in 13s (merged stages).
+    // Every frame in which a wreck reaches a stage raises a popup of what its stages paid, in
+    // 13s (stages close together merge into one sum); the coins the car drives over raise none.
     int paying = 0;
     for (size_t f = 2; f <= r.frames.size(); ++f) {
-        const double rise = r.num(f, kMoney) - r.num(f - 1, kMoney);
-        if (rise <= 0.0) continue;
+        int stages = 0;
+        for (const std::string& w : wrecks) stages += at(f, w).get<int>() - at(f - 1, w).get<int>();
+        const int before = at(f - 1, popups + "spawned").get<int>(),
+                  now = at(f, popups + "spawned").get<int>();
+        if (stages == 0) {
+            EXPECT_EQ(now, before) << "a popup without a stage payment at frame " << f;
+            continue;
+        }
         ++paying;
+        EXPECT_GE(r.num(f, kMoney) - r.num(f - 1, kMoney), 13.0 * stages) << "frame " << f;
         EXPECT_GE(at(f, popups + "shown").get<int>(), 1) << "frame " << f;
         const std::string text = at(f, popups + "lastText").get<std::string>();
         ASSERT_EQ(text.rfind("+$", 0), 0u) << text;
         const double shown = std::stod(text.substr(2));
-        EXPECT_GE(shown, rise) << "frame " << f;
+        EXPECT_GE(shown, 13.0 * stages) << "frame " << f;
         EXPECT_EQ(std::fmod(shown, 13.0), 0.0) << text;
     }
-    EXPECT_GT(paying, 0);
+    EXPECT_GE(paying, 3);
     const int spawned = at(r.frames.size(), popups + "spawned").get<int>();
     EXPECT_GE(spawned, 3);
     EXPECT_LE(spawned, 9);
