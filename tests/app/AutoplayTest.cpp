@@ -201,7 +201,7 @@ TEST(Autoplay, BothBonusCoursesArePlayedToTheirFlagsAndTheirWreckPays) {
     ASSERT_EQ(run.status, 0) << run.err;
     const size_t drive = logAt(run, "level over: tap NEXT LEVEL");
     ASSERT_NE(drive, std::string::npos) << "the drive course's flag was not reached";
-    const size_t wrecked = logAt(run, "wreck stage 3", drive);
+    const size_t wrecked = logAt(run, "prop stage 3", drive);
     EXPECT_NE(wrecked, std::string::npos) << "the pickups course's wreck did not pay its three stages";
     const size_t pickups = logAt(run, "level over: tap BACK TO THE YARDS", drive);
     ASSERT_NE(pickups, std::string::npos) << "the pickups course's flag was not reached";
