@@ -9,8 +9,8 @@
 // price it remembers is affordable (or once, early, to learn the prices); drive into the
 // arena zone once the way to it has opened; grind the nearest standing wreck in passes
 // (ram, back off, ram again); else drive to the arena zone, take any pickup, drive to the
-// level's finish, or wait. Getting nowhere for
-// 2 s on the way to a goal makes it back off and try again.
+// level's finish, or wait. The goals are one table (goals()), tried in that order each frame.
+// Getting nowhere for 2 s on the way to a goal makes it back off and try again.
 #pragma once
 
 #include "app/autoplay/Hands.h"
@@ -24,6 +24,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -74,7 +75,54 @@ class Driver {
     // Remembers the pickups in sight as the level's own (taken wherever they lie).
     void notePickups(const Sight& sight);
     void setGoal(Goal g, const Seen* target, const std::string& why);
-    bool shop(engine::World& world, const Sight& sight, double now);
+    // The canvas of the shop's screen when it shows (null when not).
+    const engine::GameObject* shopScreen(const Sight& sight) const;
+    // Buys the cheapest affordable price, looks at every tab once, then closes the screen.
+    void browseShop(engine::World& world, const Sight& sight, const engine::GameObject* canvas, double now);
+
+    // What one frame's decision looks at, and what the goals note in it for the later ones
+    // and for their own action.
+    struct Frame {
+        engine::World& world;
+        const Sight& sight;
+        double now;
+        float dt;
+        const SeenButton* button = nullptr;          // the next button to tap
+        const engine::GameObject* canvas = nullptr;  // the shop screen's canvas
+        const Seen* shopZone = nullptr;
+        const Seen* zone = nullptr;    // the arena zone in sight
+        const Seen* prop = nullptr;    // the wreck to grind
+        const Seen* target = nullptr;  // what the goal that applies goes for
+        const char* why = "";          // the goal's reason, for the log
+    };
+    // One goal: its name, when it applies (noting what it goes for in the frame) and what it does.
+    struct GoalRule {
+        const char* name;
+        bool (Driver::*applies)(Frame&);
+        void (Driver::*act)(Frame&);
+    };
+    // Every goal, most urgent first.
+    static const std::vector<GoalRule>& goals();
+    bool nextShows(Frame& f);
+    void pressNext(Frame& f);
+    bool shopShows(Frame& f);
+    void shopping(Frame& f);
+    bool fuelLow(Frame& f);
+    void refuel(Frame& f);
+    bool pickupClose(Frame& f);
+    void collect(Frame& f);
+    bool shopAffordable(Frame& f);
+    void toShop(Frame& f);
+    bool zoneOpen(Frame& f);
+    void toZone(Frame& f);
+    bool wreckStands(Frame& f);
+    void grindWreck(Frame& f);
+    bool pickupLeft(Frame& f);
+    void collectLeft(Frame& f);
+    bool finishReachable(Frame& f);
+    void toFinish(Frame& f);
+    bool always(Frame& f);
+    void wait(Frame& f);
     // Drives towards 'to' along the router's way at a deflection of 'amount', backing off when
     // it gets nowhere.
     void travel(engine::World& world, const Sight& sight, const engine::Vector3& to,
