@@ -1,6 +1,7 @@
 // The autoplay driver plays each level of the build list from a fresh store through the
 // game executable, and must make the progress a player would; a run repeats exactly with
 // the same seed.
+#include "game/economy/UpgradeCatalogue.h"
 #include "platform/prefs/PrefsStore.h"
 #include "tests/support/GameRun.h"
 
@@ -63,9 +64,7 @@ GameRun play(const std::string& scene, long frames, unsigned seed, const std::st
 
 int boughtLevels(const engine::PrefsStore& store) {
     int n = 0;
-    for (const char* k : {"damageIndex", "damageAreaIndex", "speedIndex", "incomeIndex", "fuelCapacityIndex",
-                          "fuelConsumeIndex"})
-        n += store.getInt(k);
+    for (const auto& track : game::UpgradeCatalogue::tracks) n += store.getInt(std::string(track.key.name));
     return n;
 }
 

@@ -45,4 +45,13 @@ inline std::vector<std::string> shippedLevels() {
     return out;
 }
 
+// The bonus courses: the levels after the main level (the build list's first scene).
+inline std::vector<std::string> shippedBonusCourses() {
+    const auto scenes = shippedSceneFiles();
+    std::vector<std::string> out;
+    for (const std::string& level : shippedLevels())
+        if (scenes.empty() || level != scenes.front().name) out.push_back(level);
+    return out;
+}
+
 }  // namespace testsupport

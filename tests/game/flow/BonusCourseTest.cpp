@@ -4,6 +4,7 @@
 // last one back to the main level.
 #include "platform/prefs/PrefsStore.h"
 #include "tests/support/GameRun.h"
+#include "tests/support/ShippedLevels.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,9 +44,11 @@ TEST(BonusCourse, FinishFlagShowsTheWinPanelAndNextLevelLoadsTheFollowingCourse)
 // A car that falls off a bonus course is put back at the course's own start, not at the
 // main level's stored spawn point (off the course's ground, where it would fall again).
 TEST(BonusCourse, ACarOffTheGroundIsBackAtTheCourseStartWhateverTheStoredSpawnPoint) {
-    for (const char* scene : {"drive", "pickups"}) {
+    const std::vector<std::string> courses = testsupport::shippedBonusCourses();
+    ASSERT_FALSE(courses.empty());
+    for (const std::string& scene : courses) {
         SCOPED_TRACE(scene);
-        const std::string prefs = testing_support::freshTmpPath("bonus_fall", std::string(scene) + ".db");
+        const std::string prefs = testing_support::freshTmpPath("bonus_fall", scene + ".db");
         {
             engine::PrefsStore store;
             ASSERT_TRUE(store.open(prefs));
@@ -54,7 +58,7 @@ TEST(BonusCourse, ACarOffTheGroundIsBackAtTheCourseStartWhateverTheStoredSpawnPo
             store.setFloat("spawnPointZ", 438.0f);
         }
         const testing_support::GameRun r =
-            testing_support::runGame(SD_GAME_BIN, std::string("bonus_fall_") + scene,
+            testing_support::runGame(SD_GAME_BIN, "bonus_fall_" + scene,
                                      {.scene = scene,
                                       .frames = 240,
                                       .input = std::string(SD_TEST_DIR) + "/data/bonus_fall.json",

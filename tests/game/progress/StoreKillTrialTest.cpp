@@ -6,6 +6,7 @@
 // "Before" and "after" are the stores that runs stopped at the frame before and at the frame
 // of the action leave (the runs are repeatable), and the shim's counts of those runs give the
 // writes that belong to the action's frame.
+#include "game/economy/UpgradeCatalogue.h"
 #include "platform/prefs/PrefsStore.h"
 #include "tests/support/GameRun.h"
 
@@ -90,8 +91,8 @@ Trial newCar() {
     return {"new_car",
             "shop_new_car.json",
             [](engine::PrefsStore& s) {
-                for (const char* k : {"damageIndex", "damageAreaIndex", "speedIndex", "incomeIndex"})
-                    s.setInt(k, 5);
+                for (const auto& track : game::UpgradeCatalogue::tracks)
+                    if (!track.fuel) s.setInt(std::string(track.key.name), track.maxLevel);
                 s.setInt("fuelCapacityIndex", 3);
                 s.setFloat("playerMoney", 1000.0f);
             },

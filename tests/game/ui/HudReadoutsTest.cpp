@@ -15,6 +15,7 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/ShippedLevels.h"
 #include "tests/support/ShippedScene.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +177,9 @@ TEST_F(HudReadouts, YardBoxSaysClearedAfterTheLastYardAndIsHiddenOnTheBonusCours
     EXPECT_EQ(label("/UI/Yard/YardText")->text, "YARD 8/8");
     EXPECT_EQ(label("/UI/Yard/GateText")->text, "CLEARED");
     EXPECT_TRUE(world.find("/UI/Yard")->activeSelf());
-    for (const char* course : {"drive", "pickups"}) {
+    const std::vector<std::string> courses = testsupport::shippedBonusCourses();
+    ASSERT_FALSE(courses.empty());
+    for (const std::string& course : courses) {
         SCOPED_TRACE(course);
         engine::World bonus;
         ASSERT_TRUE(testsupport::loadShippedScene(bonus, course));
