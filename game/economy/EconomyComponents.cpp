@@ -21,14 +21,13 @@ void registerEconomyComponents(engine::ComponentRegistry& r) {
         .field("ballPrefab", &ButtonUpgrade::ballPrefab)
         .field("ballHolder", &ButtonUpgrade::ballHolder)
         .field("qtdOfBalls", &ButtonUpgrade::qtdOfBalls)
-        .property("QtdOfBalls", &ButtonUpgrade::QtdOfBalls, &ButtonUpgrade::setQtdOfBalls)
+        .alias("QtdOfBalls")
         .field("priceText", &ButtonUpgrade::priceText)
         .field("cannotBuyFeel", &ButtonUpgrade::cannotBuyFeel)
         .readonly("pipCount", &ButtonUpgrade::pipCount);
 
     r.add<PPrefsUpgrades>("PPrefsUpgrades")
         .field("player", &PPrefsUpgrades::player)
-        .field("indexBuyCarAUX", &PPrefsUpgrades::indexBuyCarAUX)
         .method("BuyNewCarPref", &PPrefsUpgrades::BuyNewCarPref);
 
     r.add<StoredCarModel>("StoredCarModel").readonly("active", &StoredCarModel::Active);
@@ -39,7 +38,7 @@ void registerEconomyComponents(engine::ComponentRegistry& r) {
         .field("OnCloseUI", &PopUpBuyArea::OnCloseUI)
         .field("entireUI", &PopUpBuyArea::entireUI)
         .field("sectionIndex", &PopUpBuyArea::sectionIndex)
-        .property("SectionIndex", &PopUpBuyArea::SectionIndex, &PopUpBuyArea::setSectionIndex)
+        .alias("SectionIndex")
         .field("sectionsPanels", &PopUpBuyArea::sectionsPanels)
         .field("sections", &PopUpBuyArea::sections)
         .field("player", &PopUpBuyArea::player)
@@ -49,16 +48,6 @@ void registerEconomyComponents(engine::ComponentRegistry& r) {
         .field("buyCam", &PopUpBuyArea::buyCam)
         .field("parkPos", &PopUpBuyArea::parkPos)
         .field("isBuyingNewCar", &PopUpBuyArea::isBuyingNewCar)
-        .field("NotHaveMoney", &PopUpBuyArea::NotHaveMoney)
-        .field("partsDamage", &PopUpBuyArea::partsDamage)
-        .field("partsDamageArea", &PopUpBuyArea::partsDamageArea)
-        .field("partsSpeed", &PopUpBuyArea::partsSpeed)
-        .field("partsIncome", &PopUpBuyArea::partsIncome)
-        .field("partsFuelCapacity", &PopUpBuyArea::partsFuelCapacity)
-        .field("partsFuelConsume", &PopUpBuyArea::partsFuelConsume)
-        .field("indexBuyCar", &PopUpBuyArea::indexBuyCar)
-        .field("joystickUI", &PopUpBuyArea::joystickUI)
-        .field("_panelFix", &PopUpBuyArea::_panelFix)
         .field("damageIndex", &PopUpBuyArea::damageIndex)
         .field("damageAreaIndex", &PopUpBuyArea::damageAreaIndex)
         .field("speedIndex", &PopUpBuyArea::speedIndex)

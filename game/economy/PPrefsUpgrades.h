@@ -24,7 +24,6 @@ class Status_Player;
 class PPrefsUpgrades : public engine::Component {
   public:
     engine::Ref<engine::GameObject> player;  // the object tagged "Player", found on create
-    int indexBuyCarAUX = 0;                  // declared for the scene; unused
 
     void onCreate() override;
 

@@ -49,14 +49,6 @@ class PopUpBuyArea : public engine::Component {
     engine::Ref<engine::GameObject> parkPos;
     bool isBuyingNewCar = false;
 
-    // Declared for the scene; no operation reads them.
-    engine::EventHook NotHaveMoney;
-    std::vector<engine::EventHook> partsDamage, partsDamageArea, partsSpeed, partsIncome, partsFuelCapacity,
-        partsFuelConsume;
-    int indexBuyCar = 0;
-    engine::Ref<engine::GameObject> joystickUI;
-    engine::Ref<engine::GameObject> _panelFix;
-
     // --- catalogue ---
     int damageIndex = 0;
     int damageAreaIndex = 0;

@@ -14,12 +14,12 @@ constexpr const char* kName = "Generator_Enemie";
 void Generator_Enemie::onStart() {
     player = world().findWithTag("Player");
     if (!player) engine::log::configFault(gameObject()->path(), kName, "no object tagged \"Player\"");
-    for (int i = numberOfLivingEnemies; i < enemiesNumber; ++i) startRoutine(generatenewenemie());
+    for (int i = numberOfLivingEnemies; i < enemiesNumber; ++i) startRoutine(spawnEnemy());
 }
 
 void Generator_Enemie::respawnall() {
     int missing = enemiesNumber - numberOfLivingEnemies;
-    for (int i = 0; i < missing; ++i) startRoutine(generatenewenemie());
+    for (int i = 0; i < missing; ++i) startRoutine(spawnEnemy());
 }
 
 void Generator_Enemie::onFrame() {
@@ -30,12 +30,12 @@ void Generator_Enemie::onFrame() {
     timer += world().time().deltaTime();
     if (timer >= timeToRespawn) {
         // enemiesNumber is read again before each start.
-        for (int i = numberOfLivingEnemies; i < enemiesNumber; ++i) startRoutine(generatenewenemie());
+        for (int i = numberOfLivingEnemies; i < enemiesNumber; ++i) startRoutine(spawnEnemy());
         timer = 0.0f;
     }
 }
 
-engine::Routine Generator_Enemie::generatenewenemie() {
+engine::Routine Generator_Enemie::spawnEnemy() {
     // Everything up to the wait runs inside the call that starts the routine.
     engine::Vector3 p = randomPos();
     if (enemiesToGen.empty()) {

@@ -28,7 +28,7 @@ class Generator_Enemie : public engine::Component {
     float Timer() const { return timer; }
 
   private:
-    engine::Routine generatenewenemie();
+    engine::Routine spawnEnemy();
     engine::Vector3 randomPos();
 
     engine::Ref<engine::GameObject> player;

@@ -42,7 +42,7 @@ void registerPlayerComponents(engine::ComponentRegistry& r) {
         .field("level", &Status_Player::level)
         .field("currentLevel", &Status_Player::currentLevel)
         .field("speed", &Status_Player::speed)
-        .property("Speed", &Status_Player::Speed, &Status_Player::setSpeed)
+        .alias("Speed")
         .field("currentSpeed", &Status_Player::currentSpeed)
         .field("Damage", &Status_Player::Damage)
         .field("currentDamage", &Status_Player::currentDamage)
@@ -67,15 +67,15 @@ void registerPlayerComponents(engine::ComponentRegistry& r) {
     r.add<Player_Basics>("Player_Basics")
         .field("walkFeel", &Player_Basics::walkFeel)
         .field("gasCost", &Player_Basics::gasCost)
-        .property("GasCost", &Player_Basics::GasCost, &Player_Basics::setGasCost)
+        .alias("GasCost")
         .field("modelToRotate", &Player_Basics::modelToRotate)
         .readonly("Speed", &Player_Basics::Speed)
-        .readonly("speed", &Player_Basics::horizontalVelocity)
+        .readonly("horizontalVelocity", &Player_Basics::horizontalVelocity)  // Speed is its length
         .property("CanMove", &Player_Basics::CanMove, &Player_Basics::setCanMove)
-        .property("canMove", &Player_Basics::CanMove, &Player_Basics::setCanMove)  // the field itself
+        .alias("canMove")  // the field itself
         .field("bigSize", &Player_Basics::bigSize)
         .field("cars", &Player_Basics::cars)
-        .property("Cars", &Player_Basics::Cars, &Player_Basics::setCars)
+        .alias("Cars")
         .field("outOfGasScaleFeel", &Player_Basics::outOfGasScaleFeel)
         .field("outofGasThirdPercentFeel", &Player_Basics::outofGasThirdPercentFeel)
         .field("growTimeIn", &Player_Basics::growTimeIn)
@@ -89,9 +89,7 @@ void registerPlayerComponents(engine::ComponentRegistry& r) {
         .field("oldDestructionValue", &Player_Basics::oldDestructionValue)
         .method("ConsumeGrowUpItem", &Player_Basics::ConsumeGrowUpItem);
 
-    r.add<GrowupAUX>("GrowupAUX")
-        .field("isGrowUp", &GrowupAUX::isGrowUp)
-        .property("IsGrowUp", &GrowupAUX::IsGrowUp, &GrowupAUX::setIsGrowUp);
+    r.add<GrowupAUX>("GrowupAUX").field("isGrowUp", &GrowupAUX::isGrowUp).alias("IsGrowUp");
 
     r.add<GrowUpItem>("GrowUpItem")
         .field("OnAwake", &GrowUpItem::OnAwake)

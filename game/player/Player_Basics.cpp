@@ -89,11 +89,11 @@ void Player_Basics::Boost() {
         timerBoost = 0.5f;
         OnBoost.play();
     } else {
-        fricction();
+        applyFriction();
     }
 }
 
-void Player_Basics::fricction() {
+void Player_Basics::applyFriction() {
     const float step = world().time().fixedDeltaTime();
     const Vector3 v = rb->velocity();
     if (Vector3::scale(v, transform().forward()).magnitude() > 0.0f) {

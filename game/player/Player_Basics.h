@@ -80,7 +80,7 @@ class Player_Basics : public engine::Component {
     void rotate();
     void setOrientation(const engine::Vector3& target);
     void Boost();
-    void fricction();
+    void applyFriction();
     engine::Vector2 joystick() const;
 
     engine::Vector2 speed;

@@ -34,13 +34,13 @@ void registerDisplayComponents(engine::ComponentRegistry& r) {
         .field("lifeFeel", &UI_Personal::lifeFeel)
         .field("pointsFeel", &UI_Personal::pointsFeel)
         .field("levelFeel", &UI_Personal::levelFeel)
+        // The fuel hooks answer to their property names too.
         .field("outOfGasUI", &UI_Personal::outOfGasUI)
+        .alias("OutOfGasUI")
         .field("thirdPercentOutOfGasUI", &UI_Personal::thirdPercentOutOfGasUI)
+        .alias("ThirdPercentOutOfGasUI")
         .field("thirdPercentOutOfGasUISCALE", &UI_Personal::thirdPercentOutOfGasUISCALE)
-        // The fuel hooks by their property names too.
-        .field("OutOfGasUI", &UI_Personal::outOfGasUI)
-        .field("ThirdPercentOutOfGasUI", &UI_Personal::thirdPercentOutOfGasUI)
-        .field("ThirdPercentOutOfGasUISCALE", &UI_Personal::thirdPercentOutOfGasUISCALE)
+        .alias("ThirdPercentOutOfGasUISCALE")
         .field("fuelUiWarningStop", &UI_Personal::fuelUiWarningStop)
         .field("myUI", &UI_Personal::myUI)
         .field("Life", &UI_Personal::Life)

@@ -124,9 +124,9 @@ class Crumpler : public engine::Component {
     // Stage state and the references found on create (props code).
     int index = 0;
     engine::Ref<engine::GameObject> player;    // the object tagged "Player"
-    engine::Ref<Status_Player> _statusPlayer;  // its stats
-    engine::Ref<Arena> _arena;                 // nearest Arena on this object or above
-    engine::Ref<ImpactAUX> _impactAUX;         // nearest ImpactAUX on this object or above
+    engine::Ref<Status_Player> statusPlayer_;  // its stats
+    engine::Ref<Arena> arena_;                 // nearest Arena on this object or above
+    engine::Ref<ImpactAUX> impactAUX_;         // nearest ImpactAUX on this object or above
 
   private:
     engine::Routine DeferredApplyChanges();

@@ -13,19 +13,19 @@ namespace game {
 void Crumpler::FindStageReferences() {
     engine::GameObject* p = world().findWithTag("Player");
     player = p;
-    _statusPlayer = p ? p->getComponent<Status_Player>() : nullptr;
-    _impactAUX = getComponentInParent<ImpactAUX>();
+    statusPlayer_ = p ? p->getComponent<Status_Player>() : nullptr;
+    impactAUX_ = getComponentInParent<ImpactAUX>();
     // Reported here, once, rather than on every dent: Deform stays free of allocations.
-    if (!_impactAUX)
+    if (!impactAUX_)
         engine::log::configFault(gameObject()->path(), "Crumpler", "no ImpactAUX on the prop or above it");
-    _arena = Arena::nearest(*gameObject());
+    arena_ = Arena::nearest(*gameObject());
 }
 
 void Crumpler::GivePlayerMoney() {
     if (index > 2) return;
-    ImpactAUX* prop = _impactAUX.get();
+    ImpactAUX* prop = impactAUX_.get();
     if (!prop) return;  // reported once at set-up
-    index = prop->AdvanceStage(index, AverageStructuralDamage(), _statusPlayer.get(), _arena.get(),
+    index = prop->AdvanceStage(index, AverageStructuralDamage(), statusPlayer_.get(), arena_.get(),
                                *gameObject());
 }
 

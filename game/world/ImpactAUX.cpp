@@ -17,8 +17,8 @@ namespace game {
 
 int PropStages::next(int index, float damage) {
     if (index > kHalfDestroyed) return index;
-    if (damage > kInicialDamage && index == kIntact) return kInicialDestroyed;
-    if (damage > kHalfDamage && index == kInicialDestroyed) return kHalfDestroyed;
+    if (damage > kInitialDamage && index == kIntact) return kInitialDestroyed;
+    if (damage > kHalfDamage && index == kInitialDestroyed) return kHalfDestroyed;
     if (damage > kFullDamage && index == kHalfDestroyed) return kFullDestroyed;
     return index;
 }
@@ -89,7 +89,7 @@ int ImpactAUX::AdvanceStage(int index, float damage, Status_Player* player, Aren
     auto& haptics = world().system<engine::Haptics>();
     float paid = 0.0f;
     if (Pay(player, paid)) world().system<PropPayments>().announce({part.transform().position(), paid, next});
-    if (next == PropStages::kInicialDestroyed) {
+    if (next == PropStages::kInitialDestroyed) {
         onInicialDestroy.invoke();
         haptics.play(engine::HapticPreset::SlowLightImpact);
         return next;

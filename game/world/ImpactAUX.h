@@ -29,11 +29,11 @@ class Status_Player;
 
 namespace PropStages {
 inline constexpr int kIntact = 0;
-inline constexpr int kInicialDestroyed = 1;
+inline constexpr int kInitialDestroyed = 1;
 inline constexpr int kHalfDestroyed = 2;
 inline constexpr int kFullDestroyed = 3;
 // Damage thresholds, each to be exceeded strictly.
-inline constexpr float kInicialDamage = 0.5f;
+inline constexpr float kInitialDamage = 0.5f;
 inline constexpr float kHalfDamage = 1.0f;
 inline constexpr float kFullDamage = 1.7f;
 // The stage a part at 'index' reaches in one deformation with the prop's average damage.

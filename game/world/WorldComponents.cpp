@@ -78,7 +78,7 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("shop", &ArenaManager::shop)
         .field("paths", &ArenaManager::paths)
         .property("shopPos", &ArenaManager::ShopPos, &ArenaManager::setShopPos)
-        .property("ShopPos", &ArenaManager::ShopPos, &ArenaManager::setShopPos)
+        .alias("ShopPos")
         .readonly("currentArena", &ArenaManager::CurrentArena)
         .readonly("arenaCount", &ArenaManager::ArenaCount)
         .readonly("checkpoint", &ArenaManager::CheckpointObject)
@@ -96,15 +96,15 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .method("StartreloadChanceGrowUp", &Arena::StartreloadChanceGrowUp);
 
     r.add<ImpactAUX>("ImpactAUX")
+        // The money and the hooks answer to their property names too.
         .field("moneyToGive", &ImpactAUX::moneyToGive)
-        .property("MoneyToGive", &ImpactAUX::MoneyToGive, &ImpactAUX::setMoneyToGive)
+        .alias("MoneyToGive")
         .field("onInicialDestroy", &ImpactAUX::onInicialDestroy)
+        .alias("OnInicialDestroy")
         .field("onHalfDestroy", &ImpactAUX::onHalfDestroy)
+        .alias("OnHalfDestroy")
         .field("onFullDestroy", &ImpactAUX::onFullDestroy)
-        // The hooks by their property names too.
-        .field("OnInicialDestroy", &ImpactAUX::onInicialDestroy)
-        .field("OnHalfDestroy", &ImpactAUX::onHalfDestroy)
-        .field("OnFullDestroy", &ImpactAUX::onFullDestroy)
+        .alias("OnFullDestroy")
         .field("OnGasItem", &ImpactAUX::OnGasItem)
         .field("OnGrowUpItem", &ImpactAUX::OnGrowUpItem)
         .readonly("arena", &ImpactAUX::ArenaRef)
@@ -127,7 +127,7 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .readonly("StructuralDamage", &Crumpler::StructuralDamage)
         .readonly("AverageStructuralDamage", &Crumpler::AverageStructuralDamage)
         .readonly("index", &Crumpler::Index)
-        .readonly("structuralDamage", &Crumpler::CachedStructuralDamage)
+        .readonly("cachedStructuralDamage", &Crumpler::CachedStructuralDamage)
         .readonly("applyingChanges", &Crumpler::ApplyingChanges)
         .method("GivePlayerMoney", &Crumpler::GivePlayerMoney);
 
@@ -142,7 +142,7 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("Onhit", &WheelDestroy::Onhit)
         .field("OnHitExit", &WheelDestroy::OnHitExit)
         .property("destructionForce", &WheelDestroy::DestructionForce, &WheelDestroy::setDestructionForce)
-        .property("DestructionForce", &WheelDestroy::DestructionForce, &WheelDestroy::setDestructionForce)
+        .alias("DestructionForce")
         .readonly("isCol", &WheelDestroy::IsCol)
         .readonly("timerCol", &WheelDestroy::TimerCol);
 

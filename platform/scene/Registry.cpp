@@ -5,6 +5,9 @@ namespace engine {
 const FieldInfo* ComponentType::field(std::string_view n) const {
     for (const auto& f : fields)
         if (f.name == n) return &f;
+    for (const auto& f : fields)
+        for (const auto& a : f.aliases)
+            if (a == n) return &f;
     return nullptr;
 }
 

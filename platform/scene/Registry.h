@@ -31,6 +31,8 @@ namespace engine {
 
 struct FieldInfo {
     std::string name;
+    // Other names the same value answers to (an older casing that scenes or runs still use).
+    std::vector<std::string> aliases;
     std::string typeName;
     std::function<void(Component&, const FieldValue&, LoadContext&)> read;  // null for read-only properties
     std::function<FieldData(const Component&)> write;
@@ -52,6 +54,7 @@ struct ComponentType {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
 
+    // The field called n, by its name or one of its aliases.
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::string_view n) const;
 };
@@ -184,6 +187,13 @@ class TypeBuilder {
             return FieldCodec<V>::write((static_cast<const T&>(c).*getter)());
         };
         t_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Another name for the field registered last: scene data and watches may use either, and
+    // the value is one (a scene that sets both is read in the order name, aliases).
+    TypeBuilder& alias(std::string other) {
+        t_.fields.back().aliases.push_back(std::move(other));
         return *this;
     }
 

@@ -342,11 +342,16 @@ class Builder {
                 else if (!f->read)
                     ctx.error("field \"" + it.key() + "\" cannot be set from scene data");
             }
-            for (const FieldInfo& f : p.type->fields) {
-                auto it = p.fields->find(f.name);
-                if (it == p.fields->end() || !f.read) continue;
-                setWhere(f.name);
+            auto readAs = [&](const FieldInfo& f, const std::string& name) {
+                auto it = p.fields->find(name);
+                if (it == p.fields->end()) return;
+                setWhere(name);
                 f.read(*p.comp, viewOf(*it), ctx);
+            };
+            for (const FieldInfo& f : p.type->fields) {
+                if (!f.read) continue;
+                readAs(f, f.name);
+                for (const std::string& a : f.aliases) readAs(f, a);
             }
             for (auto& e : ctx.errors) errors.push_back(e);
         }

@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Content.h"
+#include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "tests/support/TestComponents.h"
@@ -209,6 +210,36 @@ TEST_F(SceneLoaderTest, BuildListLoadsByIndexAtTheEndOfTheFrame) {
     EXPECT_NE(world.find("/Solo"), nullptr);
     EXPECT_EQ(sm.activeSceneIndex(), 0);
     EXPECT_EQ(testing_support::journalWith("old.deactivate").size(), 1u);
+}
+
+// A field registered with an alias is one value under two names: scene data may set it by
+// either, a lookup by either finds the same field, and a scene giving both is read name first
+// (the alias's value is kept).
+TEST_F(SceneLoaderTest, AnAliasNamesTheSameField) {
+    using testing_support::Ticker;
+    const engine::ComponentType* t = engine::ComponentRegistry::instance().find("TestTicker");
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->field("interval"), nullptr);
+    EXPECT_EQ(t->field("Interval"), t->field("interval"));
+    EXPECT_EQ(t->field("INTERVAL"), nullptr) << "only the registered spellings";
+
+    std::string err;
+    ASSERT_TRUE(load(R"({ "name": "S", "objects": [
+        { "name": "A", "components": [ { "type": "TestTicker", "Interval": 2.5 } ] },
+        { "name": "B", "components": [ { "type": "TestTicker", "interval": 1.5 } ] },
+        { "name": "C", "components": [ { "type": "TestTicker", "Interval": 4, "interval": 3 } ] } ] })",
+                     err))
+        << err;
+    EXPECT_FLOAT_EQ(world.find("/A")->getComponent<Ticker>()->interval, 2.5f);
+    EXPECT_FLOAT_EQ(world.find("/B")->getComponent<Ticker>()->interval, 1.5f);
+    EXPECT_FLOAT_EQ(world.find("/C")->getComponent<Ticker>()->interval, 4.0f);
+
+    // A wrong value under the alias is reported under the name the scene used.
+    World other;
+    EXPECT_FALSE(SceneLoader::loadSceneText(
+        other, R"({"name":"S","objects":[{"name":"A","components":[{"type":"TestTicker","Interval":"x"}]}]})",
+        "test.json", err));
+    EXPECT_NE(err.find("/A/TestTicker.Interval: "), std::string::npos) << err;
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ void registerTestComponents() {
         .method("Save", &StoreUser::Save);
     r.add<Ticker>("TestTicker")
         .field("interval", &Ticker::interval)
+        .alias("Interval")
         .field("useRealTime", &Ticker::useRealTime)
         .field("ticks", &Ticker::ticks);
 }

@@ -250,7 +250,7 @@ TEST(PlayerFieldNames, WorkingValuesAreNamedAsTheirFields) {
     const std::pair<const char*, const char*> names[] = {
         {"Player_Basics", "canMove"},
         {"Player_Basics", "CanMove"},
-        {"Player_Basics", "speed"},
+        {"Player_Basics", "horizontalVelocity"},
         {"Player_Basics", "Speed"},
         {"Player_Basics", "timerBoost"},
         {"Player_Basics", "canBoost"},

@@ -546,7 +546,7 @@ TEST_F(CrumplerTest, DamageIsTheWeightedMeanMoveCachedUntilTheNextUpdate) {
     EXPECT_EQ(watched("applyingChanges"), "true");
     frame();
     EXPECT_EQ(watched("applyingChanges"), "false");
-    EXPECT_EQ(watched("structuralDamage"), "-1.0");
+    EXPECT_EQ(watched("cachedStructuralDamage"), "-1.0");
     EXPECT_GT(c->StructuralDamage(), first);
     EXPECT_NEAR(c->StructuralDamage(), expectedDamage(), 1e-6f);
 }
