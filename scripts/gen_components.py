@@ -34,7 +34,11 @@ def parse(listing):
             raise ValueError("line %d: outside a type: %r" % (number, line))
         t = types[-1]
         kind, _, rest = line.strip().partition(" ")
-        if kind == "hooks":
+        if kind == "alias":
+            if not t["fields"] or not rest or " " in rest:
+                raise ValueError("line %d: expected 'alias NAME' under a field: %r" % (number, line))
+            t["fields"][-1]["aliases"].append(rest)
+        elif kind == "hooks":
             t["hooks"] = rest.split()
         elif kind in ("field", "readonly"):
             name, _, value = rest.partition(": ")
@@ -42,7 +46,8 @@ def parse(listing):
             if not name or not type_name or (kind == "field") != bool(default):
                 raise ValueError("line %d: expected '%s NAME: TYPE%s': %r"
                                  % (number, kind, " = DEFAULT" if kind == "field" else "", line))
-            t["fields"].append({"name": name, "type": type_name, "default": default if kind == "field" else None})
+            t["fields"].append({"name": name, "type": type_name, "default": default if kind == "field" else None,
+                                "aliases": []})
         elif kind == "method":
             name, _, arg = rest.partition("(")
             if not name or not arg.endswith(")"):
@@ -68,7 +73,8 @@ def render(types):
         "its execution order (lower runs first each frame; 0 unless the type sets one), the engine",
         "calls it takes, the fields a scene may set (with the value a new component has) and the",
         "methods hooks, buttons and the headless runner may call. Read-only values can be watched",
-        "(`--watch`) but not set. How scenes use them: [SCENES.md](SCENES.md); the engine's calls",
+        "(`--watch`) but not set. A field listed \"also\" another name answers to both (one value,",
+        "an older spelling scenes still use). How scenes use them: [SCENES.md](SCENES.md); the engine's calls",
         "and orders: [ENGINE.md](ENGINE.md).",
         "",
         " ".join("[%s](#%s)" % (t["name"], t["name"].lower()) for t in types),
@@ -85,7 +91,8 @@ def render(types):
             out.append("|---|---|---|")
             for f in t["fields"]:
                 default = "read-only" if f["default"] is None else cell(f["default"])
-                out.append("| %s | %s | %s |" % (cell(f["name"]), f["type"], default))
+                names = cell(f["name"]) + "".join(" (also %s)" % cell(a) for a in f["aliases"])
+                out.append("| %s | %s | %s |" % (names, f["type"], default))
             out.append("")
         if t["methods"]:
             out.append("Methods: %s." % ", ".join(

@@ -22,11 +22,12 @@ std::string listComponents(const ComponentRegistry& registry) {
         // are computed from the running object, so they are listed without one.
         const auto fresh = t->create();
         for (const auto& f : t->fields) {
-            if (!f.read) {
+            if (!f.read)
                 out += "  readonly " + f.name + ": " + f.typeName + "\n";
-                continue;
-            }
-            out += "  field " + f.name + ": " + f.typeName + " = " + toJson(f.write(*fresh)).dump() + "\n";
+            else
+                out +=
+                    "  field " + f.name + ": " + f.typeName + " = " + toJson(f.write(*fresh)).dump() + "\n";
+            for (const auto& a : f.aliases) out += "    alias " + a + "\n";
         }
         for (const auto& m : t->methods) out += "  method " + m.name + "(" + m.argType + ")\n";
     }

@@ -1,6 +1,7 @@
 // The registry as text (scrapdash --list-components, docs/COMPONENTS.md): types sorted by
 // name, the engine calls each type overrides (an inherited one included), the defaults a new
-// component has, read-only values without one, methods with their argument types.
+// component has, read-only values without one, a field's other names, methods with their
+// argument types.
 #include "platform/scene/ComponentListing.h"
 #include "platform/scene/Registry.h"
 
@@ -43,16 +44,20 @@ TEST(ComponentListing, ListsTypesByNameWithOrderHooksDefaultsAndMethods) {
     registry.add<ListedBare>("lower");
     registry.add<ListedPlain>("Alpha")
         .field("speed", &ListedPlain::speed)
+        .alias("Speed")
         .field("label", &ListedPlain::label)
         .readonly("hits", &ListedPlain::hits)
+        .alias("Hits")
         .method("Go", &ListedPlain::Go)
         .method("Aim", &ListedPlain::Aim);
 
     EXPECT_EQ(engine::listComponents(registry),
               "type Alpha order 0\n"
               "  field speed: float = 2.5\n"
+              "    alias Speed\n"
               "  field label: string = \"say \\\"hi\\\"\"\n"
               "  readonly hits: int\n"
+              "    alias Hits\n"
               "  method Go()\n"
               "  method Aim(float)\n"
               "type Zeta order -20\n"
