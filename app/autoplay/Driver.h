@@ -17,7 +17,9 @@
 #include "app/autoplay/Router.h"
 #include "app/autoplay/Sight.h"
 #include "app/autoplay/Summary.h"
+#include "platform/core/Log.h"
 
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <optional>
@@ -196,5 +198,12 @@ class Driver {
     std::set<ObjectKey> ownPickups_;  // in sight when the level or its arena came in play
     double refuelSince_ = -1.0;
 };
+
+template <class... A>
+void Driver::say(const A&... parts) const {
+    char head[64];
+    std::snprintf(head, sizeof head, "autoplay: %.2f s, $%.0f: ", summary_.seconds, money_.value_or(0.0f));
+    engine::log::debug(head, parts...);
+}
 
 }  // namespace app::autoplay
