@@ -178,6 +178,9 @@ const std::vector<OptionInfo>& optionTable() {
          flag<&Options::verbose>},
         {"--content", "DIR", "read scenes and templates from DIR instead of the built-in content",
          text<&Options::content>},
+        {"--watch-content", "",
+         "window runs: reload the running scene when a content file changes; errors show over the game",
+         flag<&Options::watchContent>},
         {"--size", "WxH", "window or screenshot size in pixels (default 540x960)", size},
         {"--offscreen", "", "render headless runs without a window (for screenshots)",
          flag<&Options::offscreen>},
@@ -225,6 +228,17 @@ const OptionInfo* findOption(const std::string& name) {
 bool checkTogether(const Options& o, std::string& error) {
     if (o.headless && o.frames < 0) {
         error = "--headless needs --frames N";
+        return false;
+    }
+#ifdef __EMSCRIPTEN__
+    if (o.watchContent) {
+        error = "--watch-content needs the native build: the page's content is packed into it";
+        return false;
+    }
+#endif
+    // A headless run repeats exactly; a reload at whatever frame a file was saved would not.
+    if (o.watchContent && o.headless) {
+        error = "--watch-content needs a window run (headless runs repeat exactly)";
         return false;
     }
     // Each frame of these is kept for the summary: a run records a bounded number of them.

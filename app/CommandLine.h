@@ -39,6 +39,7 @@ struct Options {
     bool verbose = false;         // console shows every log line (default: warnings and errors)
     bool autoplay = false;        // the built-in driver plays through the player's input
     bool startScreen = false;     // open on the start screen in a headless run too (window runs always do)
+    bool watchContent = false;    // window runs: reload the running scene when the content changes
 };
 
 // The arguments still to read, with the option being parsed.

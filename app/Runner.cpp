@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 
 #include "app/AudioBridge.h"
+#include "app/ContentReload.h"
 #include "app/FrameProfile.h"
 #include "app/InputScript.h"
 #include "app/RenderBridge.h"
@@ -126,10 +127,11 @@ class Run {
     std::ofstream trace_;
     std::optional<StartScreenDemo> demo_;
     std::unique_ptr<autoplay::Driver> bot_;
+    std::optional<ContentReload> contentReload_;  // --watch-content
     FrameProfile profile_;
     std::string error_;  // a screenshot's or the sound's failure while the frames run
     // Window runs: real frame times, capped so a stall does not explode the physics.
-    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::time_point started_, last_;
     long frame_ = 0;
 };
 
@@ -208,7 +210,8 @@ bool Run::setUp(std::string& error) {
 
     if (o.autoplay) bot_ = std::make_unique<autoplay::Driver>(o.seed.value_or(1));
     if (o.stats || o.profile) profile_.reserve(o.frames > 0 ? o.frames : 4096);
-    last_ = std::chrono::steady_clock::now();
+    if (o.watchContent) contentReload_.emplace(world);
+    started_ = last_ = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -287,6 +290,8 @@ bool Run::windowFrame() {
     last_ = now;
     if (dt > 0.1f) dt = 0.1f;
     ++frame_;
+    // A reload, like the demo's switches, happens between frames.
+    if (contentReload_) contentReload_->betweenFrames(std::chrono::duration<double>(now - started_).count());
     demo_->beforeInput();
     applyScript(frame_);
     if (bot_) bot_->beforeFrame(world);

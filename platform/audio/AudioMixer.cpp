@@ -4,6 +4,7 @@
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/scene/Content.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,21 @@ void AudioMixer::startWhenReady() {
     preparing_ = true;
     for (auto& v : voices_)
         if (v.device < 0 && (v.loop != 0 || v.music)) startDevice(v);
+}
+
+bool AudioMixer::reloadSounds(std::string& error) {
+    SoundBank::Sounds fresh;
+    std::vector<std::string> errors;
+    if (!SoundBank::read(content::root(), fresh, errors)) {
+        error.clear();
+        for (const auto& e : errors) error += (error.empty() ? "" : "\n") + e;
+        return false;
+    }
+    stopAll();
+    SoundBank& bank = SoundBank::instance();
+    bank.replace(std::move(fresh));
+    if (deviceReady_) bank.prepareAll();
+    return true;
 }
 
 AudioMixer::~AudioMixer() {

@@ -84,6 +84,10 @@ class AudioMixer : public Subsystem {
     float duckOf(std::string_view sound) const;
     // Stops every voice and the music.
     void stopAll();
+    // Reads content/sounds again (live reload). With a broken file nothing changes and
+    // 'error' has one line per broken file; otherwise every voice stops and the new sounds
+    // take the old ones' places (rendered now when a device is open).
+    bool reloadSounds(std::string& error);
 
     // Voices of the sound sounding now (one-shots not yet ended, audible loops, music).
     int voiceCount(std::string_view sound) const;

@@ -20,13 +20,19 @@ void SoundBank::load() {
     root_ = content::root();
     sounds_.clear();
     errors_.clear();
+    read(root_, sounds_, errors_);
+    for (const auto& e : errors_) log::error(e);
+}
+
+bool SoundBank::read(const std::string& root, Sounds& out, std::vector<std::string>& errors) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path dir = fs::path(root_) / "sounds";
+    const fs::path dir = fs::path(root) / "sounds";
     std::vector<fs::path> files;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().extension() == ".json" && it->is_regular_file(ec)) files.push_back(it->path());
     std::sort(files.begin(), files.end());
+    const size_t before = errors.size();
     for (const auto& f : files) {
         const std::string name = f.stem().string();
         auto text = content::readFile(f.string());
@@ -36,14 +42,21 @@ void SoundBank::load() {
         if (text && text->size() > (1u << 20)) error = "is larger than 1 MiB";
         if (error.empty()) parseSynthSound(*text, s.def, error);
         if (!error.empty()) {
-            errors_.push_back("audio: sounds/" + name + ".json: " + error);
-            log::error(errors_.back());
+            errors.push_back("audio: sounds/" + name + ".json: " + error);
             continue;
         }
         s.def.name = name;
         s.duration = s.def.duration();
-        sounds_.emplace(name, std::move(s));
+        out.emplace(name, std::move(s));
     }
+    return errors.size() == before;
+}
+
+void SoundBank::replace(Sounds sounds) {
+    loaded_ = true;
+    root_ = content::root();
+    sounds_ = std::move(sounds);
+    errors_.clear();
 }
 
 BankSound* SoundBank::find(std::string_view name) {

@@ -23,7 +23,15 @@ struct BankSound {
 
 class SoundBank {
   public:
+    using Sounds = std::map<std::string, BankSound, std::less<>>;
+
     static SoundBank& instance();
+    // Reads every sounds/*.json under 'root' into 'out'; one error line per broken file
+    // (each left out). True when there was none.
+    static bool read(const std::string& root, Sounds& out, std::vector<std::string>& errors);
+    // Puts the sounds of a new read in place of the ones kept (live reload). Whoever plays
+    // the old ones stops first: their voices point at them. The old device buffers stay.
+    void replace(Sounds sounds);
     // Reads the sound folder of the current content root (again when the root changed).
     // Broken files are logged, one line each, and left out.
     void load();
@@ -41,7 +49,7 @@ class SoundBank {
   private:
     std::string root_;
     bool loaded_ = false;
-    std::map<std::string, BankSound, std::less<>> sounds_;
+    Sounds sounds_;
     std::vector<std::string> errors_;
 };
 

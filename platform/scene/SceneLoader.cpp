@@ -566,6 +566,16 @@ void SceneLoader::clearTemplateCache() {
     templateCache().clear();
 }
 
+bool SceneLoader::reloadScene(World& world, const std::string& file, std::string& error) {
+    // The old templates stay alive until the old scene is gone: kept instances and messages
+    // point into them. Moving the map keeps its entries where they are.
+    auto old = std::move(templateCache());
+    templateCache().clear();
+    if (loadScene(world, file, error)) return true;
+    templateCache() = std::move(old);
+    return false;
+}
+
 // ---------------------------------------------------------------- instance pool
 // The pool lives beside the loader: it replays the builder's record of an instance.
 

@@ -47,6 +47,10 @@ class SceneLoader {
 
     // Forgets cached template files (tests that rewrite them).
     static void clearTemplateCache();
+    // loadScene with every template read again from its file (live reload). On failure the
+    // templates read before are kept, so the running scene goes on instantiating what it
+    // was loaded with.
+    static bool reloadScene(World& world, const std::string& file, std::string& error);
 };
 
 }  // namespace engine

@@ -163,7 +163,10 @@ bool SceneManager::loadNow(int index, std::string& error) {
     std::string prevName = activeName_;
     active_ = index;
     activeName_ = scenes_[static_cast<size_t>(index)].name;
-    if (SceneLoader::loadScene(world(), scenes_[static_cast<size_t>(index)].file, error)) return true;
+    if (SceneLoader::loadScene(world(), scenes_[static_cast<size_t>(index)].file, error)) {
+        activeFile_ = scenes_[static_cast<size_t>(index)].file;
+        return true;
+    }
     active_ = prevIndex;
     activeName_ = prevName;
     return false;
@@ -176,10 +179,21 @@ bool SceneManager::loadFileNow(const std::string& file, std::string& error) {
     for (size_t i = 0; i < scenes_.size(); ++i)
         if (scenes_[i].file == file) active_ = static_cast<int>(i);
     activeName_ = active_ >= 0 ? scenes_[static_cast<size_t>(active_)].name : file;
-    if (SceneLoader::loadScene(world(), file, error)) return true;
+    if (SceneLoader::loadScene(world(), file, error)) {
+        activeFile_ = file;
+        return true;
+    }
     active_ = prevIndex;
     activeName_ = prevName;
     return false;
+}
+
+bool SceneManager::reloadActive(std::string& error) {
+    if (activeFile_.empty()) {
+        error = "no scene is running";
+        return false;
+    }
+    return SceneLoader::reloadScene(world(), activeFile_, error);
 }
 
 void SceneManager::requestLoad(int index) {

@@ -45,6 +45,9 @@ class SceneManager : public Subsystem {
     bool loadFileNow(const std::string& file, std::string& error);
     // Loads at the end of the current frame (game code: reload, next level).
     void requestLoad(int index);
+    // Loads the running scene again with its templates read anew from their files (live
+    // reload). On failure the running scene and its templates stay, and 'error' says why.
+    bool reloadActive(std::string& error);
     int activeSceneIndex() const { return active_; }
     const std::string& activeSceneName() const { return activeName_; }
 
@@ -55,6 +58,7 @@ class SceneManager : public Subsystem {
     std::optional<std::string> analyticsKey_;
     int active_ = -1;
     std::string activeName_;
+    std::string activeFile_;  // the running scene's file, as it was loaded
     int requested_ = -1;
 };
 

@@ -110,6 +110,8 @@ TEST(Runner, BadInputFailsWithOneLineAndStatusOne) {
         {"no such scene", "--headless --frames 5 --scene nowhere", "no scene \"nowhere\""},
         {"frames not a number", "--headless --frames ten --scene sandbox", "--frames needs a whole number"},
         {"headless without frames", "--headless --scene sandbox", "--headless needs --frames N"},
+        {"content watched headless", "--headless --frames 5 --scene sandbox --watch-content",
+         "--watch-content needs a window run"},
         {"bad watch", "--headless --frames 5 --scene sandbox --watch Spinner",
          "expected OBJECT/Component.field"},
         {"unknown argument", "--fly", "unknown argument \"--fly\""},

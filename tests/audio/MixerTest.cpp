@@ -14,11 +14,14 @@
 #include "platform/scene/Content.h"
 #include "platform/scene/JsonView.h"
 #include "platform/scene/SceneLoader.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 using namespace engine;
@@ -458,6 +461,38 @@ TEST_F(MixerTest, ASceneNamingAMissingSoundIsALoadError) {
         { "type": "Button", "onClick": [ { "target": ".", "component": "AudioSource",
           "call": "PlaySound", "arg": "coin" } ] } ] } ] })");
     EXPECT_TRUE(loadSceneJson(*world, good, "good.json", error)) << error;
+}
+
+// Live reload: a broken sound file changes nothing (the voices play on, the old sounds stay);
+// a good folder stops the voices and takes the old sounds' places.
+TEST_F(MixerTest, ReloadedSoundsReplaceTheOldOnlyWhenEveryFileReads) {
+    testing_support::ScratchDir dir("mixer-reload");
+    ASSERT_FALSE(dir.path().empty());
+    const std::string click = content::readFile(std::string(SD_CONTENT_DIR) + "/sounds/click.json").value();
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(dir.path() + "/sounds");
+        std::ofstream(dir.path() + "/sounds/" + name, std::ios::trunc) << text;
+    };
+    write("tick.json", click);
+    content::setRoot(dir.path());
+    std::string error;
+    ASSERT_TRUE(mixer->reloadSounds(error)) << error;
+    ASSERT_TRUE(mixer->play("tick"));
+    EXPECT_FALSE(mixer->knows("coin"));
+
+    write("tock.json", R"({ "peak": "loud" })");
+    EXPECT_FALSE(mixer->reloadSounds(error));
+    EXPECT_EQ(error.rfind("audio: sounds/tock.json: ", 0), 0u) << error;
+    EXPECT_TRUE(mixer->knows("tick"));
+    EXPECT_FALSE(mixer->knows("tock"));
+    EXPECT_EQ(mixer->voiceCount("tick"), 1);
+
+    write("tock.json", click);
+    ASSERT_TRUE(mixer->reloadSounds(error)) << error;
+    EXPECT_EQ(mixer->voiceCount("tick"), 0);
+    EXPECT_TRUE(mixer->play("tock"));
+    EXPECT_GT(frames(2), 0.0);  // the new sound is rendered for the open device
+    content::setRoot(SD_CONTENT_DIR);
 }
 
 }  // namespace
