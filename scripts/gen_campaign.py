@@ -525,7 +525,9 @@ def car_template():
         grinders.append({"name": "Grinder" + n, "layer": "Wheels", "position": [x, -0.2, z], "components": [
             {"type": "SphereCollider", "isTrigger": True, "radius": 0.55},
             {"type": "WheelDestroy", "destructionForce": 1.5},
-            {"type": "TouchSound", "sound": "grind", "layers": ["Props"], "volume": 0.45}]})
+            {"type": "TouchSound", "sound": "grind", "layers": ["Props"], "volume": 0.45}],
+            # Thrown from the contact while the wheel grinds (the car's GrindFeel).
+            "children": [{"template": "templates/player/sparks.json", "name": "Sparks"}]})
     # The display over the car: a dark plate under its figures, so they read over any car
     # colour and the ground, and high enough that the plate stays clear of the roof.
     display = {"name": "Display", "position": [0, 2.7, 0], "children": [{"name": "Panel", "rotation": [0, 180, 0],
@@ -576,7 +578,9 @@ def car_template():
                                 "color": [1, 0.15, 0.1, 0.9]} for t in (0.0, 0.5, 1.0)]},
         {"type": "FallRespawn", "fallHeight": -3, "respawnDelay": 0.5, "ground": ["Ground"], "groundProbe": 8},
         {"type": "CarBodyRelay"},
-        {"type": "EngineSound", "topSpeed": 12}],
+        {"type": "EngineSound", "topSpeed": 12},
+        # Sparks at each grinding wheel and a camera shake that grows with the grinding force.
+        {"type": "GrindFeel"}],
         "children": [{"name": "Models", "children": [
             {"template": "templates/car_model%d.json" % i, "name": "Model%d" % i, "active": False}
             for i in range(car_models())]},

@@ -30,6 +30,9 @@ void WheelDestroy::onActivate() {
 }
 
 void WheelDestroy::onPhysicsStep() {
+    // The step's zone events come after this call: they say afresh whether it grinds.
+    grinding = false;
+    grindStrength = 0.0f;
     if (timerCol > 0.0f) {
         timerCol -= world().time().fixedDeltaTime();
         return;
@@ -50,7 +53,14 @@ void WheelDestroy::onZoneStay(engine::Collider& other) {
     if (!body) return;  // reported on activate
     const engine::Vector3 w = transform().position();
     const engine::Vector3 k = other.closestPoint(w);
-    crumpler->Deform(k, GrindForce(w, k, body->velocity(), destructionForce));
+    const engine::Vector3 force = GrindForce(w, k, body->velocity(), destructionForce);
+    crumpler->Deform(k, force);
+    const float strength = force.magnitude();
+    if (!grinding || strength > grindStrength) {
+        grindContact = k;
+        grindStrength = strength;
+    }
+    grinding = true;
     // Without a stat sheet (reported on activate) the prop is still dented.
     Status_Player* p = player.get();
     if (p && !p->isReserve && destructionForce != 0.0f) {

@@ -29,6 +29,12 @@ class WheelDestroy : public WheelGrind {
 
     bool IsCol() const { return isCol; }
     float TimerCol() const { return timerCol; }
+    // What the latest physics step ground: whether a prop was ground, where the wheel met it
+    // (the prop's point nearest the wheel) and the length of the strongest deforming force.
+    // Read by the grinding's sparks and shake (GrindFeel); it changes nothing in the grinding.
+    bool Grinding() const { return grinding; }
+    const engine::Vector3& GrindContact() const { return grindContact; }
+    float GrindStrength() const { return grindStrength; }
 
     void onActivate() override;
     void onPhysicsStep() override;
@@ -44,6 +50,9 @@ class WheelDestroy : public WheelGrind {
     engine::Ref<engine::Rigidbody> rb;
     bool isCol = false;     // a prop was ground since the last speed reset
     float timerCol = 0.0f;  // cool-down between speed resets (s)
+    bool grinding = false;  // cleared as each physics step starts, set by the step's zone events
+    engine::Vector3 grindContact;
+    float grindStrength = 0.0f;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/world/Crumpler.h"
 #include "game/world/CrushedShape.h"
 #include "game/world/FallRespawn.h"
+#include "game/world/GrindFeel.h"
 #include "game/world/GroundBuyArea.h"
 #include "game/world/ImpactAUX.h"
 #include "game/world/LoadCars.h"
@@ -19,6 +20,7 @@
 #include "platform/mesh/MeshCodec.h"
 #include "platform/mesh/MeshFilter.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/FieldRange.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
@@ -138,13 +140,28 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .readonly("targetHeight", &CrushedShape::TargetHeight)
         .method("Crush", &CrushedShape::Crush);
 
+    r.add<GrindFeel>("GrindFeel")
+        .field("sparksWhileGrinding", &GrindFeel::sparksWhileGrinding, engine::inRange(0.0f, 1000.0f))
+        .field("sparksPerForce", &GrindFeel::sparksPerForce, engine::inRange(0.0f, 1000.0f))
+        .field("maxSparks", &GrindFeel::maxSparks, engine::inRange(0.0f, 1000.0f))
+        .field("throwAway", &GrindFeel::throwAway)
+        .field("throwUp", &GrindFeel::throwUp)
+        .field("shakeWhileGrinding", &GrindFeel::shakeWhileGrinding, engine::inRange(0.0f, 1.0f))
+        .field("shakePerForce", &GrindFeel::shakePerForce, engine::inRange(0.0f, 1.0f))
+        .field("maxShake", &GrindFeel::maxShake, engine::inRange(0.0f, 1.0f))
+        .field("shakeFrequency", &GrindFeel::shakeFrequency)
+        .readonly("shake", &GrindFeel::Shake)
+        .readonly("grindingWheels", &GrindFeel::GrindingWheels);
+
     r.add<WheelDestroy>("WheelDestroy")
         .field("Onhit", &WheelDestroy::Onhit)
         .field("OnHitExit", &WheelDestroy::OnHitExit)
         .property("destructionForce", &WheelDestroy::DestructionForce, &WheelDestroy::setDestructionForce)
         .alias("DestructionForce")
         .readonly("isCol", &WheelDestroy::IsCol)
-        .readonly("timerCol", &WheelDestroy::TimerCol);
+        .readonly("timerCol", &WheelDestroy::TimerCol)
+        .readonly("grinding", &WheelDestroy::Grinding)
+        .readonly("grindStrength", &WheelDestroy::GrindStrength);
 
     r.add<BallDestroy>("BallDestroy")
         .field("OnPlayerTouch", &BallDestroy::OnPlayerTouch)

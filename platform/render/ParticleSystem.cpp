@@ -25,6 +25,8 @@ void ParticleSystem::emit(int n) {
     const Quaternion rot = t.rotation();
     const float cosMax = std::cos(std::clamp(spread, 0.0f, 180.0f) * mathf::kDeg2Rad);
     const int cap = std::clamp(maxParticles, 0, kMaxParticles);
+    // Room for a full system at the first emission: a steady stream never reallocates.
+    if (particles_.capacity() < static_cast<size_t>(cap)) particles_.reserve(static_cast<size_t>(cap));
     for (int i = 0; i < n && static_cast<int>(particles_.size()) < cap; ++i) {
         // Uniform direction inside the cone around local up.
         float z = 1.0f - random01() * (1.0f - cosMax);
