@@ -580,7 +580,9 @@ def car_template():
         {"type": "CarBodyRelay"},
         {"type": "EngineSound", "topSpeed": 12},
         # Sparks at each grinding wheel and a camera shake that grows with the grinding force.
-        {"type": "GrindFeel"}],
+        {"type": "GrindFeel", "sparksWhileGrinding": 150, "sparksPerForce": 60, "maxSparks": 450,
+         "throwAway": 0.6, "throwUp": 0.35, "shakeWhileGrinding": 0.02, "shakePerForce": 0.015,
+         "maxShake": 0.12, "shakeFrequency": 30}],
         "children": [{"name": "Models", "children": [
             {"template": "templates/car_model%d.json" % i, "name": "Model%d" % i, "active": False}
             for i in range(car_models())]},

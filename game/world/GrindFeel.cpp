@@ -15,17 +15,17 @@ namespace game {
 
 using engine::Vector3;
 
-float GrindFeel::SparkRate(bool grinding, float force) const {
+float GrindFeel::sparkRate(bool grinding, float force) const {
     if (!grinding) return 0.0f;
     return std::clamp(sparksWhileGrinding + sparksPerForce * std::max(0.0f, force), 0.0f, maxSparks);
 }
 
-float GrindFeel::ShakeFor(int wheels, float summedForce) const {
+float GrindFeel::shakeFor(int wheels, float summedForce) const {
     if (wheels <= 0) return 0.0f;
     return std::clamp(shakeWhileGrinding + shakePerForce * std::max(0.0f, summedForce), 0.0f, maxShake);
 }
 
-Vector3 GrindFeel::ThrowDirection(const Vector3& centre, const Vector3& contact, const Vector3& axle,
+Vector3 GrindFeel::throwDirection(const Vector3& centre, const Vector3& contact, const Vector3& axle,
                                   const Vector3& velocity) const {
     const Vector3 a = axle.normalized();
     const Vector3 out = contact - centre;  // from the hub to the rim where it touches
@@ -117,23 +117,23 @@ void GrindFeel::onLateFrame() {
     for (Wheel& w : wheels_) {
         WheelDestroy* g = w.grinder.get();
         engine::ParticleSystem* ps = w.sparks.get();
-        const bool on = g->Grinding() && g->isActiveAndEnabled();
+        const bool on = g->grinding() && g->isActiveAndEnabled();
         if (!on) {
             w.owed = 0.0f;
             continue;
         }
         ++grindingWheels_;
-        summed += g->GrindStrength();
+        summed += g->grindStrength();
         const engine::Transform& wt = g->transform();
-        const Vector3 dir = ThrowDirection(wt.position(), g->GrindContact(), wt.right(), velocity);
-        ps->transform().setPositionAndRotation(g->GrindContact(),
+        const Vector3 dir = throwDirection(wt.position(), g->grindContact(), wt.right(), velocity);
+        ps->transform().setPositionAndRotation(g->grindContact(),
                                                engine::Quaternion::fromToRotation(Vector3::up(), dir));
-        w.owed += SparkRate(true, g->GrindStrength()) * dt;
+        w.owed += sparkRate(true, g->grindStrength()) * dt;
         const int n = static_cast<int>(std::floor(w.owed));
         w.owed -= static_cast<float>(n);
         ps->emit(n);
     }
-    shake_ = ShakeFor(grindingWheels_, summed);
+    shake_ = shakeFor(grindingWheels_, summed);
     applyShake(shake_);
 }
 

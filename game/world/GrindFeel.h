@@ -2,10 +2,10 @@
 // with a "Sparks" ParticleSystem child) throws sparks from where it meets the prop, along the
 // way its rim moves there (the tangent of its spin) and away from the prop, at a rate that
 // grows with the grinding force; and the main camera shakes by an amount that grows with the
-// wheels' summed force, from a small floor (nothing while no wheel grinds). Emission follows the latest physics
-// step, so the sparks stop the frame the grinding does (those in the air finish their life).
-// The shake is the camera's view offset (Camera.viewOffset), so it never fights the follow
-// camera; this component takes back what it added before adding the next offset.
+// wheels' summed force, from a small floor (nothing while no wheel grinds). Emission follows the latest
+// physics step, so the sparks stop the frame the grinding does (those in the air finish their life). The
+// shake is the camera's view offset (Camera.viewOffset), so it never fights the follow camera; this component
+// takes back what it added before adding the next offset.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -27,29 +27,29 @@ class WheelDestroy;
 class GrindFeel : public engine::Component {
   public:
     float sparksWhileGrinding = 150.0f;  // sparks per second from a wheel that grinds at all
-    float sparksPerForce = 60.0f;       // more per second for each unit of grinding force
-    float maxSparks = 450.0f;           // per wheel and second
-    float throwAway = 0.6f;             // how much the throw leans away from the prop (0: tangent only)
-    float throwUp = 0.35f;              // and upwards
-    float shakeWhileGrinding = 0.02f;   // metres of shake while any wheel grinds, however softly
-    float shakePerForce = 0.015f;       // more for each unit of the wheels' summed force
-    float maxShake = 0.12f;             // metres
-    float shakeFrequency = 30.0f;       // offset changes per second
+    float sparksPerForce = 60.0f;        // more per second for each unit of grinding force
+    float maxSparks = 450.0f;            // per wheel and second
+    float throwAway = 0.6f;              // how much the throw leans away from the prop (0: tangent only)
+    float throwUp = 0.35f;               // and upwards
+    float shakeWhileGrinding = 0.02f;    // metres of shake while any wheel grinds, however softly
+    float shakePerForce = 0.015f;        // more for each unit of the wheels' summed force
+    float maxShake = 0.12f;              // metres
+    float shakeFrequency = 30.0f;        // offset changes per second
 
     // The shake amplitude of the latest frame (0 while nothing grinds).
-    float Shake() const { return shake_; }
+    float shake() const { return shake_; }
     // Wheels grinding in the latest frame.
-    int GrindingWheels() const { return grindingWheels_; }
+    int grindingWheels() const { return grindingWheels_; }
 
     // Sparks per second for a wheel grinding with this force (none when it does not grind).
-    float SparkRate(bool grinding, float force) const;
+    float sparkRate(bool grinding, float force) const;
     // Shake amplitude while 'wheels' wheels grind with this summed force (0 for no wheel).
-    float ShakeFor(int wheels, float summedForce) const;
+    float shakeFor(int wheels, float summedForce) const;
     // The direction a wheel at 'centre' spinning about 'axle' throws sparks from 'contact'
     // while the car moves at 'velocity': the rim's motion there, leaned away from the contact
     // and upwards; straight back against the motion when the contact lies on the axle.
-    engine::Vector3 ThrowDirection(const engine::Vector3& centre, const engine::Vector3& contact,
-                              const engine::Vector3& axle, const engine::Vector3& velocity) const;
+    engine::Vector3 throwDirection(const engine::Vector3& centre, const engine::Vector3& contact,
+                                   const engine::Vector3& axle, const engine::Vector3& velocity) const;
 
     void onActivate() override;
     void onDeactivate() override;

@@ -31,8 +31,8 @@ void WheelDestroy::onActivate() {
 
 void WheelDestroy::onPhysicsStep() {
     // The step's zone events come after this call: they say afresh whether it grinds.
-    grinding = false;
-    grindStrength = 0.0f;
+    grinding_ = false;
+    grindStrength_ = 0.0f;
     if (timerCol > 0.0f) {
         timerCol -= world().time().fixedDeltaTime();
         return;
@@ -56,11 +56,11 @@ void WheelDestroy::onZoneStay(engine::Collider& other) {
     const engine::Vector3 force = GrindForce(w, k, body->velocity(), destructionForce);
     crumpler->Deform(k, force);
     const float strength = force.magnitude();
-    if (!grinding || strength > grindStrength) {
-        grindContact = k;
-        grindStrength = strength;
+    if (!grinding_ || strength > grindStrength_) {
+        grindContact_ = k;
+        grindStrength_ = strength;
     }
-    grinding = true;
+    grinding_ = true;
     // Without a stat sheet (reported on activate) the prop is still dented.
     Status_Player* p = player.get();
     if (p && !p->isReserve && destructionForce != 0.0f) {

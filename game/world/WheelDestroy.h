@@ -32,9 +32,9 @@ class WheelDestroy : public WheelGrind {
     // What the latest physics step ground: whether a prop was ground, where the wheel met it
     // (the prop's point nearest the wheel) and the length of the strongest deforming force.
     // Read by the grinding's sparks and shake (GrindFeel); it changes nothing in the grinding.
-    bool Grinding() const { return grinding; }
-    const engine::Vector3& GrindContact() const { return grindContact; }
-    float GrindStrength() const { return grindStrength; }
+    bool grinding() const { return grinding_; }
+    const engine::Vector3& grindContact() const { return grindContact_; }
+    float grindStrength() const { return grindStrength_; }
 
     void onActivate() override;
     void onPhysicsStep() override;
@@ -48,11 +48,11 @@ class WheelDestroy : public WheelGrind {
   private:
     engine::Ref<Status_Player> player;
     engine::Ref<engine::Rigidbody> rb;
-    bool isCol = false;     // a prop was ground since the last speed reset
-    float timerCol = 0.0f;  // cool-down between speed resets (s)
-    bool grinding = false;  // cleared as each physics step starts, set by the step's zone events
-    engine::Vector3 grindContact;
-    float grindStrength = 0.0f;
+    bool isCol = false;      // a prop was ground since the last speed reset
+    float timerCol = 0.0f;   // cool-down between speed resets (s)
+    bool grinding_ = false;  // cleared as each physics step starts, set by the step's zone events
+    engine::Vector3 grindContact_;
+    float grindStrength_ = 0.0f;
 };
 
 }  // namespace game

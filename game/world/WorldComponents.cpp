@@ -150,8 +150,8 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .field("shakePerForce", &GrindFeel::shakePerForce, engine::inRange(0.0f, 1.0f))
         .field("maxShake", &GrindFeel::maxShake, engine::inRange(0.0f, 1.0f))
         .field("shakeFrequency", &GrindFeel::shakeFrequency)
-        .readonly("shake", &GrindFeel::Shake)
-        .readonly("grindingWheels", &GrindFeel::GrindingWheels);
+        .readonly("shake", &GrindFeel::shake)
+        .readonly("grindingWheels", &GrindFeel::grindingWheels);
 
     r.add<WheelDestroy>("WheelDestroy")
         .field("Onhit", &WheelDestroy::Onhit)
@@ -160,8 +160,8 @@ void registerWorldComponents(engine::ComponentRegistry& r) {
         .alias("DestructionForce")
         .readonly("isCol", &WheelDestroy::IsCol)
         .readonly("timerCol", &WheelDestroy::TimerCol)
-        .readonly("grinding", &WheelDestroy::Grinding)
-        .readonly("grindStrength", &WheelDestroy::GrindStrength);
+        .readonly("grinding", &WheelDestroy::grinding)
+        .readonly("grindStrength", &WheelDestroy::grindStrength);
 
     r.add<BallDestroy>("BallDestroy")
         .field("OnPlayerTouch", &BallDestroy::OnPlayerTouch)

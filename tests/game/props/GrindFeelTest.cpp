@@ -77,7 +77,7 @@ class GrindFeelYard : public ::testing::Test {
         for (float t = 0; t < seconds; t += 1.0f / 60.0f) {
             body->setVelocity({0, 0, speed});
             world->tick(1.0f / 60.0f);
-            out.push_back({wheel->Grinding(), sparks->particleCount(), feel->Shake(), camera->viewOffset,
+            out.push_back({wheel->grinding(), sparks->particleCount(), feel->shake(), camera->viewOffset,
                            Vector3::distance(sparks->transform().position(), wheel->transform().position())});
         }
         return out;
@@ -153,18 +153,18 @@ TEST(GrindFeelThrow, SparksLeaveAlongTheRimAndAwayFromTheProp) {
         float along;  // the sign the throw must have along z (the motion's axis)
     };
     const Case cases[] = {
-        {{0, -0.4f, 0}, {0, 0, 8}, -1},   // under the wheel, forward: thrown back
-        {{0, -0.4f, 0}, {0, 0, -8}, 1},   // reversing: thrown forward
-        {{0, 0, 0.4f}, {0, 0, 8}, -1},    // a prop ahead: down its face and back off it
-        {{0, 0.4f, 0}, {0, 0, 8}, 1},     // over the top: the rim runs forward there
-        {{0.4f, 0, 0}, {0, 0, 8}, -1},    // beside the wheel, on its axle: back along the motion
-        {{-0.4f, 0.1f, 0}, {0, 0, 8}, 0}, // beside, a little up: no rule along z
+        {{0, -0.4f, 0}, {0, 0, 8}, -1},    // under the wheel, forward: thrown back
+        {{0, -0.4f, 0}, {0, 0, -8}, 1},    // reversing: thrown forward
+        {{0, 0, 0.4f}, {0, 0, 8}, -1},     // a prop ahead: down its face and back off it
+        {{0, 0.4f, 0}, {0, 0, 8}, 1},      // over the top: the rim runs forward there
+        {{0.4f, 0, 0}, {0, 0, 8}, -1},     // beside the wheel, on its axle: back along the motion
+        {{-0.4f, 0.1f, 0}, {0, 0, 8}, 0},  // beside, a little up: no rule along z
     };
     for (const Case& c : cases) {
-        const Vector3 d = feel.ThrowDirection({0, 0, 0}, c.contact, {1, 0, 0}, c.velocity);
+        const Vector3 d = feel.throwDirection({0, 0, 0}, c.contact, {1, 0, 0}, c.velocity);
         EXPECT_NEAR(d.magnitude(), 1.0f, 1e-4f);
-        EXPECT_LT(Vector3::dot(d, c.contact), 0.0f) << "into the prop at " << c.contact.x << " " << c.contact.y
-                                                    << " " << c.contact.z;
+        EXPECT_LT(Vector3::dot(d, c.contact), 0.0f)
+            << "into the prop at " << c.contact.x << " " << c.contact.y << " " << c.contact.z;
         if (c.along != 0) {
             EXPECT_GT(d.z * c.along, 0.1f) << c.contact.x << " " << c.contact.y << " " << c.contact.z;
         }
