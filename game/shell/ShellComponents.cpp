@@ -70,6 +70,9 @@ void registerShellComponents(engine::ComponentRegistry& r) {
         .field("maxPopups", &MoneyPopups::maxPopups)
         .field("mergeDistance", &MoneyPopups::mergeDistance)
         .field("mergeSeconds", &MoneyPopups::mergeSeconds)
+        .field("keepClear", &MoneyPopups::keepClear)
+        .field("gap", &MoneyPopups::gap)
+        .field("growSeconds", &MoneyPopups::growSeconds)
         .readonly("shown", &MoneyPopups::Shown)
         .readonly("spawned", &MoneyPopups::Spawned)
         .readonly("lastText", &MoneyPopups::LastText);

@@ -31,6 +31,7 @@ void registerDisplayComponents(engine::ComponentRegistry& r) {
         .method("lookingatscreen", &Ui_General::lookingatscreen);
 
     r.add<UI_Personal>("UI_Personal")
+        .field("roofGap", &UI_Personal::roofGap)
         .field("lifeFeel", &UI_Personal::lifeFeel)
         .field("pointsFeel", &UI_Personal::pointsFeel)
         .field("levelFeel", &UI_Personal::levelFeel)
