@@ -186,6 +186,9 @@ const std::vector<OptionInfo>& optionTable() {
          flag<&Options::offscreen>},
         {"--autoplay", "", "the built-in driver plays through the player's input, then prints a summary",
          flag<&Options::autoplay>},
+        {"--grind-only", "",
+         "autoplay that only grinds the wrecks in reach, refuelling when low (the grinding bench)",
+         flag<&Options::grindOnly>},
         {"--start-screen", "", "open on the start screen in a headless run too, as a window run does",
          flag<&Options::startScreen>},
         {"--stats", "", "draw every frame and print draw calls, triangles and state changes per frame",
@@ -265,6 +268,7 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
         args.setOption(a);
         if (!opt->parse(args, o, error)) return std::nullopt;
     }
+    if (o.grindOnly) o.autoplay = true;  // the same driver, grinding only
     if (!checkTogether(o, error)) return std::nullopt;
     return o;
 }

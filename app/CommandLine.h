@@ -38,6 +38,7 @@ struct Options {
     bool listComponents = false;  // print every registered component type and exit
     bool verbose = false;         // console shows every log line (default: warnings and errors)
     bool autoplay = false;        // the built-in driver plays through the player's input
+    bool grindOnly = false;       // autoplay that only grinds the wrecks in reach (and refuels)
     bool startScreen = false;     // open on the start screen in a headless run too (window runs always do)
     bool watchContent = false;    // window runs: reload the running scene when the content changes
 };

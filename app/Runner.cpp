@@ -208,7 +208,10 @@ bool Run::setUp(std::string& error) {
         return false;
     }
 
-    if (o.autoplay) bot_ = std::make_unique<autoplay::Driver>(o.seed.value_or(1));
+    if (o.autoplay) {
+        bot_ = std::make_unique<autoplay::Driver>(o.seed.value_or(1));
+        if (o.grindOnly) bot_->grindOnly();
+    }
     if (o.stats || o.profile) profile_.reserve(o.frames > 0 ? o.frames : 4096);
     if (o.watchContent) contentReload_.emplace(world);
     started_ = last_ = std::chrono::steady_clock::now();

@@ -44,6 +44,9 @@ class Driver {
     const Summary& summary() const { return summary_; }
     // Plays through the UI's own pointer, under the start screen (the demo behind it).
     void playUnderOverlay() { hands_.setSynthetic(true); }
+    // Only grinds (the grinding bench): no shop, pickups, arena zones or finish; fuel is still
+    // taken when low, and once every wreck in sight counts as wrecked they are ground again.
+    void grindOnly() { grindOnly_ = true; }
 
   private:
     enum class Goal { None, Next, Shopping, Refuel, Collect, ToShop, ToZone, Prop, ToFinish };
@@ -117,6 +120,8 @@ class Driver {
     void toShop(Frame& f);
     bool zoneOpen(Frame& f);
     void toZone(Frame& f);
+    bool grindingOnly(Frame& f);
+    void grindOrWait(Frame& f);
     bool wreckStands(Frame& f);
     void grindWreck(Frame& f);
     bool pickupLeft(Frame& f);
@@ -149,6 +154,7 @@ class Driver {
     Hands hands_;
     Router router_;
     Summary summary_;
+    bool grindOnly_ = false;
     std::mt19937 rng_;
 
     engine::Ref<engine::GameObject> car_;

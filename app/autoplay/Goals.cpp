@@ -1,6 +1,5 @@
 // The driver's decision each frame: a table of goals, most urgent first (see Driver.h).
 #include "app/autoplay/Driver.h"
-
 #include "app/autoplay/Reading.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -25,6 +24,7 @@ const std::vector<Driver::GoalRule>& Driver::goals() {
         {"next button", &Driver::nextShows, &Driver::pressNext},
         {"shop screen", &Driver::shopShows, &Driver::shopping},
         {"refuel", &Driver::fuelLow, &Driver::refuel},
+        {"grind only", &Driver::grindingOnly, &Driver::grindOrWait},
         {"pickup close by", &Driver::pickupClose, &Driver::collect},
         {"to the shop", &Driver::shopAffordable, &Driver::toShop},
         {"into the arena zone", &Driver::zoneOpen, &Driver::toZone},
@@ -53,6 +53,7 @@ void Driver::pressNext(Frame& f) {
 }
 
 bool Driver::shopShows(Frame& f) {
+    if (grindOnly_) return false;  // the grinding bench buys nothing
     f.canvas = shopScreen(f.sight);
     if (f.canvas) return true;
     // Out of the shop's screen: the car has left the shop once it is clear of its zone.
@@ -193,6 +194,22 @@ bool Driver::zoneOpen(Frame& f) {
 void Driver::toZone(Frame& f) {
     setGoal(Goal::ToZone, f.zone, f.why);
     travel(f.world, f.sight, f.zone->position, f.zone->object.get(), f.now, f.dt);
+}
+
+// --grind-only: every frame the fuel leaves goes to the wrecks; when each counts as wrecked
+// the verdicts are taken back and they are ground again.
+bool Driver::grindingOnly(Frame& f) {
+    if (!grindOnly_) return false;
+    f.prop = chooseProp(f.world, f.sight, f.now);
+    if (!f.prop && reopenWrecks(f.sight)) f.prop = chooseProp(f.world, f.sight, f.now);
+    return true;
+}
+
+void Driver::grindOrWait(Frame& f) {
+    if (f.prop)
+        grindWreck(f);
+    else
+        wait(f);
 }
 
 bool Driver::wreckStands(Frame& f) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A scripted grinding drive (grind.json: a finger held on the stick, swept left and right,
-# 32 s) through one arena of the main level, started there through a store whose
-# currentArena says so. Prints, in one headless run, the median, 99th percentile and maximum
+# A grinding drive (the autoplay driver grinding only, --grind-only: it rams and grinds the
+# arena's wrecks in passes, 32 s) through one arena of the main level, started there through a
+# store whose currentArena says so. Prints, in one headless run, the median, 99th percentile and maximum
 # frame time and the heap allocations per frame; then, drawn offscreen at 540x960 with Mesa
 # on LP_NUM_THREADS threads, the render counts per frame and the frame rate, with the earlier
 # (classic) shadows and with the current renderer, in the same run.
@@ -9,7 +9,6 @@
 set -euo pipefail
 bin=$1
 arena=${2:-7}
-here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
@@ -19,7 +18,7 @@ store() {
 }
 echo "grinding drive through arena $arena, headless:"
 store a
-"$bin" --headless --scene arenas --frames 1950 --seed 1 --input "$here/grind.json" --prefs "$tmp/a.db" --profile 2>/dev/null
+"$bin" --headless --scene arenas --frames 1950 --seed 1 --grind-only --prefs "$tmp/a.db" --profile 2>/dev/null
 # Drawn runs: the frame rate, and the CPU time per frame (user + system, every Mesa thread),
 # which a busy machine disturbs less than the wall clock.
 drawn() {  # LABEL STORE [OPTION...]
@@ -28,7 +27,7 @@ drawn() {  # LABEL STORE [OPTION...]
   store "$db"
   local TIMEFORMAT="%R %U %S"
   { time env LP_NUM_THREADS=$LP_NUM_THREADS "$bin" --headless --scene arenas --frames 600 --seed 1 \
-      --input "$here/grind.json" --prefs "$tmp/$db.db" --stats --size 540x960 "$@" 2>/dev/null >"$tmp/out"; } 2>"$tmp/time"
+      --grind-only --prefs "$tmp/$db.db" --stats --size 540x960 "$@" 2>/dev/null >"$tmp/out"; } 2>"$tmp/time"
   sed -n '/draw calls/,/budget/p' "$tmp/out" | sed 's/^/  /'
   awk -v l="$label" '{ printf "  %s: %.1f fps over 600 frames (load included), %.1f ms of CPU a frame\n", l, 600 / $1,
     ($2 + $3) * 1000 / 600 }' "$tmp/time"

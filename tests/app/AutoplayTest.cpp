@@ -238,3 +238,30 @@ TEST(Autoplay, TimeStuckIsNeverMoreThanTheTimePlayed) {
 }
 
 }  // namespace
+
+// --grind-only: the driver stays with the yard's wrecks, so a wheel grinds a prop on most
+// frames; it buys nothing and does not drive on, while the grinding pays.
+TEST(Autoplay, GrindOnlyKeepsAWheelInAPropForMostFrames) {
+    const std::string prefs = freshStore("grind_only");
+    std::vector<std::string> wheels;
+    for (const char* w : {"FL", "FR", "RL", "RR"})
+        wheels.push_back(std::string("/Car/Grinder") + w + "/WheelDestroy.isCol");
+    const GameRun run = testing_support::runGame(
+        SD_GAME_BIN, "autoplay_grind_only",
+        "--headless --grind-only --scene arenas --frames 1920 --seed 1 --prefs " + prefs, wheels);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.frames.size(), 1920u);
+    int grinding = 0;
+    for (size_t f = 1; f <= run.frames.size(); ++f) {
+        bool any = false;
+        for (const auto& w : wheels) any = any || run.at(f)[w].get<bool>();
+        grinding += any ? 1 : 0;
+    }
+    EXPECT_GT(grinding, 1920 / 2) << "frames with a wheel in a prop";
+    const Figures f = figures(run.log);
+    ASSERT_TRUE(f.found) << "no summary in the log";
+    EXPECT_GT(f.earned, 0.0);
+    EXPECT_EQ(f.spent, 0.0);
+    EXPECT_EQ(f.arenas, 0);
+    EXPECT_EQ(run.countLog("shop"), 0);
+}
