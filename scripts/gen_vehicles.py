@@ -191,7 +191,19 @@ def stage_fx(n, coins, smoke, shake):
         {"at": 0, "kind": "sound", "sound": "crunch%d" % n},
         {"at": 0, "kind": "emit", "target": "../Coins", "count": coins},
         {"at": 0, "kind": "emit", "target": "../Smoke", "count": smoke},
+        # Pieces of the prop itself, more at each stage.
+        {"at": 0, "kind": "emit", "target": "../Debris", "count": 2 + 4 * n},
+        {"at": 0, "kind": "emit", "target": "../DebrisTrim", "count": 1 + 2 * n},
         {"at": 0, "duration": 0.3 + 0.1 * n, "kind": "shake", "amplitude": shake}]}]}
+
+
+def debris(name, top, colour):
+    """Chunks of the prop in one of its own colours (the body's, a trim's), thrown out and
+    falling back at each stage."""
+    return {"name": name, "position": [0, top * 0.6, 0], "components": [{
+        "type": "ParticleSystem", "maxParticles": 40, "lifetime": 0.9, "speed": 6, "speedVariation": 0.5,
+        "spread": 65, "gravity": 2, "size": 0.32, "endSize": 0.24, "color": colour, "endColor": colour,
+        "rate": 0}]}
 
 
 def template(name, k):
@@ -230,6 +242,8 @@ def template(name, k):
                 "type": "ParticleSystem", "maxParticles": 60, "lifetime": 1.6, "speed": 1.2, "speedVariation": 0.5,
                 "spread": 60, "gravity": -0.6, "size": 0.5, "endSize": 1.6, "color": [0.35, 0.33, 0.32, 0.85],
                 "endColor": [0.6, 0.6, 0.6, 0], "rate": 0}]},
+            debris("Debris", top, k["palette"][0]),
+            debris("DebrisTrim", top, k["palette"][min(3, slots - 1)]),
             stage_fx(1, 8, 6, 0.08), stage_fx(2, 14, 12, 0.16), stage_fx(3, 24, 24, 0.24),
             {"name": "GasDrop", "position": [size[0] * 0.5 + 1.4, 0, 0], "components": [
                 {"type": "DropSpawner", "item": "templates/gas_canister.json", "offset": [0, 0.6, 0]}]},
