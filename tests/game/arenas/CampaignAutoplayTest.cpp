@@ -108,8 +108,11 @@ TEST(CampaignLevel, AFreshStorePlaysToTheFinishStartsTheNextRoundAndBuysTheNextC
     const int cars = store.getInt("indexBuyCar");
     EXPECT_GE(cars, 1);
     EXPECT_EQ(store.getInt("BuyCarPrice"), 1000 + 500 * cars);
-    // The next round began at the first arena again; it is played on from there.
-    EXPECT_LT(store.getInt("currentArena"), 8);
+    // The next round began at the first arena again and is played on from there: the driver
+    // clears a ninth arena (how far it gets in the time left varies with its pace; a quick
+    // one reaches the finish again).
+    EXPECT_GE(r.countLog("the chain starts again at arena 0"), 1);
+    EXPECT_GE(r.countLog("arena cleared (9)"), 1);
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST_P(CarPanel, PanelSitsAboveTheCarWhicheverWayItFaces) {
         LayoutRect r;
         ASSERT_TRUE(rectOf(*panel, r)) << "the panel is not on screen at yaw " << yaw;
         const float top = carTop();
-        EXPECT_GT(r.min.y, top) << "yaw " << yaw << ": the panel " << str(r) << " reaches down to the car (top "
-                                << top << ")";
+        EXPECT_GT(r.min.y, top) << "yaw " << yaw << ": the panel " << str(r)
+                                << " reaches down to the car (top " << top << ")";
         EXPECT_TRUE(r.min.x >= 0 && r.max.x <= GetParam().x && r.max.y <= GetParam().y)
             << "yaw " << yaw << ": the panel leaves the screen " << str(r);
     }
@@ -95,8 +95,8 @@ TEST_P(CarPanel, ABurstOfPaymentsRaisesPopupsClearOfEachOtherAndThePanel) {
     auto& payments = world.system<game::PropPayments>();
     // Ten stage payments around the car, a few frames apart: pairs on one prop, props ahead,
     // beside and behind the car.
-    const Vector3 around[] = {{0, 0.5f, 3}, {0, 0.5f, 3},  {2.5f, 0.5f, 1},  {-2.5f, 0.5f, 1}, {1, 0.5f, -2},
-                              {-1, 0.5f, 5}, {3, 0.5f, 4}, {-3, 0.5f, -1}, {0.5f, 0.5f, 2}, {0, 0.5f, 0}};
+    const Vector3 around[] = {{0, 0.5f, 3},  {0, 0.5f, 3}, {2.5f, 0.5f, 1}, {-2.5f, 0.5f, 1}, {1, 0.5f, -2},
+                              {-1, 0.5f, 5}, {3, 0.5f, 4}, {-3, 0.5f, -1},  {0.5f, 0.5f, 2},  {0, 0.5f, 0}};
     int mostAtOnce = 0;
     for (int f = 0; f < 150; ++f) {
         if (f % 6 == 0 && f / 6 < 10) {
@@ -114,8 +114,8 @@ TEST_P(CarPanel, ABurstOfPaymentsRaisesPopupsClearOfEachOtherAndThePanel) {
         mostAtOnce = std::max(mostAtOnce, static_cast<int>(shown.size()));
         for (size_t i = 0; i < shown.size(); ++i) {
             EXPECT_FALSE(overlap(shown[i].second, carPanel))
-                << "frame " << f << ": " << shown[i].first << " " << str(shown[i].second) << " over the panel "
-                << str(carPanel);
+                << "frame " << f << ": " << shown[i].first << " " << str(shown[i].second)
+                << " over the panel " << str(carPanel);
             EXPECT_TRUE(shown[i].second.min.x >= 0 && shown[i].second.max.x <= GetParam().x)
                 << "frame " << f << ": a popup leaves the screen " << str(shown[i].second);
             for (size_t j = i + 1; j < shown.size(); ++j)
@@ -127,7 +127,8 @@ TEST_P(CarPanel, ABurstOfPaymentsRaisesPopupsClearOfEachOtherAndThePanel) {
     // The popups were there to be read: several at once, and none left after the burst.
     EXPECT_GE(mostAtOnce, 3);
     LayoutRect r;
-    for (const auto& child : popups->children()) EXPECT_FALSE(child->activeInHierarchy() && rectOf(*child, r));
+    for (const auto& child : popups->children())
+        EXPECT_FALSE(child->activeInHierarchy() && rectOf(*child, r));
 }
 
 std::string sizeName(const ::testing::TestParamInfo<Vector2>& i) {
