@@ -16,8 +16,10 @@ Texture::Texture(int width, int height, Color fill)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) setPixel(x, y, fill);
+    // One texel's bytes, copied over the whole image.
+    const uint8_t texel[4] = {toByte(fill.r), toByte(fill.g), toByte(fill.b), toByte(fill.a)};
+    for (size_t i = 0; i < pixels_.size(); i += 4)
+        std::copy(texel, texel + 4, pixels_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 std::shared_ptr<Texture> Texture::solid(Color c) {
