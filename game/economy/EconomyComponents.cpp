@@ -4,12 +4,30 @@
 #include "game/economy/PPrefsUpgrades.h"
 #include "game/economy/PopUpBuyArea.h"
 #include "game/economy/StoredCarModel.h"
+#include "game/economy/UpgradeCatalogue.h"
 #include "platform/feedback/FeedbackRegistration.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 
+#include <string>
+#include <utility>
+
 namespace game {
+
+namespace cat = UpgradeCatalogue;
+
+namespace {
+// Calls f.template operator()<T>() for every shipped track T, in catalogue order.
+template <class F, int... T>
+void forEachTrackIn(F&& f, std::integer_sequence<int, T...>) {
+    (f.template operator()<T>(), ...);
+}
+template <class F>
+void forEachTrack(F&& f) {
+    forEachTrackIn(f, std::make_integer_sequence<int, cat::kTracks>{});
+}
+}  // namespace
 
 // Start-up of the shop (see the scene start orders in game/world/WorldComponents.cpp):
 // PPrefsUpgrades switches on car model 0 in its on create, which runs for every
@@ -32,8 +50,8 @@ void registerEconomyComponents(engine::ComponentRegistry& r) {
 
     r.add<StoredCarModel>("StoredCarModel").readonly("active", &StoredCarModel::Active);
 
-    r.add<PopUpBuyArea>("PopUpBuyArea")
-        .field("onBuyFeels", &PopUpBuyArea::onBuyFeels)
+    auto shop = r.add<PopUpBuyArea>("PopUpBuyArea");
+    shop.field("onBuyFeels", &PopUpBuyArea::onBuyFeels)
         .field("OnOpenUI", &PopUpBuyArea::OnOpenUI)
         .field("OnCloseUI", &PopUpBuyArea::OnCloseUI)
         .field("entireUI", &PopUpBuyArea::entireUI)
@@ -47,14 +65,13 @@ void registerEconomyComponents(engine::ComponentRegistry& r) {
         .field("buyCarPanel", &PopUpBuyArea::buyCarPanel)
         .field("buyCam", &PopUpBuyArea::buyCam)
         .field("parkPos", &PopUpBuyArea::parkPos)
-        .field("isBuyingNewCar", &PopUpBuyArea::isBuyingNewCar)
-        .field("damageIndex", &PopUpBuyArea::damageIndex)
-        .field("damageAreaIndex", &PopUpBuyArea::damageAreaIndex)
-        .field("speedIndex", &PopUpBuyArea::speedIndex)
-        .field("incomeIndex", &PopUpBuyArea::incomeIndex)
-        .field("fuelCapacityIndex", &PopUpBuyArea::fuelCapacityIndex)
-        .field("fuelConsumeIndex", &PopUpBuyArea::fuelConsumeIndex)
-        .field("prices", &PopUpBuyArea::prices)
+        .field("isBuyingNewCar", &PopUpBuyArea::isBuyingNewCar);
+    // Each track's level, under its saved key's name.
+    forEachTrack([&]<int T>() {
+        shop.property(std::string(cat::tracks[T].key.name), &PopUpBuyArea::trackLevel<T>,
+                      &PopUpBuyArea::setTrackLevel<T>);
+    });
+    shop.field("prices", &PopUpBuyArea::prices)
         .field("priceMultiplier", &PopUpBuyArea::priceMultiplier)
         .field("priceMultiplierFuel", &PopUpBuyArea::priceMultiplierFuel)
         .field("priceTexts", &PopUpBuyArea::priceTexts)
@@ -63,14 +80,11 @@ void registerEconomyComponents(engine::ComponentRegistry& r) {
         .field("newCarPriceText", &PopUpBuyArea::newCarPriceText)
         .method("SectionOne", &PopUpBuyArea::SectionOne)
         .method("SectionTwo", &PopUpBuyArea::SectionTwo)
-        .method("SectionThree", &PopUpBuyArea::SectionThree)
-        .method("ButtonTiresDamage", &PopUpBuyArea::ButtonTiresDamage)
-        .method("ButtonTiresDamageArea", &PopUpBuyArea::ButtonTiresDamageArea)
-        .method("ButtonCarSpeed", &PopUpBuyArea::ButtonCarSpeed)
-        .method("ButtonCarIncome", &PopUpBuyArea::ButtonCarIncome)
-        .method("ButtonFuelCapacity", &PopUpBuyArea::ButtonFuelCapacity)
-        .method("ButtonFuelConsume", &PopUpBuyArea::ButtonFuelConsume)
-        .method("CloseButton", &PopUpBuyArea::CloseButton)
+        .method("SectionThree", &PopUpBuyArea::SectionThree);
+    // Each track's buy button handler, under the row's method name.
+    forEachTrack(
+        [&]<int T>() { shop.method(std::string(cat::tracks[T].buyMethod), &PopUpBuyArea::buyTrack<T>); });
+    shop.method("CloseButton", &PopUpBuyArea::CloseButton)
         .method("BuyNewCar", &PopUpBuyArea::BuyNewCar)
         .method("ResetBalls", &PopUpBuyArea::ResetBalls)
         .method("LoadGame", &PopUpBuyArea::LoadGame)

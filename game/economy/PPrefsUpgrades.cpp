@@ -3,6 +3,7 @@
 #include "game/economy/ActiveCar.h"
 #include "game/economy/ButtonUpgrade.h"
 #include "game/economy/UpgradeCatalogue.h"
+#include "game/economy/UpgradeEffects.h"
 #include "game/player/Player_Basics.h"
 #include "game/player/Status_Player.h"
 #include "game/progress/SavedProgress.h"
@@ -74,64 +75,12 @@ void PPrefsUpgrades::lightPip(engine::Button* button, int level) {
     u->lightPip(level);
 }
 
-void PPrefsUpgrades::ButtonTiresDamagePref(engine::Button* button, int damageIndex) {
-    ActiveCar car = ActiveCar::of(player.get());
-    if (!car) return;
-    car.addDestructionForce(cat::kDamagePerLevel);
-    lightPip(button, damageIndex);
-    car.invokeDamageBuy(damageIndex);
-}
-
-void PPrefsUpgrades::ButtonTiresDamageAreaPref(engine::Button* button, int damageAreaIndex) {
-    ActiveCar car = ActiveCar::of(player.get());
-    if (!car) return;
-    ButtonUpgrade* u = upgradeOf(button);
-    if (u && damageAreaIndex >= u->qtdOfBalls) return;
-    car.growWheels(cat::kAreaPerLevel);
-    lightPip(button, damageAreaIndex);
-}
-
-void PPrefsUpgrades::ButtonBodySpeedPref(engine::Button* button, int speedIndex) {
-    if (Status_Player* s = status()) s->AddSpeed(cat::kSpeedPerLevel);
-    lightPip(button, speedIndex);
-    if (ActiveCar car = ActiveCar::of(player.get())) car.invokeSpeedBuy(speedIndex);
-}
-
-void PPrefsUpgrades::ButtonBodyIncomePref(engine::Button* button, int incomeIndex) {
-    // The bonus itself lives in the stored "Income", which every prop payment reads.
-    lightPip(button, incomeIndex);
-}
-
-void PPrefsUpgrades::ButtonFuelCapacityPref(engine::Button* button, int fuelCapacityIndex) {
-    if (Status_Player* s = status()) {
-        s->Gas += cat::kGasPerLevel;
-        s->CurrentGas = s->Gas;  // the restored tank starts full
-    }
-    lightPip(button, fuelCapacityIndex);
-}
-
-void PPrefsUpgrades::ButtonFuelConsumePref(engine::Button* button, int fuelConsumeIndex) {
-    if (Player_Basics* pb = basics()) pb->gasCost -= cat::kGasCostPerLevel;
-    lightPip(button, fuelConsumeIndex);
-}
-
-void PPrefsUpgrades::UpdateTiresDamageBalls(engine::Button* button, int damageIndex) {
-    lightPip(button, damageIndex);
-}
-void PPrefsUpgrades::UpdateTiresDamageAreaBalls(engine::Button* button, int damageAreaIndex) {
-    lightPip(button, damageAreaIndex);
-}
-void PPrefsUpgrades::UpdateBodySpeedBalls(engine::Button* button, int speedIndex) {
-    lightPip(button, speedIndex);
-}
-void PPrefsUpgrades::UpgradeBodyIncomeBalls(engine::Button* button, int incomeIndex) {
-    lightPip(button, incomeIndex);
-}
-void PPrefsUpgrades::UpdateFuelCapacityBalls(engine::Button* button, int fuelCapacityIndex) {
-    lightPip(button, fuelCapacityIndex);
-}
-void PPrefsUpgrades::UpdateFuelConsumeBalls(engine::Button* button, int fuelConsumeIndex) {
-    lightPip(button, fuelConsumeIndex);
+void PPrefsUpgrades::restoreLevel(const cat::TrackInfo& track, engine::Button* button, int level) {
+    if (track.needsCar && !ActiveCar::of(player.get())) return;
+    if (ButtonUpgrade* u = upgradeOf(button); u && level >= u->qtdOfBalls) return;
+    applyUpgradeEffect(track, {world(), player.get(), status(), basics()}, Apply::Restore);
+    lightPip(button, level);
+    runUpgradeCarHook(track, player.get(), level);
 }
 
 }  // namespace game

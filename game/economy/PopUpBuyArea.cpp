@@ -4,6 +4,7 @@
 #include "game/economy/ButtonUpgrade.h"
 #include "game/economy/PPrefsUpgrades.h"
 #include "game/economy/UpgradeCatalogue.h"
+#include "game/economy/UpgradeEffects.h"
 #include "game/player/Player_Basics.h"
 #include "game/player/StatDisplay.h"
 #include "game/player/Status_Player.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -40,45 +42,33 @@ std::string dollars(int price) {
     return s += engine::numtext::integer(price);
 }
 
-// Per track, in catalogue order: re-applying one stored level, and lighting its pip only.
-using TrackPref = void (PPrefsUpgrades::*)(engine::Button*, int);
-constexpr std::array<TrackPref, cat::kTracks> kApplyLevel = {
-    &PPrefsUpgrades::ButtonTiresDamagePref,  &PPrefsUpgrades::ButtonTiresDamageAreaPref,
-    &PPrefsUpgrades::ButtonBodySpeedPref,    &PPrefsUpgrades::ButtonBodyIncomePref,
-    &PPrefsUpgrades::ButtonFuelCapacityPref, &PPrefsUpgrades::ButtonFuelConsumePref};
-constexpr std::array<TrackPref, cat::kTracks> kLightPip = {
-    &PPrefsUpgrades::UpdateTiresDamageBalls,  &PPrefsUpgrades::UpdateTiresDamageAreaBalls,
-    &PPrefsUpgrades::UpdateBodySpeedBalls,    &PPrefsUpgrades::UpgradeBodyIncomeBalls,
-    &PPrefsUpgrades::UpdateFuelCapacityBalls, &PPrefsUpgrades::UpdateFuelConsumeBalls};
 }  // namespace
 
 int& PopUpBuyArea::level(int track) {
-    switch (track) {
-        case cat::TyreDamage:
-            return damageIndex;
-        case cat::TyreDamageArea:
-            return damageAreaIndex;
-        case cat::BodySpeed:
-            return speedIndex;
-        case cat::BodyIncome:
-            return incomeIndex;
-        case cat::FuelCapacity:
-            return fuelCapacityIndex;
-        default:
-            return fuelConsumeIndex;
+    // A track outside the catalogue is refused before it gets here (tableOk); the clamp only
+    // keeps a stray index inside the array.
+    return levels_[static_cast<size_t>(std::clamp(track, 0, cat::kMaxTracks - 1))];
+}
+
+void PopUpBuyArea::useCatalogue(cat::Rows rows) {
+    if (rows.size() > static_cast<size_t>(cat::kMaxTracks)) {
+        engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
+                                 "a catalogue of more than " + std::to_string(cat::kMaxTracks) + " tracks");
+        return;
     }
+    catalogue_ = rows;
 }
 
 void PopUpBuyArea::onActivate() {
-    GetReferences();
+    findReferences();
 }
 
-void PopUpBuyArea::GetReferences() {
-    pPrefsUpgrades = getComponent<PPrefsUpgrades>();
+void PopUpBuyArea::findReferences() {
+    prefsUpgrades_ = getComponent<PPrefsUpgrades>();
     if (engine::GameObject* p = player.get()) {
-        _statusPlayer = p->getComponent<Status_Player>();
-        _playerBasics = p->getComponent<Player_Basics>();
-        _uiPersonal = p->getComponent<PersonalStatDisplay>();
+        statusPlayer_ = p->getComponent<Status_Player>();
+        playerBasics_ = p->getComponent<Player_Basics>();
+        uiPersonal_ = p->getComponent<PersonalStatDisplay>();
     }
 }
 
@@ -100,7 +90,7 @@ void PopUpBuyArea::onStart() {
 void PopUpBuyArea::onZoneEnter(engine::Collider& other) {
     if (!other.gameObject()->compareTag("Player")) return;
     OnOpenUI.invoke();
-    attPrices();
+    refreshPriceLabels();
     if (buyCam) buyCam->setActive(true);
     if (player && parkPos) {
         // Across the ground to the spot, at the car's own height: the spot's height fits one
@@ -108,17 +98,17 @@ void PopUpBuyArea::onZoneEnter(engine::Collider& other) {
         engine::Transform& car = player->transform();
         engine::Vector3 spot = parkPos->transform().position();
         spot.y = car.position().y;
-        parkMove.kill();
-        parkMove = engine::Tween::move(car, spot, kParkSeconds, engine::Ease::OutSine);
+        parkMove_.kill();
+        parkMove_ = engine::Tween::move(car, spot, kParkSeconds, engine::Ease::OutSine);
     }
-    if (_playerBasics) _playerBasics->setCanMove(false);
-    VerifyCar();
+    if (playerBasics_) playerBasics_->setCanMove(false);
+    offerNextCarWhenDone();
 }
 
 void PopUpBuyArea::onZoneExit(engine::Collider& other) {
     if (!other.gameObject()->compareTag("Player")) return;
     OnCloseUI.invoke();
-    attPrices();
+    refreshPriceLabels();
     if (entireUI) entireUI->setActive(false);
     if (buyCam) buyCam->setActive(false);
     givePlayerBack();
@@ -135,8 +125,8 @@ void PopUpBuyArea::givePlayerBack() {
     // The glide to the parking spot ends where the car is: a move still running would keep
     // setting the driving car's position, and the body's velocity would pile up against it
     // and throw the car when the move ends.
-    parkMove.kill();
-    if (_playerBasics) _playerBasics->setCanMove(true);
+    parkMove_.kill();
+    if (playerBasics_) playerBasics_->setCanMove(true);
 }
 
 void PopUpBuyArea::showPanel(int i, bool on) {
@@ -198,40 +188,28 @@ void PopUpBuyArea::SectionThree() {
 // --- catalogue ---
 
 bool PopUpBuyArea::tableOk(int track) {
-    if (track >= 0 && track < static_cast<int>(prices.size()) && track < static_cast<int>(buttons.size()))
+    if (track >= 0 && track < static_cast<int>(catalogue_.size()) &&
+        track < static_cast<int>(prices.size()) && track < static_cast<int>(buttons.size()))
         return true;
     engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
                              "prices and buttons need an entry for track " + std::to_string(track));
     return false;
 }
 
-void PopUpBuyArea::SetPrices(int index, int lvl) {
-    if (index < 0 || index >= static_cast<int>(prices.size())) {
-        engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
-                                 "no prices entry " + std::to_string(index));
-        return;
-    }
-    const int c = SavedProgress::readInt(world(), SaveKeys::indexBuyCar);
-    prices[static_cast<size_t>(index)] = cat::tyreBodyPrice(c, lvl, priceMultiplier);
-}
-
-void PopUpBuyArea::SetPricesFuel(int index, int lvl) {
-    if (index < 0 || index >= static_cast<int>(prices.size())) {
-        engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
-                                 "no prices entry " + std::to_string(index));
-        return;
-    }
-    prices[static_cast<size_t>(index)] = cat::fuelPrice(lvl, priceMultiplierFuel);
-}
-
 void PopUpBuyArea::reprice(int track, int lvl) {
-    if (cat::tracks[static_cast<size_t>(track)].fuel)
-        SetPricesFuel(track, lvl);
-    else
-        SetPrices(track, lvl);
+    if (track < 0 || track >= static_cast<int>(prices.size()) ||
+        track >= static_cast<int>(catalogue_.size())) {
+        engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
+                                 "no prices entry " + std::to_string(track));
+        return;
+    }
+    const cat::TrackInfo& row = catalogue_[static_cast<size_t>(track)];
+    const int c =
+        row.price == cat::PriceRule::PerCar ? SavedProgress::readInt(world(), SaveKeys::indexBuyCar) : 0;
+    prices[static_cast<size_t>(track)] = cat::priceOf(row, c, lvl, priceMultiplier, priceMultiplierFuel);
 }
 
-void PopUpBuyArea::attPrices() {
+void PopUpBuyArea::refreshPriceLabels() {
     for (size_t i = 0; i < priceTexts.size(); ++i) {
         engine::TextLabel* t = priceTexts[i].get();
         if (!t || t->getText() == kMax) continue;
@@ -243,9 +221,9 @@ void PopUpBuyArea::attPrices() {
     }
 }
 
-void PopUpBuyArea::attPricesNewCar() {
+void PopUpBuyArea::refreshCarPriceLabels() {
     for (size_t i = 0; i < priceTexts.size(); ++i) {
-        if (i == cat::FuelCapacity || i == cat::FuelConsume) continue;
+        if (i < catalogue_.size() && catalogue_[i].fuel()) continue;
         if (engine::TextLabel* t = priceTexts[i].get(); t && i < prices.size())
             t->setText(dollars(prices[i]));
         if (i < buttons.size() && buttons[i]) buttons[i]->setInteractable(true);
@@ -253,17 +231,17 @@ void PopUpBuyArea::attPricesNewCar() {
 }
 
 void PopUpBuyArea::ResetBalls() {
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        if (i == cat::FuelCapacity || i == cat::FuelConsume) continue;
+    for (size_t i = 0; i < buttons.size() && i < catalogue_.size(); ++i) {
+        if (catalogue_[i].fuel()) continue;
         ButtonUpgrade* u = upgradeOf(buttons[i].get());
         if (!u) continue;
-        for (int k = 0; k < cat::tracks[cat::TyreDamage].maxLevel; ++k)
-            u->setPipColor(k, ButtonUpgrade::unlitColor());
+        for (int k = 0; k < catalogue_[i].maxLevel; ++k) u->setPipColor(k, ButtonUpgrade::unlitColor());
     }
 }
 
-void PopUpBuyArea::VerifyCar() {
-    if (damageIndex < 5 || damageAreaIndex < 5 || speedIndex < 5 || incomeIndex < 5) return;
+void PopUpBuyArea::offerNextCarWhenDone() {
+    for (size_t t = 0; t < catalogue_.size(); ++t)
+        if (!catalogue_[t].fuel() && level(static_cast<int>(t)) < catalogue_[t].maxLevel) return;
     if (SavedProgress::readInt(world(), SaveKeys::indexBuyCar) > cat::kLastOfferedIndex) {
         if (wheelPanel) wheelPanel->setActive(false);
         return;
@@ -279,13 +257,13 @@ void PopUpBuyArea::VerifyCar() {
 ButtonUpgrade* PopUpBuyArea::canBuy(int track, engine::Button* b, bool needsCar) {
     if (!tableOk(track)) return nullptr;
     ButtonUpgrade* u = upgradeOf(b);
-    if (!u || !_statusPlayer) {
+    if (!u || !statusPlayer_) {
         engine::log::configFault(
             gameObject()->path(), "PopUpBuyArea",
             u ? "no Status_Player on the player" : "a buy button without a ButtonUpgrade");
         return nullptr;
     }
-    if (!(_statusPlayer->currentPoints >= prices[static_cast<size_t>(track)])) {
+    if (!(statusPlayer_->currentPoints >= prices[static_cast<size_t>(track)])) {
         engine::log::debug("acabou o dinheiro");
         u->cannotBuyFeel.play();
         return nullptr;
@@ -298,22 +276,24 @@ ButtonUpgrade* PopUpBuyArea::canBuy(int track, engine::Button* b, bool needsCar)
 void PopUpBuyArea::playBuyFeel(int track) {
     if (onBuyFeels.empty()) return;
     if (track >= static_cast<int>(onBuyFeels.size())) {
-        engine::log::configFault(gameObject()->path(), "PopUpBuyArea", "onBuyFeels needs 6 entries");
+        engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
+                                 "onBuyFeels needs " + std::to_string(catalogue_.size()) + " entries");
         return;
     }
     onBuyFeels[static_cast<size_t>(track)].invoke();
 }
 
 void PopUpBuyArea::finishPurchase(int track, engine::Button* b, ButtonUpgrade& u) {
-    const cat::TrackInfo& info = cat::tracks[static_cast<size_t>(track)];
+    const cat::TrackInfo& info = catalogue_[static_cast<size_t>(track)];
     int& L = level(track);
     L = L + 1;
     SavedProgress::write(world(), info.key, L);
     reprice(track, SavedProgress::readInt(world(), info.key));
-    attPrices();
-    if (track == cat::FuelCapacity && _uiPersonal) _uiPersonal->attUI();  // the bar shows the new capacity
+    refreshPriceLabels();
+    if (info.effect == cat::Effect::TankCapacity && uiPersonal_)
+        uiPersonal_->attUI();  // the bar shows the new capacity
     if (L >= info.maxLevel) {
-        if (!info.fuel) VerifyCar();
+        if (!info.fuel()) offerNextCarWhenDone();
         if (u.priceText) u.priceText->setText(kMax);
         b->setInteractable(false);
     }
@@ -327,118 +307,69 @@ void paid(engine::World& w) {
 }
 }  // namespace
 
-void PopUpBuyArea::ButtonTiresDamage(engine::Ref<engine::Button> b) {
-    ButtonUpgrade* u = canBuy(cat::TyreDamage, b.get(), true);
+void PopUpBuyArea::buy(int track, engine::Button* b) {
+    if (track < 0 || track >= static_cast<int>(catalogue_.size())) {
+        engine::log::configFault(gameObject()->path(), "PopUpBuyArea", "no track " + std::to_string(track));
+        return;
+    }
+    const cat::TrackInfo& row = catalogue_[static_cast<size_t>(track)];
+    ButtonUpgrade* u = canBuy(track, b, row.needsCar);
     if (!u) return;
-    const int L = damageIndex;
-    _statusPlayer->RemovePoints(prices[cat::TyreDamage]);
+    const int L = level(track);
+    statusPlayer_->RemovePoints(prices[static_cast<size_t>(track)]);
     paid(world());
-    playBuyFeel(cat::TyreDamage);
-    ActiveCar car = ActiveCar::of(player.get());
-    car.addDestructionForce(cat::kDamagePerLevel);
-    car.invokeDamageBuy(L);
+    if (row.buyFeel) playBuyFeel(track);
+    applyUpgradeEffect(row, {world(), player.get(), statusPlayer_.get(), playerBasics_.get()}, Apply::Buy);
     u->lightPip(L);
-    finishPurchase(cat::TyreDamage, b.get(), *u);
-}
-
-void PopUpBuyArea::ButtonTiresDamageArea(engine::Ref<engine::Button> b) {
-    ButtonUpgrade* u = canBuy(cat::TyreDamageArea, b.get(), true);
-    if (!u) return;
-    _statusPlayer->RemovePoints(prices[cat::TyreDamageArea]);
-    paid(world());
-    ActiveCar::of(player.get()).growWheels(cat::kAreaPerLevel);
-    u->lightPip(damageAreaIndex);
-    finishPurchase(cat::TyreDamageArea, b.get(), *u);
-}
-
-void PopUpBuyArea::ButtonCarSpeed(engine::Ref<engine::Button> b) {
-    ButtonUpgrade* u = canBuy(cat::BodySpeed, b.get(), false);
-    if (!u) return;
-    const int L = speedIndex;
-    _statusPlayer->RemovePoints(prices[cat::BodySpeed]);
-    _statusPlayer->AddSpeed(cat::kSpeedPerLevel);  // nothing in reserve
-    paid(world());
-    u->lightPip(L);
-    if (ActiveCar car = ActiveCar::of(player.get())) car.invokeSpeedBuy(L);
-    finishPurchase(cat::BodySpeed, b.get(), *u);
-}
-
-void PopUpBuyArea::ButtonCarIncome(engine::Ref<engine::Button> b) {
-    ButtonUpgrade* u = canBuy(cat::BodyIncome, b.get(), false);
-    if (!u) return;
-    _statusPlayer->RemovePoints(prices[cat::BodyIncome]);
-    SavedProgress::write(
-        world(), SaveKeys::Income,
-        SavedProgress::addClamped(SavedProgress::readInt(world(), SaveKeys::Income), cat::kIncomePerLevel));
-    paid(world());
-    u->lightPip(incomeIndex);
-    finishPurchase(cat::BodyIncome, b.get(), *u);
-}
-
-void PopUpBuyArea::ButtonFuelCapacity(engine::Ref<engine::Button> b) {
-    ButtonUpgrade* u = canBuy(cat::FuelCapacity, b.get(), false);
-    if (!u) return;
-    _statusPlayer->RemovePoints(prices[cat::FuelCapacity]);
-    paid(world());
-    playBuyFeel(cat::FuelCapacity);
-    _statusPlayer->Gas += cat::kGasPerLevel;  // the capacity only; the tank keeps its fuel
-    u->lightPip(fuelCapacityIndex);
-    finishPurchase(cat::FuelCapacity, b.get(), *u);
-}
-
-void PopUpBuyArea::ButtonFuelConsume(engine::Ref<engine::Button> b) {
-    ButtonUpgrade* u = canBuy(cat::FuelConsume, b.get(), false);
-    if (!u) return;
-    _statusPlayer->RemovePoints(prices[cat::FuelConsume]);
-    paid(world());
-    playBuyFeel(cat::FuelConsume);
-    if (_playerBasics) _playerBasics->gasCost -= cat::kGasCostPerLevel;
-    u->lightPip(fuelConsumeIndex);
-    finishPurchase(cat::FuelConsume, b.get(), *u);
+    runUpgradeCarHook(row, player.get(), L);
+    finishPurchase(track, b, *u);
 }
 
 // --- new car ---
 
 void PopUpBuyArea::BuyNewCar() {
-    if (!_statusPlayer || !pPrefsUpgrades) {
+    if (!statusPlayer_ || !prefsUpgrades_) {
         engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
                                  "no Status_Player or PPrefsUpgrades for the car purchase");
         return;
     }
     const int k = SavedProgress::readInt(world(), SaveKeys::indexBuyCar);
-    if (_statusPlayer->currentPoints < static_cast<float>(newCarPrice) || k > cat::kLastBuyableIndex) return;
+    if (statusPlayer_->currentPoints < static_cast<float>(newCarPrice) || k > cat::kLastBuyableIndex) return;
     // A scene without the next model would take the money for nothing: refuse before charging.
-    if (k + 1 >= pPrefsUpgrades->carCount()) {
+    if (k + 1 >= prefsUpgrades_->carCount()) {
         engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
                                  "no car model " + std::to_string(k + 1) + " to buy");
         return;
     }
     isBuyingNewCar = false;
-    _statusPlayer->RemovePoints(static_cast<float>(newCarPrice));
+    statusPlayer_->RemovePoints(static_cast<float>(newCarPrice));
     newCarPrice = SavedProgress::addClamped(newCarPrice, cat::kNewCarPriceStep);
     SavedProgress::write(world(), SaveKeys::BuyCarPrice, newCarPrice);
     if (newCarPriceText) newCarPriceText->setText(dollars(newCarPrice));
-    pPrefsUpgrades->setCarActive(k, false);
+    prefsUpgrades_->setCarActive(k, false);
     SavedProgress::write(world(), SaveKeys::indexBuyCar, k + 1);
-    pPrefsUpgrades->setCarActive(k + 1, true);
-    _statusPlayer->ResetSpeed();
+    prefsUpgrades_->setCarActive(k + 1, true);
+    statusPlayer_->ResetSpeed();
     if (buyCarPanel) buyCarPanel->setActive(false);
     if (bodyPanel) bodyPanel->setActive(true);
     if (wheelPanel) wheelPanel->setActive(true);
-    for (int t = cat::TyreDamage; t <= cat::BodyIncome; ++t) {
-        level(t) = 0;
-        SavedProgress::write(world(), cat::tracks[static_cast<size_t>(t)].key, 0);
+    // The new car starts its own tracks again; the fuel tracks carry over.
+    for (size_t t = 0; t < catalogue_.size(); ++t) {
+        if (catalogue_[t].fuel()) continue;
+        level(static_cast<int>(t)) = 0;
+        SavedProgress::write(world(), catalogue_[t].key, 0);
     }
     ResetBalls();
-    for (int t = cat::TyreDamage; t <= cat::BodyIncome; ++t)
-        SetPrices(t, SavedProgress::readInt(world(), cat::tracks[static_cast<size_t>(t)].key));
-    attPricesNewCar();
+    for (size_t t = 0; t < catalogue_.size(); ++t)
+        if (!catalogue_[t].fuel())
+            reprice(static_cast<int>(t), SavedProgress::readInt(world(), catalogue_[t].key));
+    refreshCarPriceLabels();
 }
 
 // --- restore ---
 
 int PopUpBuyArea::restoredLevels(int track) {
-    const cat::TrackInfo& info = cat::tracks[static_cast<size_t>(track)];
+    const cat::TrackInfo& info = catalogue_[static_cast<size_t>(track)];
     const int stored = SavedProgress::readInt(world(), info.key);
     if (stored <= info.maxLevel) return stored;
     // Levels past the last have no effect a player could see, and 2^31 of them would hang the start.
@@ -449,49 +380,49 @@ int PopUpBuyArea::restoredLevels(int track) {
 
 void PopUpBuyArea::LoadGame() {
     if (SavedProgress::has(world(), SaveKeys::indexBuyCar)) {
-        if (pPrefsUpgrades)
-            pPrefsUpgrades->BuyNewCarPref();
+        if (prefsUpgrades_)
+            prefsUpgrades_->BuyNewCarPref();
         else
             engine::log::configFault(gameObject()->path(), "PopUpBuyArea",
                                      "no PPrefsUpgrades beside the shop");
     }
-    for (int t = 0; t < cat::kTracks; ++t) {
-        const cat::TrackInfo& info = cat::tracks[static_cast<size_t>(t)];
+    for (int t = 0; t < static_cast<int>(catalogue_.size()); ++t) {
+        const cat::TrackInfo& info = catalogue_[static_cast<size_t>(t)];
         reprice(t, SavedProgress::readInt(world(), info.key));
         if (!SavedProgress::has(world(), info.key)) continue;
         if (!tableOk(t)) continue;
         // Showing the section makes its buttons active, so their pips exist before they are lit.
-        const bool panel = info.section > 0;
-        if (panel) showPanel(info.section, true);
+        const bool panel = info.group != cat::Tyres;
+        if (panel) showPanel(info.group, true);
         engine::Button* b = buttons[static_cast<size_t>(t)].get();
         int& F = level(t);
         const int levels = restoredLevels(t);
         for (int n = 0; n < levels; ++n) {
-            if (pPrefsUpgrades) ((*pPrefsUpgrades).*kApplyLevel[static_cast<size_t>(t)])(b, F);
+            if (prefsUpgrades_) prefsUpgrades_->restoreLevel(info, b, F);
             F = F + 1;
             reprice(t, SavedProgress::readInt(world(), info.key));
-            attPrices();
+            refreshPriceLabels();
             if (F >= info.maxLevel) {
-                if (!info.fuel) VerifyCar();
+                if (!info.fuel()) offerNextCarWhenDone();
                 if (ButtonUpgrade* u = upgradeOf(b); u && u->priceText) u->priceText->setText(kMax);
             }
         }
-        if (panel) showPanel(info.section, false);
+        if (panel) showPanel(info.group, false);
     }
 }
 
 void PopUpBuyArea::UpdateBalls() {
-    for (int t = 0; t < cat::kTracks; ++t) {
-        const cat::TrackInfo& info = cat::tracks[static_cast<size_t>(t)];
+    for (int t = 0; t < static_cast<int>(catalogue_.size()); ++t) {
+        const cat::TrackInfo& info = catalogue_[static_cast<size_t>(t)];
         if (!SavedProgress::has(world(), info.key) || !tableOk(t)) continue;
         engine::Button* b = buttons[static_cast<size_t>(t)].get();
         int& F = level(t);
         const int levels = restoredLevels(t);
         for (int n = 0; n < levels; ++n) {
-            if (pPrefsUpgrades) ((*pPrefsUpgrades).*kLightPip[static_cast<size_t>(t)])(b, F);
+            if (prefsUpgrades_) prefsUpgrades_->lightPip(b, F);
             F = F + 1;
             reprice(t, SavedProgress::readInt(world(), info.key));
-            attPrices();
+            refreshPriceLabels();
         }
     }
 }

@@ -1,6 +1,6 @@
 // The upgrade shop: a trigger zone that parks the player's car, hands the view to the
 // shop camera and opens the shop screen, with three section tabs (wheels, body, fuel),
-// the buy buttons of the six upgrade tracks (UpgradeCatalogue.h), their price labels
+// the buy buttons of the upgrade tracks (one per catalogue row, UpgradeCatalogue.h), their price labels
 // and the buy-car offer that replaces the wheel and body content once the car's four
 // tracks are finished. Buying a level charges the player, raises and stores the
 // level, applies its effect, lights its pip and reprices. LoadGame turns the stored
@@ -10,11 +10,14 @@
 // Sits on the shop object beside PPrefsUpgrades.
 #pragma once
 
+#include "game/economy/UpgradeCatalogue.h"
 #include "platform/core/Component.h"
 #include "platform/core/EventHook.h"
 #include "platform/core/Handle.h"
 #include "platform/feedback/Tween.h"
+#include "platform/ui/Button.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -50,13 +53,18 @@ class PopUpBuyArea : public engine::Component {
     bool isBuyingNewCar = false;
 
     // --- catalogue ---
-    int damageIndex = 0;
-    int damageAreaIndex = 0;
-    int speedIndex = 0;
-    int incomeIndex = 0;
-    int fuelCapacityIndex = 0;
-    int fuelConsumeIndex = 0;
-    std::vector<float> prices = std::vector<float>(6, 0.0f);
+  private:
+    std::array<int, UpgradeCatalogue::kMaxTracks> levels_{};  // by track: levels bought
+
+  public:
+    // The shipped tracks' levels by the names the scene and tests use (the track's saved key).
+    int& damageIndex = levels_[UpgradeCatalogue::TyreDamage];
+    int& damageAreaIndex = levels_[UpgradeCatalogue::TyreDamageArea];
+    int& speedIndex = levels_[UpgradeCatalogue::BodySpeed];
+    int& incomeIndex = levels_[UpgradeCatalogue::BodyIncome];
+    int& fuelCapacityIndex = levels_[UpgradeCatalogue::FuelCapacity];
+    int& fuelConsumeIndex = levels_[UpgradeCatalogue::FuelConsume];
+    std::vector<float> prices = std::vector<float>(UpgradeCatalogue::kTracks, 0.0f);
     float priceMultiplier = 0.0f;
     float priceMultiplierFuel = 0.0f;
     std::vector<engine::Ref<engine::TextLabel>> priceTexts;
@@ -78,13 +86,21 @@ class PopUpBuyArea : public engine::Component {
     void SectionOne();
     void SectionTwo();
     void SectionThree();
-    // Purchase handlers, bound to the six buy buttons (each passes itself).
-    void ButtonTiresDamage(engine::Ref<engine::Button> b);
-    void ButtonTiresDamageArea(engine::Ref<engine::Button> b);
-    void ButtonCarSpeed(engine::Ref<engine::Button> b);
-    void ButtonCarIncome(engine::Ref<engine::Button> b);
-    void ButtonFuelCapacity(engine::Ref<engine::Button> b);
-    void ButtonFuelConsume(engine::Ref<engine::Button> b);
+    // Buys the next level of a track: the purchase handler of its buy button (which passes
+    // itself). Registered for every catalogue row under the row's buy method name.
+    void buy(int track, engine::Button* b);
+    template <int Track>
+    void buyTrack(engine::Ref<engine::Button> b) {
+        buy(Track, b.get());
+    }
+    void ButtonTiresDamage(engine::Ref<engine::Button> b) { buy(UpgradeCatalogue::TyreDamage, b.get()); }
+    void ButtonTiresDamageArea(engine::Ref<engine::Button> b) {
+        buy(UpgradeCatalogue::TyreDamageArea, b.get());
+    }
+    void ButtonCarSpeed(engine::Ref<engine::Button> b) { buy(UpgradeCatalogue::BodySpeed, b.get()); }
+    void ButtonCarIncome(engine::Ref<engine::Button> b) { buy(UpgradeCatalogue::BodyIncome, b.get()); }
+    void ButtonFuelCapacity(engine::Ref<engine::Button> b) { buy(UpgradeCatalogue::FuelCapacity, b.get()); }
+    void ButtonFuelConsume(engine::Ref<engine::Button> b) { buy(UpgradeCatalogue::FuelConsume, b.get()); }
     void CloseButton();
     // Buys the next car model (bound to the buy-car panel's button).
     void BuyNewCar();
@@ -98,17 +114,33 @@ class PopUpBuyArea : public engine::Component {
     // Level field of a track (UpgradeCatalogue::Track), for the restore and for tests.
     int& level(int track);
     int level(int track) const { return const_cast<PopUpBuyArea*>(this)->level(track); }
+    // The level field of a track as the registry sees it (under the row's key name).
+    template <int Track>
+    int trackLevel() const {
+        return levels_[Track];
+    }
+    template <int Track>
+    void setTrackLevel(int v) {
+        levels_[Track] = v;
+    }
+
+    // The rows this shop sells: the shipped catalogue unless a test gives its own (at most
+    // kMaxTracks rows; more are refused with a fault).
+    UpgradeCatalogue::Rows catalogue() const { return catalogue_; }
+    void useCatalogue(UpgradeCatalogue::Rows rows);
 
   private:
-    void GetReferences();
+    void findReferences();
     // Stops the parking move and lets the car drive (the close button and the zone exit).
     void givePlayerBack();
-    void SetPrices(int index, int level);
-    void SetPricesFuel(int index, int level);
-    void attPrices();
-    void attPricesNewCar();
-    void VerifyCar();
-    // Reprices a track at the given level with its own formula.
+    // Writes every price label that is not "MAX" from prices.
+    void refreshPriceLabels();
+    // After a new car: the car tracks' labels from prices, their buttons enabled again.
+    void refreshCarPriceLabels();
+    // With every car track at its last level, shows the buy-car offer (or, past the last
+    // offered car, hides the wheel panel).
+    void offerNextCarWhenDone();
+    // Reprices a track at the given level by its row's price rule.
     void reprice(int track, int level);
     // How many levels of a track the restore re-applies: the stored level, at most the track's
     // last (a larger stored value is reported).
@@ -119,7 +151,7 @@ class PopUpBuyArea : public engine::Component {
     // Returns the button's ButtonUpgrade when the purchase may go on.
     ButtonUpgrade* canBuy(int track, engine::Button* b, bool needsCar);
     // Steps after the effect: raise and store the level, reprice, refresh the labels and,
-    // when finished, test the buy-car offer (tracks 0 to 3), write "MAX" and disable b.
+    // when finished, test the buy-car offer (car tracks), write "MAX" and disable b.
     void finishPurchase(int track, engine::Button* b, ButtonUpgrade& u);
     void playBuyFeel(int track);
     void showPanel(int i, bool on);
@@ -127,11 +159,12 @@ class PopUpBuyArea : public engine::Component {
     // Checked accesses into the configured arrays (a short array is reported once).
     bool tableOk(int track);
 
-    engine::Ref<PPrefsUpgrades> pPrefsUpgrades;
-    engine::Ref<Status_Player> _statusPlayer;
-    engine::Ref<Player_Basics> _playerBasics;
-    engine::Ref<PersonalStatDisplay> _uiPersonal;  // the car's own display (UI_Personal)
-    engine::TweenHandle parkMove;                  // the car's glide to parkPos
+    UpgradeCatalogue::Rows catalogue_ = UpgradeCatalogue::tracks;
+    engine::Ref<PPrefsUpgrades> prefsUpgrades_;
+    engine::Ref<Status_Player> statusPlayer_;
+    engine::Ref<Player_Basics> playerBasics_;
+    engine::Ref<PersonalStatDisplay> uiPersonal_;  // the car's own display (UI_Personal)
+    engine::TweenHandle parkMove_;                 // the car's glide to parkPos
 };
 
 }  // namespace game

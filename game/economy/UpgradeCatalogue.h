@@ -1,7 +1,14 @@
-// The six upgrade tracks of the shop and their next-level prices. A track's index is
-// its position in PopUpBuyArea's prices, priceTexts and buttons; the tyre and body
-// tracks (0 to 3) belong to the current car and start again with each new car, the
-// fuel tracks (4, 5) carry over.
+// The upgrade catalogue: one row per track of the shop, holding everything the shop, the
+// restore on load and the new-car offer need to know about it: its saved key (also the
+// shop's scene field for the level), its buy method's scene name, its group (the section
+// tab it sits under; the tyre and body groups belong to the current car and start again
+// with each new car, the fuel group carries over), its last level, its price rule and its
+// effect. A track's index is its row's position, which is also its position in
+// PopUpBuyArea's prices, priceTexts, buttons and onBuyFeels.
+//
+// Adding a track is one row here plus its content (a buy button with a ButtonUpgrade, a
+// price label and the entries of those arrays in the shop template); the shop registers
+// its level field and buy method from the row.
 #pragma once
 
 #include "game/progress/SaveKeys.h"
@@ -11,10 +18,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string_view>
 
 namespace game::UpgradeCatalogue {
 
+// The shipped rows' indexes, for code and tests that name one track.
 enum Track : int {
     TyreDamage = 0,
     TyreDamageArea = 1,
@@ -24,25 +33,37 @@ enum Track : int {
     FuelConsume = 5
 };
 
-inline constexpr int kTracks = 6;
+// The section a track sits under (its index into sectionsPanels and sections).
+enum Group : int { Tyres = 0, Body = 1, Fuel = 2 };
 inline constexpr int kSections = 3;
 
-struct TrackInfo {
-    std::string_view name;
-    IntKey key;    // stored level
-    int section;   // index into sectionsPanels: 0 wheels, 1 body, 2 fuel
-    int maxLevel;  // 5 for the car's tracks, 10 for fuel
-    bool fuel;     // priced by fuelPrice, kept through a new car
+// How a track's next level is priced: with the car (tyreBodyPrice, priceMultiplier) or
+// without it (fuelPrice, priceMultiplierFuel).
+enum class PriceRule { PerCar, Flat };
+
+// What one level does to the player's car.
+enum class Effect {
+    DestructionForce,  // the wheels' destruction force rises by perLevel; the car's damage hook runs
+    WheelSize,         // the wheels grow by perLevel per axis (mesh and collider)
+    WorkingSpeed,      // Status_Player's speed rises by perLevel; the car's speed hook runs
+    Income,            // the stored "Income" rises by perLevel (every prop payment reads it)
+    TankCapacity,      // Status_Player.Gas rises by perLevel (a restored tank starts full)
+    FuelBurn,          // Player_Basics.gasCost falls by perLevel
 };
 
-inline constexpr std::array<TrackInfo, kTracks> tracks = {{
-    {"tyre damage", SaveKeys::damageIndex, 0, 5, false},
-    {"tyre damage area", SaveKeys::damageAreaIndex, 0, 5, false},
-    {"body speed", SaveKeys::speedIndex, 1, 5, false},
-    {"body income", SaveKeys::incomeIndex, 1, 5, false},
-    {"fuel capacity", SaveKeys::fuelCapacityIndex, 2, 10, true},
-    {"fuel consume", SaveKeys::fuelConsumeIndex, 2, 10, true},
-}};
+struct TrackInfo {
+    std::string_view name;       // for log lines and tests
+    IntKey key;                  // stored level; the shop's level field has the same name
+    std::string_view buyMethod;  // the shop's method a buy button calls
+    Group group;
+    int maxLevel;
+    PriceRule price;
+    Effect effect;
+    float perLevel;                              // the effect's amount per level
+    bool needsCar = false;                       // bought only while a car model is active
+    bool buyFeel = false;                        // its onBuyFeels entry plays on a purchase
+    bool fuel() const { return group == Fuel; }  // kept through a new car
+};
 
 // Effects of one level.
 inline constexpr float kDamagePerLevel = 0.1f;    // wheel destruction force
@@ -51,6 +72,27 @@ inline constexpr float kSpeedPerLevel = 1.0f;     // working speed
 inline constexpr int kIncomePerLevel = 2;         // stored "Income"
 inline constexpr float kGasPerLevel = 50.0f;      // tank capacity
 inline constexpr float kGasCostPerLevel = 0.25f;  // burn factor, subtracted
+
+inline constexpr int kTracks = 6;
+
+inline constexpr std::array<TrackInfo, kTracks> tracks = {{
+    {"tyre damage", SaveKeys::damageIndex, "ButtonTiresDamage", Tyres, 5, PriceRule::PerCar,
+     Effect::DestructionForce, kDamagePerLevel, true, true},
+    {"tyre damage area", SaveKeys::damageAreaIndex, "ButtonTiresDamageArea", Tyres, 5, PriceRule::PerCar,
+     Effect::WheelSize, kAreaPerLevel, true, false},
+    {"body speed", SaveKeys::speedIndex, "ButtonCarSpeed", Body, 5, PriceRule::PerCar, Effect::WorkingSpeed,
+     kSpeedPerLevel},
+    {"body income", SaveKeys::incomeIndex, "ButtonCarIncome", Body, 5, PriceRule::PerCar, Effect::Income,
+     static_cast<float>(kIncomePerLevel)},
+    {"fuel capacity", SaveKeys::fuelCapacityIndex, "ButtonFuelCapacity", Fuel, 10, PriceRule::Flat,
+     Effect::TankCapacity, kGasPerLevel, false, true},
+    {"fuel consume", SaveKeys::fuelConsumeIndex, "ButtonFuelConsume", Fuel, 10, PriceRule::Flat,
+     Effect::FuelBurn, kGasCostPerLevel, false, true},
+}};
+
+// A catalogue as the shop reads it: the shipped rows, or a test's own.
+using Rows = std::span<const TrackInfo>;
+inline constexpr int kMaxTracks = 16;  // the shop keeps a level for at most this many rows
 
 // Stored levels and car counts are not validated. Within the 32-bit range the prices are
 // worked out as the shop has always priced them: the integer part in 32-bit integers, then
@@ -104,6 +146,12 @@ inline float fuelPrice(int level, float multiplierFuel) {
     const float perLevel = multiplierFuel * static_cast<float>(level);  // rounded before the add
     const float single = static_cast<float>(intBase) + perLevel;
     return detail::heldPrice(single, wide);
+}
+
+// Next-level price of a track at 'level' by its price rule.
+inline float priceOf(const TrackInfo& t, int carsBought, int level, float multiplier, float multiplierFuel) {
+    return t.price == PriceRule::Flat ? fuelPrice(level, multiplierFuel)
+                                      : tyreBodyPrice(carsBought, level, multiplier);
 }
 
 // The new-car price rises by this much with each car bought.

@@ -92,7 +92,7 @@ Trial newCar() {
             "shop_new_car.json",
             [](engine::PrefsStore& s) {
                 for (const auto& track : game::UpgradeCatalogue::tracks)
-                    if (!track.fuel) s.setInt(std::string(track.key.name), track.maxLevel);
+                    if (!track.fuel()) s.setInt(std::string(track.key.name), track.maxLevel);
                 s.setInt("fuelCapacityIndex", 3);
                 s.setFloat("playerMoney", 1000.0f);
             },
