@@ -23,9 +23,10 @@ void applyUpgradeEffect(const UpgradeCatalogue::TrackInfo& track, const UpgradeT
         case Effect::Income:
             // Restored levels add nothing: the bonus itself lives in the stored "Income".
             if (how == Apply::Buy)
-                SavedProgress::write(target.world, SaveKeys::Income,
-                                     SavedProgress::addClamped(SavedProgress::readInt(target.world, SaveKeys::Income),
-                                                               static_cast<int>(track.perLevel)));
+                SavedProgress::write(
+                    target.world, SaveKeys::Income,
+                    SavedProgress::addClamped(SavedProgress::readInt(target.world, SaveKeys::Income),
+                                              static_cast<int>(track.perLevel)));
             return;
         case Effect::TankCapacity:
             if (target.status) {

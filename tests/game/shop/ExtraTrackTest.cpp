@@ -19,8 +19,14 @@ constexpr game::IntKey kArmourKey{"armourIndex"};
 constexpr std::array<cat::TrackInfo, cat::kTracks + 1> withArmour() {
     std::array<cat::TrackInfo, cat::kTracks + 1> rows{};
     for (int t = 0; t < cat::kTracks; ++t) rows[static_cast<size_t>(t)] = cat::tracks[static_cast<size_t>(t)];
-    rows[kArmour] = {"body armour", kArmourKey,         "ButtonArmour", cat::Body, 3, cat::PriceRule::PerCar,
-                     cat::Effect::WorkingSpeed, 0.5f};
+    rows[kArmour] = {"body armour",
+                     kArmourKey,
+                     "ButtonArmour",
+                     cat::Body,
+                     3,
+                     cat::PriceRule::PerCar,
+                     cat::Effect::WorkingSpeed,
+                     0.5f};
     return rows;
 }
 constexpr auto kRows = withArmour();
