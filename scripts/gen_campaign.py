@@ -32,6 +32,10 @@ HALF_W = 14.0           # arena half width (wall centre lines at +-14.5)
 Z_SOUTH, Z_NORTH = -16.0, 28.0  # arena extent relative to its base
 GAP = 4.0               # half width of the gate gap and of the path's road
 PATH_LEN = 20.0
+# The resource colours the car's display and the wrecks' coin bursts share with the HUD,
+# popups and pickups.
+MONEY_COLOUR = gen_vehicles.MONEY_COLOUR
+FUEL_COLOUR = "#FF9F1C"
 ZONE_Z = 38.0           # the arena's trigger zone, relative to its base
 SPAWN_Z = -10.0
 FINISH_LEN = 28.0
@@ -185,7 +189,7 @@ def wreck_template(kind):
             "children": [
         {"name": "Coins", "position": [0, 1.6, 0], "components": [{"type": "ParticleSystem", "maxParticles": 60,
          "lifetime": 1.1, "speed": 5, "speedVariation": 0.4, "spread": 40, "gravity": 9, "size": 0.4,
-         "endSize": 0.3, "color": "#FFD23A", "endColor": "#E0A020", "rate": 0}]},
+         "endSize": 0.3, "color": MONEY_COLOUR, "endColor": MONEY_COLOUR, "rate": 0}]},
         {"name": "Smoke", "position": [0, 1.2, 0], "components": [{"type": "ParticleSystem", "maxParticles": 60,
          "lifetime": 1.6, "speed": 1.2, "speedVariation": 0.5, "spread": 60, "gravity": -0.6, "size": 0.5,
          "endSize": 1.6, "color": [0.35, 0.33, 0.32, 0.85], "endColor": [0.6, 0.6, 0.6, 0], "rate": 0}]},
@@ -541,14 +545,14 @@ def car_template():
                    {"name": "FuelBar", "components": [
                        {"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
                         "anchoredPosition": [0, -12], "sizeDelta": [-24, 30]},
-                       {"type": "ProgressSlider", "maxValue": 100, "value": 100, "fillColor": "#F2C230",
+                       {"type": "ProgressSlider", "maxValue": 100, "value": 100, "fillColor": FUEL_COLOUR,
                         "shape": "Rounded", "cornerRadius": 10}]},
                    {"name": "FuelText", "components": [
                        {"type": "UiRect", "anchorMin": [0, 0.36], "anchorMax": [1, 0.7], "sizeDelta": [0, 0]},
                        {"type": "TextLabel", "text": "100 / 100", "fontSize": 34, "bold": True}]},
                    {"name": "MoneyText", "components": [
                        {"type": "UiRect", "anchorMin": [0, 0.04], "anchorMax": [1, 0.38], "sizeDelta": [0, 0]},
-                       {"type": "TextLabel", "text": "0", "fontSize": 34, "bold": True, "color": "#9BF08A"}]}]}]}
+                       {"type": "TextLabel", "text": "0", "fontSize": 34, "bold": True, "color": MONEY_COLOUR}]}]}]}
     return {"name": "Car", "tag": "Player", "layer": "Player", "position": [0, 0.6, 0], "components": [
         {"type": "Rigidbody", "mass": 1, "constraints": 112},
         {"type": "BoxCollider", "size": [1.7, 0.8, 3.6], "center": [0, 0.25, 0]},

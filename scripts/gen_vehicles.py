@@ -18,6 +18,8 @@ from prop_kinds import KINDS
 
 TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "templates")
 OUT = os.path.join(TEMPLATES, "props")
+# Money's one colour (the HUD, the popups, coins): the coin bursts of the props are in it.
+MONEY_COLOUR = "#9BF08A"
 
 # Palette slots shared by the vehicles.
 BODY, GLASS, TYRE, TRIM, HEAD, TAIL, ACCENT = range(7)
@@ -236,8 +238,8 @@ def template(name, k):
                     {"color": "#FFFFFF", "kind": "lit", "texture": {"kind": "palette", "colors": k["palette"]}}]}]},
             {"name": "Coins", "position": [0, top + 0.2, 0], "components": [{
                 "type": "ParticleSystem", "maxParticles": 60, "lifetime": 1.1, "speed": 5, "speedVariation": 0.4,
-                "spread": 40, "gravity": 9, "size": 0.4, "endSize": 0.3, "color": "#FFD23A",
-                "endColor": "#E0A020", "rate": 0}]},
+                "spread": 40, "gravity": 9, "size": 0.4, "endSize": 0.3, "color": MONEY_COLOUR,
+                "endColor": MONEY_COLOUR, "rate": 0}]},
             {"name": "Smoke", "position": [0, top * 0.8, 0], "components": [{
                 "type": "ParticleSystem", "maxParticles": 60, "lifetime": 1.6, "speed": 1.2, "speedVariation": 0.5,
                 "spread": 60, "gravity": -0.6, "size": 0.5, "endSize": 1.6, "color": [0.35, 0.33, 0.32, 0.85],
