@@ -37,7 +37,8 @@ std::optional<Rgba> colourOf(const json& v) {
     }
     if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
         std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); })) {
-        return Rgba{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+        return Rgba{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                    v.size() == 4 ? v[3].get<float>() : 1.0f};
     }
     return std::nullopt;
 }
@@ -69,7 +70,8 @@ bool resourceLike(const Rgba& c) {
 std::string hex(const Rgba& c) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%02X%02X%02X", static_cast<unsigned>(std::lround(c.r * 255)),
-                  static_cast<unsigned>(std::lround(c.g * 255)), static_cast<unsigned>(std::lround(c.b * 255)));
+                  static_cast<unsigned>(std::lround(c.g * 255)),
+                  static_cast<unsigned>(std::lround(c.b * 255)));
     return buf;
 }
 
@@ -101,7 +103,8 @@ struct Place {
 void collect(const json& obj, const std::string& file, const std::string& path, const std::string& parent,
              std::map<std::string, std::vector<Place>>& out) {
     if (!obj.is_object()) return;
-    const std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "";
+    const std::string name =
+        obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "";
     const std::string here = path + "/" + name;
     auto note = [&](const std::string& field, const json& v) {
         const std::optional<Rgba> c = colourOf(v);
