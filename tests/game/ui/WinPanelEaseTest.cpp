@@ -67,7 +67,8 @@ TEST_P(WinPanelEase, ItsFirstButtonWorksWhileItGrows) {
     world.find("/WinPanel")->setActive(true);
     for (int f = 0; f < 4; ++f) world.tick(kDt);
     engine::GameObject* button = nullptr;
-    for (const char* b : {"/WinPanel/Panel/NextRound", "/WinPanel/Panel/NextLevel", "/WinPanel/Panel/MainLevel"})
+    for (const char* b :
+         {"/WinPanel/Panel/NextRound", "/WinPanel/Panel/NextLevel", "/WinPanel/Panel/MainLevel"})
         if (!button) button = world.find(b);
     ASSERT_NE(button, nullptr) << "no next button on " << GetParam().scene << "'s win panel";
     ui().updateLayout();
@@ -77,7 +78,8 @@ TEST_P(WinPanelEase, ItsFirstButtonWorksWhileItGrows) {
         << "the tap during the ease did not take";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, WinPanelEase, ::testing::Values(Case{"arenas"}, Case{"drive"}, Case{"pickups"}),
+INSTANTIATE_TEST_SUITE_P(Levels, WinPanelEase,
+                         ::testing::Values(Case{"arenas"}, Case{"drive"}, Case{"pickups"}),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.scene); });
 
 }  // namespace
