@@ -3,6 +3,7 @@
 #include "game/economy/ButtonUpgrade.h"
 #include "game/economy/PPrefsUpgrades.h"
 #include "game/economy/PopUpBuyArea.h"
+#include "game/economy/ShopPriceLook.h"
 #include "game/economy/StoredCarModel.h"
 #include "game/economy/UpgradeCatalogue.h"
 #include "platform/feedback/FeedbackRegistration.h"
@@ -89,6 +90,11 @@ void registerEconomyComponents(engine::ComponentRegistry& r) {
         .method("ResetBalls", &PopUpBuyArea::ResetBalls)
         .method("LoadGame", &PopUpBuyArea::LoadGame)
         .method("UpdateBalls", &PopUpBuyArea::UpdateBalls);
+
+    r.add<ShopPriceLook>("ShopPriceLook")
+        .field("shortPriceColor", &ShopPriceLook::shortPriceColor)
+        .field("shortButtonTint", &ShopPriceLook::shortButtonTint)
+        .field("newCarButton", &ShopPriceLook::newCarButton);
 }
 
 }  // namespace game
