@@ -35,20 +35,27 @@ function hasWebGL2() {
   }
 }
 
+// Reads a stream to its end, handing each chunk to onChunk.
+async function readChunks(stream, onChunk) {
+  const reader = stream.getReader();
+  for (;;) {
+    const {done, value} = await reader.read();
+    if (done) return;
+    onChunk(value);
+  }
+}
+
 // A file's bytes, each arriving chunk counted by onBytes (decoded bytes, as build.json counts them).
 async function fetchBytes(url, onBytes) {
   const res = await fetch(url);
   if (!res.ok) throw new Error(`${url}: HTTP ${res.status}`);
   const parts = [];
   let n = 0;
-  const reader = res.body.getReader();
-  for (;;) {
-    const {done, value} = await reader.read();
-    if (done) break;
+  await readChunks(res.body, (value) => {
     parts.push(value);
     n += value.length;
     onBytes(value.length);
-  }
+  });
   const out = new Uint8Array(n);
   let at = 0;
   for (const p of parts) {
@@ -72,8 +79,9 @@ if (BaseAudioContext) {
 window.sdAudioStates = () => audioContexts.map((c) => c.state);
 const activated = () => !navigator.userActivation || navigator.userActivation.hasBeenActive;
 
+// The page is being hidden or closed: write out now what the last commits changed.
 function flushStore() {
-  if (window.Module && Module.sdFlushStore) Module.sdFlushStore();
+  if (window.Module && Module.sdSyncStore) Module.sdSyncStore();
 }
 document.addEventListener('visibilitychange', () => {
   for (const c of audioContexts) {
@@ -154,13 +162,7 @@ async function main() {
   const wasmModule = fetch(names[2]).then((res) => {
     if (!res.ok) throw new Error(`${names[2]}: HTTP ${res.status}`);
     const [counted, compiled] = res.body.tee();
-    const reader = counted.getReader();
-    const count = () => reader.read().then(({done, value}) => {
-      if (done) return;
-      progress(value.length);
-      return count();
-    });
-    count();
+    readChunks(counted, (value) => progress(value.length)).catch(() => {});  // compiling reports a failure
     return WebAssembly.compileStreaming(new Response(compiled, {headers: {'Content-Type': 'application/wasm'}}));
   });
   const [gameJs, data] = await Promise.all([fetchBytes(names[1], progress), fetchBytes(names[3], progress)]);

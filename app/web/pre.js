@@ -115,8 +115,4 @@
       }
     });
   };
-  // The page is being hidden or closed: write out now what the last commits changed.
-  Module.sdFlushStore = function () {
-    Module.sdSyncStore();
-  };
 })();

@@ -60,6 +60,9 @@ void YardProgress::onLateFrame() {
     for (const auto& h : arenas)
         if (h.arena.get() == current) open = h.open;
     if (box && !box->activeSelf()) box->setActive(true);
+    if (index == shown.index && count == shown.count && standing == shown.standing && open == shown.open)
+        return;
+    shown = {index, count, standing, open};
     if (yardText) {
         std::string line = yardLine(index, count);
         if (yardText->text != line) yardText->setText(std::move(line));

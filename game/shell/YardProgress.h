@@ -46,6 +46,11 @@ class YardProgress : public engine::Component {
     };
     engine::Ref<ArenaManager> manager;
     std::vector<Hooked> arenas;
+    // What the labels show now: they are written again only when one of these changes.
+    struct Shown {
+        int index = -1, count = -1, standing = -1;
+        bool open = false;
+    } shown;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/World.h"
+#include "platform/math/Mathf.h"
 #include "platform/ui/ProgressSlider.h"
 #include "platform/ui/TextLabel.h"
 
@@ -28,7 +29,8 @@ void HudFuel::Refresh() {
         if (bar->maxValue() != capacity) bar->setMaxValue(capacity);
         if (bar->value() != std::min(fuel, capacity)) bar->setValue(fuel);
     }
-    if (text) {
+    if (text && engine::mathf::roundHalfEven(fuel) != shownUnits) {
+        shownUnits = engine::mathf::roundHalfEven(fuel);
         std::string shown = engine::numtext::rounded(fuel);
         if (text->text != shown) text->setText(std::move(shown));
     }

@@ -27,6 +27,7 @@ class HudFuel : public engine::Component {
 
   private:
     engine::Ref<engine::GameObject> player;
+    float shownUnits = -1.0f;  // the whole number the label shows; its text is made only when it changes
 };
 
 }  // namespace game

@@ -35,6 +35,16 @@ struct Grinding {
     int payments = 0;
     float firstPaid = -1, lastPaid = -1;  // grinding seconds at the first and at the third payment
     float ground = 0;                     // grinding seconds in all
+
+    // Counts a payment when the money moved since 'paid' (and takes the new sum).
+    void notePayment(float money, float& paid, const std::function<void(int)>& paidHook) {
+        if (money == paid) return;
+        paid = money;
+        ++payments;
+        if (payments == 1) firstPaid = ground;
+        if (payments == 3) lastPaid = ground;
+        if (paidHook) paidHook(payments);
+    }
 };
 
 // Grinds until the prop is fully destroyed or 'limit' seconds of grinding have passed.
@@ -86,13 +96,7 @@ inline Grinding grindInPasses(const GrindRig& r, float limit, const std::functio
                 g.ground += dt;
             }
             step();
-            if (r.stats->currentPoints != paid) {
-                paid = r.stats->currentPoints;
-                ++g.payments;
-                if (g.payments == 1) g.firstPaid = g.ground;
-                if (g.payments == 3) g.lastPaid = g.ground;
-                if (paidHook) paidHook(g.payments);
-            }
+            g.notePayment(r.stats->currentPoints, paid, paidHook);
         }
         r.body->setVelocity({});
         for (int k = 0; k < 15; ++k) step();
@@ -162,13 +166,7 @@ inline Grinding grindPattern(const GrindRig& r, Pattern pattern, float limit, fl
         }
         r.world->tick(dt);
         t += dt;
-        if (r.stats->currentPoints != paid) {
-            paid = r.stats->currentPoints;
-            ++g.payments;
-            if (g.payments == 1) g.firstPaid = g.ground;
-            if (g.payments == 3) g.lastPaid = g.ground;
-            if (paidHook) paidHook(g.payments);
-        }
+        g.notePayment(r.stats->currentPoints, paid, paidHook);
     };
     auto done = [&] { return g.ground >= limit || r.crumpler->Index() >= 3 || t > limit * 20; };
     const float into = 0.34f;  // sine of the angle a sweeping or circling car steers into the prop
